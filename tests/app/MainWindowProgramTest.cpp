@@ -8,6 +8,7 @@
 #include "TreeListing.h"
 
 #include "ModalDriver.h"
+#include "DarkModeScope.h"
 #include "Screenshot.h"
 #include "ShippedLanguage.h"
 
@@ -936,6 +937,53 @@ TEST_F(WindowStarts, HelpFromAModalWindowCanBeUsedWhileTheWindowStaysOpen)
         c.Open();
         EXPECT_TRUE(asked);
     }
+    SetHelpPageOpener({});
+    ResetHelpAvailability();
+}
+
+// The help window in each language and mode, opened from the export: its
+// page, its caption and its Close button in the program's language.
+TEST_F(WindowStarts, TheHelpWindowSpeaksTheProgramsLanguageInBothModes)
+{
+    start();
+    SetHelpPageOpener([](const QUrl&) { return false; });
+    const QString helpFile = Paths().HelpFile;
+    const struct {
+        long Language;
+        const char* Help;
+        const char* Close;
+        const char* Name;
+    } cases[] = {{7, "Dorader.chm", "Schließen", "de"}, {9, "DoraderManual.chm", "Close", "en"}};
+    for (const auto& c : cases)
+        for (bool dark : {false, true}) {
+            SCOPED_TRACE(c.Name);
+            testing_support::ShippedLanguageScope language(c.Language);
+            testing_support::DarkModeScope mode(dark);
+            Paths().HelpFile = QCoreApplication::applicationDirPath() + u'/' + QLatin1String(c.Help);
+            ResetHelpAvailability();
+            bool seen = false;
+            new testing_support::detail::ModalWatch(
+                [](QWidget* w) { return w->inherits("frmExport"); },
+                [&](QWidget* dialog) {
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_F1);
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (w->objectName() == u"frmHelpPage" && w->isVisible()) {
+                            seen = true;
+                            auto* close = w->findChild<QPushButton*>(QStringLiteral("cmdClose"));
+                            ASSERT_TRUE(close);
+                            EXPECT_EQ(close->text(), QString::fromUtf8(c.Close));
+                            testing_support::SaveScreenshot(w,
+                                                            QStringLiteral("help_window_%1_%2")
+                                                                .arg(QLatin1String(c.Name), dark ? "dark" : "light"));
+                            w->close();
+                        }
+                    static_cast<QDialog*>(dialog)->reject();
+                },
+                30000);
+            window->ExecuteCommand(102);
+            EXPECT_TRUE(seen);
+        }
+    Paths().HelpFile = helpFile;
     SetHelpPageOpener({});
     ResetHelpAvailability();
 }

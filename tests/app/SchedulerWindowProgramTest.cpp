@@ -420,6 +420,7 @@ TEST(SchedulerWindowPrint, ThePrintedPageNeverEntersTheWindow)
             EXPECT_EQ(window.childAt(at), list.viewport());
             QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
             EXPECT_TRUE(list.selectionModel()->isRowSelected(0, {}));
+            testing_support::SaveScreenshot(&window, QStringLiteral("scheduler_after_print_%1").arg(command));
         }
     });
 }

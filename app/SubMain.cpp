@@ -12,6 +12,7 @@
 #include "platform/SessionEnvironment.h"
 #include "scheduler/servicetool/ServiceControl.h"
 #include "scheduler/views/HtmlView.h"
+#include "settings/Language.h"
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
@@ -49,6 +50,9 @@ int openModeWindow()
 {
     RunMode& m = Mode();
     const CommandLineOptions& o = CommandLine();
+    // The toolkit's own texts (the buttons of its boxes, the print preview,
+    // the file dialogs) in the program's language, where the toolkit has it.
+    UseSystemButtonLanguage(LanguageId());
     if (m.IsServiceTool)
         return Check_Start_ServiceTool() ? RunServiceTool() : ExitCode::Ok;
     if (m.IsSchedulerService)

@@ -6,16 +6,22 @@
 #include "ui/DarkMode.h"
 #include "ui/MsgBoxW.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -85,6 +91,96 @@ void openTopic(const QString& procedure, const QString& topic)
         Fehlerbehandlung(procedure, kModule, 0, AppErrorFromException(e, kModule),
                          {topic, mapped, g_helpState});
     }
+}
+
+// A modal window opened while the help is up (the folder dialog of an editor
+// the help was asked from) would block the help in turn. Shown anew, the
+// help is the newest modal window again, which nothing blocks, and it
+// blocks nothing itself.
+class KeepHelpFree : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowBlocked && !m_pending) {
+            m_pending = true;
+            QPointer<QWidget> help = static_cast<QWidget*>(watched);
+            QTimer::singleShot(0, this, [this, help] {
+                m_pending = false;
+                if (!help || !help->isVisible())
+                    return;
+                const QRect place = help->geometry();
+                help->hide();
+                help->setGeometry(place);
+                help->show();
+            });
+        }
+        return false;
+    }
+
+private:
+    bool m_pending = false;
+};
+
+// Where the help window goes: beside the window that asked for it, on the
+// side with room for the page, and never over that window's buttons where
+// the screen leaves any choice. Of the places that cover fewest of its
+// buttons, the one covering least of the window wins; a larger window is
+// preferred while it can stay clear of the buttons.
+void placeBeside(QWidget* help, const QWidget* asker)
+{
+    const QScreen* screen = asker->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect busy = asker->frameGeometry();
+    QList<QRect> buttons;
+    for (const QAbstractButton* b : asker->findChildren<QAbstractButton*>())
+        if (b->isVisible() && (qobject_cast<const QPushButton*>(b) || qobject_cast<const QToolButton*>(b)))
+            buttons << QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+    const auto overlap = [](const QRect& a, const QRect& b) {
+        const QRect both = a & b;
+        return both.isEmpty() ? qint64(0) : qint64(both.width()) * both.height();
+    };
+    // The frame a window manager adds around the page and its title.
+    const QSize frame(16, 48);
+    struct Choice {
+        QRect Frame;
+        qint64 OnButtons = -1;
+        qint64 OnWindow = 0;
+    } best;
+    for (const QSize wanted : {QSize(720, 560), QSize(560, 440), QSize(420, 320)}) {
+        const QSize size = (wanted + frame).boundedTo(room.size());
+        const int w = size.width(), h = size.height();
+        const QPoint places[] = {
+            {busy.right() + 1, busy.top()},
+            {busy.left() - w, busy.top()},
+            {busy.left(), busy.bottom() + 1},
+            {busy.left(), busy.top() - h},
+            {room.right() - w + 1, room.top()},
+            {room.left(), room.top()},
+            {room.right() - w + 1, room.bottom() - h + 1},
+            {room.left(), room.bottom() - h + 1},
+        };
+        for (const QPoint& at : places) {
+            QRect r(at, size);
+            r.moveLeft(std::clamp(r.left(), room.left(), room.right() - w + 1));
+            r.moveTop(std::clamp(r.top(), room.top(), room.bottom() - h + 1));
+            qint64 onButtons = 0;
+            for (const QRect& b : buttons)
+                onButtons += overlap(r, b);
+            const qint64 onWindow = overlap(r, busy);
+            if (best.OnButtons < 0 || onButtons < best.OnButtons
+                || (onButtons == best.OnButtons && onWindow < best.OnWindow))
+                best = {r, onButtons, onWindow};
+        }
+        if (best.OnButtons == 0)
+            break;
+    }
+    help->resize(best.Frame.size() - frame);
+    help->move(best.Frame.topLeft());
 }
 
 } // namespace
@@ -165,10 +261,19 @@ void SetHelpPageOpener(HelpPageOpener opener) { pageOpener() = std::move(opener)
 
 QWidget* ShowHelpPageWindow(const QUrl& page)
 {
-    // One window, brought forward with the next page.
+    // One window, brought forward with the next page. It belongs to no other
+    // window: it stays open when the window that asked for it closes, and a
+    // modal dialog that asked for it must not hold it. A window shown while
+    // a modal dialog is up is blocked unless it is modal itself; modal to
+    // its own window only (it has no owner) it blocks nothing else, so the
+    // help and the dialog can both be used.
     static QPointer<QDialog> window;
+    QWidget* asker = QApplication::activeWindow();
+    const bool opened = !window;
     if (!window) {
         window = new QDialog;
+        window->setWindowModality(Qt::WindowModal);
+        window->installEventFilter(new KeepHelpFree(window));
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setObjectName(QStringLiteral("frmHelpPage"));
         auto* layout = new QVBoxLayout(window);
@@ -178,6 +283,9 @@ QWidget* ShowHelpPageWindow(const QUrl& page)
         browser->setOpenExternalLinks(false);
         layout->addWidget(browser);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, window);
+        QPushButton* close = buttons->button(QDialogButtonBox::Close);
+        close->setObjectName(QStringLiteral("cmdClose"));
+        close->setText(TL(6422, QStringLiteral("Schließen")));
         QObject::connect(buttons, &QDialogButtonBox::rejected, window.data(), &QDialog::close);
         layout->addWidget(buttons);
         window->resize(720, 560);
@@ -193,6 +301,8 @@ QWidget* ShowHelpPageWindow(const QUrl& page)
     browser->setSource(page);
     if (browser->document()->isEmpty())
         browser->setPlainText(page.toLocalFile());
+    if (opened && asker && asker != window)
+        placeBeside(window, asker);
     window->show();
     window->raise();
     window->activateWindow();

@@ -107,7 +107,9 @@ QRect MsgBoxWorkArea(const QRect& ownerRect);
 // 1046; empty for the translators' own file (999999) and unknown ids.
 QString SystemButtonLocaleName(long languageId);
 
-// Puts the button texts into that language (once per change of language).
+// Puts the toolkit's own texts (the buttons of its boxes, its print preview
+// and dialogs) into that language, once per change of language; a window
+// mode does so at its start.
 void UseSystemButtonLanguage(long languageId);
 
 // The text with its CR LF (and lone CR) line breaks as "\n", the form the

@@ -450,6 +450,9 @@ void SchedulerViews::openPrintPreview(const QString& path)
         }
         m_printView = m_printHtml->Widget();
         m_printView->setObjectName(QStringLiteral("webPrintCopy"));
+        // A window of its own that is never on the screen: it belongs to the
+        // scheduler window only for its lifetime and takes no room in it.
+        m_printView->setWindowFlag(Qt::Window);
         m_printView->setAttribute(Qt::WA_DontShowOnScreen);
         m_printView->resize(1000, 800);
         m_printHtml->PrintRequested = [this] {

@@ -8,6 +8,7 @@
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 #include "ui/DarkMode.h"
+#include "ui/HelpTopic.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -157,6 +158,36 @@ QString groupOf(const QString& section)
     return TL(742, QStringLiteral("Allgemein"));
 }
 
+// The help page of a key: the page that tells its part of the dialog.
+QString helpTopicOf(const OptionEntry& e)
+{
+    static const struct {
+        const char* Key;
+        const char* Page;
+    } pages[] = {
+        {"Options|WindowShowOption", "layout"},       {"Options|WindowMinimizeOption", "layout"},
+        {"Options|AnimateSystrayIcon", "layout"},     {"Options|SystrayShowPopup", "layout"},
+        {"Options|TimerIntervallMS", "task"},         {"Options|ProcessPrio", "task"},
+        {"Options|ShowProgressIndicator", "task"},    {"Options|ShowErrorWindow", "task"},
+        {"Options|WinExitAction_LogOff", "startart"}, {"Options|WinExitAction_EndOrRestart", "startart"},
+        {"Options|ShowErrorLog", "protokoll"},        {"Options|LogLimitLineCount", "protokoll"},
+        {"Options|LogMaxLineCount", "protokoll"},
+    };
+    QString page = QStringLiteral("allgemein");
+    if (e.Section == u"Font")
+        page = QStringLiteral("layout");
+    else if (e.Section == u"ExclusionPeriod")
+        page = QStringLiteral("startzeitraum");
+    else if (e.Section == u"Email")
+        page = QStringLiteral("email");
+    else if (e.Section == u"SchedulerOptions")
+        page = QStringLiteral("protokoll");
+    for (const auto& p : pages)
+        if (e.Id() == QLatin1String(p.Key))
+            page = QString::fromLatin1(p.Page);
+    return QStringLiteral("scheduler_optionen_") + page + QStringLiteral(".htm");
+}
+
 // The stored text a control stands for.
 QString storedText(const OptionEntry& e, QWidget* w)
 {
@@ -226,6 +257,7 @@ frmSchedulerOptions::frmSchedulerOptions(QWidget* owner, bool taskListFont, bool
     setModal(true);
     setWindowTitle(caption(QStringLiteral("title")));
     build();
+    InstallHelpKey(this, QStringLiteral("scheduler_optionen_index.htm"));
     if (Options().ThemeDarkMode)
         SetWindowThemeDarkTheme(this);
 }
@@ -294,6 +326,7 @@ void frmSchedulerOptions::build()
         }
         }
         w->setObjectName(e.Id());
+        SetHelpTopicOf(w, helpTopicOf(e));
         m_controls.insert(e.Id(), w);
         showStored(e, w, ProfileGetItemDIC(e.Section, e.Key, e.Default, dic));
         if (e.Type == OptionEntry::Flag)

@@ -10,6 +10,7 @@
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 #include "ui/DarkMode.h"
+#include "ui/HelpTopic.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,7 +29,9 @@
 #include <QTimeEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -142,6 +145,39 @@ int pageOf(const QString& id)
         if (id == QLatin1String(c.Id))
             return c.Page;
     return 6;
+}
+
+// The help pages: one for each page of the window, and the keys that another
+// page tells (the start times on the first page, the run's settings among
+// the options, the name and the activation, which the window's page tells).
+const char* const kPageHelp[] = {"startart", "profile", "startart", "email", "startzeitraum", "taskende", "taskstart"};
+
+QString helpTopic(const char* page)
+{
+    return QStringLiteral("scheduler_task-eigenschaften_") + QLatin1String(page) + QStringLiteral(".htm");
+}
+
+QString helpTopicOfKey(const QString& id)
+{
+    static const struct {
+        const char* Page;
+        std::initializer_list<const char*> Keys;
+    } keys[] = {
+        {"index", {"Task|Name", "Task|Activated"}},
+        {"startzeit",
+         {"Task|StartDate", "Task|StartTime", "Task|EndTime", "Task|Intervall", "Task|Tolerance", "Task|WT",
+          "Task|Weeks", "Task|Months", "Task|MonthDays", "Task|MonthWeekdays"}},
+        {"tasklauf",
+         {"Task|DisableProfileChain", "Task|NoFileConflictDialog", "Task|ShowTaskState", "Task|ShowInfoAfterTask",
+          "Task|TaskEndChangeSchedulerWindowState", "Task|TaskEndChangeSchedulerWindowStateType",
+          "Task|TaskEndShowPopupInfo", "Task|TaskErrorShowPopupInfo", "Task|ScreenSaverCancelTask", "Task|CutLogFile",
+          "Task|CutLogFileDays"}},
+    };
+    for (const auto& k : keys)
+        for (const char* key : k.Keys)
+            if (id == QLatin1String(key))
+                return helpTopic(k.Page);
+    return {};
 }
 
 // The lists of keys whose number picks one entry.
@@ -312,6 +348,7 @@ frmSchedulerTask::frmSchedulerTask(QWidget* owner) : QDialog(owner)
     setModal(true);
     setWindowTitle(caption("title"));
     build();
+    InstallHelpKey(this, helpTopic("index"));
     if (Options().ThemeDarkMode)
         SetWindowThemeDarkTheme(this);
 }
@@ -378,7 +415,12 @@ void frmSchedulerTask::build()
         forms.append(new QFormLayout(page));
         scroll->setWidget(page);
         m_pages->addTab(scroll, TL(kPageTitles[p].Id, QString::fromUtf8(kPageTitles[p].German)));
+        SetHelpTopicOf(scroll, helpTopic(kPageHelp[p]));
     }
+    // On the tabs themselves F1 tells the page shown.
+    SetHelpTopicOf(m_pages, helpTopic(kPageHelp[0]));
+    connect(m_pages, &QTabWidget::currentChanged, this,
+            [this](int page) { SetHelpTopicOf(m_pages, helpTopic(kPageHelp[std::max(page, 0)])); });
     for (const TaskEditorField& f : TaskEditorFields()) {
         const QString id = f.Id();
         QFormLayout* form = forms[pageOf(id)];
@@ -399,6 +441,8 @@ void frmSchedulerTask::build()
             continue;
         }
         QWidget* w = makeControl(f, parent);
+        if (const QString topic = helpTopicOfKey(id); !topic.isEmpty())
+            SetHelpTopicOf(w, topic);
         m_controls.insert(id, w);
         if (qobject_cast<QCheckBox*>(w))
             form->addRow(w);

@@ -9,6 +9,7 @@
 #include "ToolbarReach.h"
 
 #include "ModalDriver.h"
+#include "DarkModeScope.h"
 #include "Screenshot.h"
 #include "ShippedLanguage.h"
 
@@ -37,6 +38,7 @@
 #include "system/MainInit.h"
 #include "settings/DataFolders.h"
 #include "platform/NamedMutex.h"
+#include "filesystem/WinLibraries.h"
 
 #include <QDir>
 #include <QComboBox>
@@ -58,6 +60,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -927,3 +930,152 @@ TEST_F(WindowStarts, F1OpensTheHelpOfThePaneThatHoldsTheFocus)
     SetHelpPageOpener({});
     ResetHelpAvailability();
 }
+
+namespace {
+
+// Help asked for in a modal window: the program's help window (the desktop
+// cannot open the page) can be closed with a click while the window that
+// asked stays open, also once that window opened a modal dialog of its own
+// (the folder dialog of the editor), and it leaves that window's buttons free.
+TEST_F(WindowStarts, HelpFromAModalWindowCanBeUsedWhileTheWindowStaysOpen)
+{
+    start();
+    testing_support::LanguageScope german(7);
+    ResetHelpAvailability();
+    SetHelpPageOpener([](const QUrl&) { return false; });
+    const auto profileList = [this](void (ProfileListPane::*open)()) { return [this, open] { (pane->*open)(); }; };
+    const struct {
+        const char* Window;
+        std::function<void()> Open;
+        bool ThenFolderDialog = false;
+    } cases[] = {
+        {"frmPA", profileList(&ProfileListPane::ShowPA_Demo)},
+        {"frmPE", profileList(&ProfileListPane::Profil_VorgabeBearbeiten), true},
+        {"frmMainOptions", [this] { window->ExecuteCommand(140); }},
+        {"frmProfilChain", [this] { window->ExecuteCommand(177); }},
+        {"frmZipTool", [this] { window->ExecuteCommand(276); }},
+        {"frmExport", [this] { window->ExecuteCommand(102); }},
+        {"frmImport", [this] { window->ExecuteCommand(101); }},
+        {"frmUpdateTool", [this] { window->ExecuteCommand(154); }},
+        {"frmFileLock", [this] { window->ExecuteCommand(277); }},
+        {"frmBechnmark", [this] { window->ExecuteCommand(145); }},
+        {"frmLangManager", [this] { window->ExecuteCommand(290); }},
+    };
+    // A click on the help's Close as the pointer gives it: a window that a
+    // modal one blocks never sees it.
+    const auto closeWithAClick = [](QPointer<QWidget> help) {
+        auto* close = help->findChild<QPushButton*>(QStringLiteral("cmdClose"));
+        if (!close)
+            return false;
+        QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, close->mapTo(help, close->rect().center()));
+        return QTest::qWaitFor([&] { return !help || !help->isVisible(); }, 10000);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Window);
+        bool asked = false;
+        new testing_support::detail::ModalWatch(
+            [&](QWidget* w) { return w->inherits(c.Window); },
+            [&](QWidget* dialog) {
+                asked = true;
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_F1);
+                QPointer<QWidget> help;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->objectName() == u"frmHelpPage" && w->isVisible())
+                        help = w;
+                if (!help) {
+                    ADD_FAILURE() << "F1 showed no help";
+                    static_cast<QDialog*>(dialog)->reject();
+                    return;
+                }
+                testing_support::SaveScreenshot(help, QStringLiteral("help_from_%1").arg(QLatin1String(c.Window)));
+                const QRect helpFrame = help->frameGeometry();
+                for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+                    if (b->isVisible()) {
+                        EXPECT_FALSE(helpFrame.intersects(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
+                            << b->text().toStdString();
+                    }
+                }
+                auto* close = help->findChild<QPushButton*>(QStringLiteral("cmdClose"));
+                ASSERT_TRUE(close);
+                EXPECT_EQ(close->text(), QStringLiteral("Schließen"));
+                if (c.ThenFolderDialog) {
+                    // The help is the newest modal window once it is free
+                    // again, so the dialog is looked for by its class.
+                    bool picked = false;
+                    QTimer look;
+                    look.setInterval(20);
+                    QObject::connect(&look, &QTimer::timeout, [&] {
+                        for (QWidget* w : QApplication::topLevelWidgets())
+                            if (w->inherits("frmSelectFileFolderDialog") && w->isVisible()) {
+                                look.stop();
+                                picked = true;
+                                EXPECT_TRUE(closeWithAClick(help));
+                                static_cast<QDialog*>(w)->reject();
+                                return;
+                            }
+                    });
+                    look.start();
+                    FileFolderDialog(FolderPickerRequest{});
+                    EXPECT_TRUE(picked);
+                } else {
+                    EXPECT_TRUE(closeWithAClick(help));
+                }
+                EXPECT_TRUE(dialog->isVisible());
+                static_cast<QDialog*>(dialog)->reject();
+            },
+            30000);
+        c.Open();
+        EXPECT_TRUE(asked);
+    }
+    SetHelpPageOpener({});
+    ResetHelpAvailability();
+}
+
+// The help window in each language and mode, opened from the export: its
+// page, its caption and its Close button in the program's language.
+TEST_F(WindowStarts, TheHelpWindowSpeaksTheProgramsLanguageInBothModes)
+{
+    start();
+    SetHelpPageOpener([](const QUrl&) { return false; });
+    const QString helpFile = Paths().HelpFile;
+    const struct {
+        long Language;
+        const char* Help;
+        const char* Close;
+        const char* Name;
+    } cases[] = {{7, "Dorader.chm", "Schließen", "de"}, {9, "DoraderManual.chm", "Close", "en"}};
+    for (const auto& c : cases)
+        for (bool dark : {false, true}) {
+            SCOPED_TRACE(c.Name);
+            testing_support::ShippedLanguageScope language(c.Language);
+            testing_support::DarkModeScope mode(dark);
+            Paths().HelpFile = QCoreApplication::applicationDirPath() + u'/' + QLatin1String(c.Help);
+            ResetHelpAvailability();
+            bool seen = false;
+            new testing_support::detail::ModalWatch(
+                [](QWidget* w) { return w->inherits("frmExport"); },
+                [&](QWidget* dialog) {
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_F1);
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (w->objectName() == u"frmHelpPage" && w->isVisible()) {
+                            seen = true;
+                            auto* close = w->findChild<QPushButton*>(QStringLiteral("cmdClose"));
+                            ASSERT_TRUE(close);
+                            EXPECT_EQ(close->text(), QString::fromUtf8(c.Close));
+                            testing_support::SaveScreenshot(w,
+                                                            QStringLiteral("help_window_%1_%2")
+                                                                .arg(QLatin1String(c.Name), dark ? "dark" : "light"));
+                            w->close();
+                        }
+                    static_cast<QDialog*>(dialog)->reject();
+                },
+                30000);
+            window->ExecuteCommand(102);
+            EXPECT_TRUE(seen);
+        }
+    Paths().HelpFile = helpFile;
+    SetHelpPageOpener({});
+    ResetHelpAvailability();
+}
+
+} // namespace

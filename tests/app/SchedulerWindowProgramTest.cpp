@@ -7,16 +7,25 @@
 #include "GlobalStateScope.h"
 #include "ChildProcess.h"
 #include "TestSupport.h"
+#include "ModalDriver.h"
+#include "app/InstanceWindow.h"
+#include "app/RunModes.h"
 #include "app/SchedulerMode.h"
+#include "app/SubMain.h"
 #include "core/ExitCodes.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
 #include "scheduler/SchedulerCommands.h"
 #include "scheduler/SchedulerEngine.h"
 #include "scheduler/TaskList.h"
+#include "scheduler/views/SchedulerViews.h"
 #include "scheduler/window/SchedulerBars.h"
 #include "scheduler/window/TaskListView.h"
 #include "scheduler/window/frmScheduler.h"
+#include "scheduler/window/frmSchedulerOptions.h"
+#include "scheduler/window/frmSchedulerTask.h"
+#include "ui/HelpTopic.h"
+#include "Screenshot.h"
 #include "settings/DataFolders.h"
 #include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
@@ -33,6 +42,19 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <QAbstractButton>
+#include <QAction>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QUrl>
+#include <QImage>
+#include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <functional>
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -327,6 +349,341 @@ TEST(SchedulerWindowStart, WhileSchedulingIsActiveNoTaskStartsByHandAndDeactivat
     const QString log = testing_support::FromUtf16Le(testing_support::ReadAll(root + "/Log/scheduler.txt"));
     EXPECT_EQ(log.count(QStringLiteral("manuell gestartet")), 1) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Task 'Daily A' manuell gestartet"))) << log.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The program started with "-S" in this process, on a data folder with the
+// daily task "Daily A" and the interface language given; `walk` runs once
+// the scheduler window is up, and the window closes after it.
+void withSchedulerWindow(long language, const std::function<void(frmScheduler&)>& walk, bool dark = false)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString root = data.path();
+    ASSERT_TRUE(writeTinyProfile(root));
+    testing_support::WriteAll(root + "/Task/1.v4t",
+                              settings("[Task]\nName=Daily A\nActivated=1\nMode=1\nStartTime=255190000000000\n"
+                                       "[Profiles]\nP0=Tiny\nA0=1\n"));
+    testing_support::WriteAll(
+        root + "/Dorader.data",
+        settings(QStringLiteral("[General]\nLang=%1\n[Options]\nThemeDarkMode=%2\n").arg(language).arg(dark ? 1 : 0)));
+    const QByteArray saved = qgetenv("DORADER_DATA");
+    const testing_support::GlobalStateScope state;
+    qputenv("DORADER_DATA", root.toUtf8());
+    bool walked = false;
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, qApp, [&, poll] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<frmScheduler*>(w); window && window->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+                window->Engine().Timer1.stop();
+                walk(*window);
+                walked = true;
+                window->CloseWithMode(UnloadTerminated);
+                return;
+            }
+    });
+    poll->start();
+    const int code = RunProgram({QStringLiteral("-S")});
+    // What the end of the process would let go of.
+    StopListeningForWindowRequests();
+    ModeMutex().Release();
+    qputenv("DORADER_DATA", saved);
+    EXPECT_TRUE(walked);
+    EXPECT_EQ(code, ExitCode::Ok);
+}
+
+// Shows a timeline through the window's menu command and waits for its page.
+bool showTimeline(frmScheduler& window, int command, SchedulerViews::View view)
+{
+    QFile::remove(SchedulerViews::PageFilePath(view));
+    window.Bars()->cbrMainMain_Execute(command, window.Bars()->Find(SchedulerBarPlace::MenuBar, command));
+    return QTest::qWaitFor([&] { return QFileInfo::exists(SchedulerViews::PageFilePath(view)); }, 30000);
+}
+
+// The view's print button, with the program's own preview ticked; act runs
+// on the preview once it is up.
+void printThroughThePreview(SchedulerViews& views, SchedulerViews::View view,
+                            const std::function<void(QPrintPreviewDialog*)>& act)
+{
+    CommandBarControl* print = views.Bars(view)->FindControl(40, true);
+    ASSERT_TRUE(print);
+    ASSERT_TRUE(views.AutoPrintPreview(view));
+    bool done = false;
+    testing_support::WhenModal<QPrintPreviewDialog>(
+        [&](QPrintPreviewDialog* preview) {
+            act(preview);
+            preview->reject();
+            done = true;
+        },
+        60000);
+    print->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 60000));
+}
+
+// The print view stays out of the window: after a print (and the preview's
+// close) a click on a task row selects it, and nothing covers the grid.
+TEST(SchedulerWindowPrint, ThePrintedPageNeverEntersTheWindow)
+{
+    withSchedulerWindow(7, [](frmScheduler& window) {
+        window.resize(1000, 700);
+        SchedulerViews& views = *window.Views();
+        for (const auto& [command, view] :
+             {std::pair{44, SchedulerViews::TimelineWeek}, std::pair{45, SchedulerViews::TimelineDay}}) {
+            SCOPED_TRACE(command);
+            ASSERT_TRUE(showTimeline(window, command, view));
+            printThroughThePreview(views, view, [&](QPrintPreviewDialog*) {
+                ASSERT_TRUE(views.PrintView());
+                EXPECT_TRUE(views.PrintView()->isWindow());
+            });
+            window.resize(window.width() + 20, window.height());
+            TaskListView& list = *window.tvwTask;
+            list.clearSelection();
+            const QRect row = list.visualRect(list.model()->index(0, 1));
+            const QPoint at = list.viewport()->mapTo(&window, row.center());
+            EXPECT_EQ(window.childAt(at), list.viewport());
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+            EXPECT_TRUE(list.selectionModel()->isRowSelected(0, {}));
+            testing_support::SaveScreenshot(&window, QStringLiteral("scheduler_after_print_%1").arg(command));
+        }
+    });
+}
+
+// The day timeline printed through the program's preview to a PDF: every
+// hour column is on the page, scaled to its width, none cut at the edge.
+TEST(SchedulerWindowPrint, ThePrintedDayHoldsEveryHour)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("day.pdf"));
+    withSchedulerWindow(7, [&](frmScheduler& window) {
+        SchedulerViews& views = *window.Views();
+        ASSERT_TRUE(showTimeline(window, 45, SchedulerViews::TimelineDay));
+        printThroughThePreview(views, SchedulerViews::TimelineDay, [&](QPrintPreviewDialog* preview) {
+            auto* pages = preview->findChild<QPrintPreviewWidget*>();
+            ASSERT_TRUE(pages);
+            preview->printer()->setPageSize(QPageSize(QPageSize::A4));
+            preview->printer()->setPageOrientation(QPageLayout::Portrait);
+            preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+            preview->printer()->setOutputFileName(pdf);
+            pages->print();
+        });
+    });
+    // The engine prints pictures of the pages: the page is looked at as a
+    // picture. The top of the first page, in grey, at 100 dots an inch.
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"),
+                  QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-H"),
+                  QStringLiteral("300"), pdf, out.filePath(QStringLiteral("day"))});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    const QStringList pictures = QDir(out.path()).entryList({QStringLiteral("day*.pgm")});
+    ASSERT_EQ(pictures.size(), 1);
+    const QImage page(out.filePath(pictures.at(0)));
+    ASSERT_FALSE(page.isNull());
+    const auto ink = [&](int x, int y) { return qGray(page.pixel(x, y)) < 240; };
+    int left = page.width(), right = -1;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (ink(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(right, 0) << "the page is empty";
+    // The table spans the sheet and ends on it, a margin short of its edge.
+    EXPECT_GT(right - left, page.width() * 8 / 10);
+    EXPECT_LT(right, page.width() - 1 - left / 2) << left << " " << right << " of " << page.width();
+    // The row of the task below the shaded heading: the cells of the hours
+    // without a start are white between the grid's lines, all 23 of them
+    // (the hour of the start is shaded).
+    int heading = -1;
+    for (int y = 0; y < page.height(); ++y) {
+        int dark = 0;
+        for (int x = left; x <= right; ++x)
+            dark += ink(x, y) ? 1 : 0;
+        if (dark * 10 > (right - left + 1) * 6)
+            heading = y;
+        else if (heading >= 0)
+            break;
+    }
+    ASSERT_GE(heading, 0) << "no table heading";
+    int emptyHours = 0;
+    for (int y = heading + 1; y < std::min(page.height(), heading + 40); ++y) {
+        int cells = 0, run = 0;
+        for (int x = left; x <= right + 1; ++x) {
+            if (x <= right && !ink(x, y)) {
+                ++run;
+                continue;
+            }
+            if (run >= (right - left) / 60)
+                ++cells;
+            run = 0;
+        }
+        emptyHours = std::max(emptyHours, cells);
+    }
+    EXPECT_GE(emptyHours, 23);
+    const QString copy =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/scheduler_day_print.pdf");
+    QDir().mkpath(QFileInfo(copy).path());
+    QFile::remove(copy);
+    QFile::copy(pdf, copy);
+}
+
+// The preview's buttons speak the program's language, as its own texts do.
+TEST(SchedulerWindowPrint, ThePreviewSpeaksTheProgramsLanguage)
+{
+    const struct {
+        long Language;
+        const char* Print;
+        const char* Name;
+    } cases[] = {{7, "Drucken", "de"}, {9, "Print", "en"}};
+    for (const auto& c : cases)
+        for (bool dark : {false, true}) {
+            SCOPED_TRACE(c.Name);
+            withSchedulerWindow(
+                c.Language,
+                [&](frmScheduler& window) {
+                    ASSERT_TRUE(showTimeline(window, 44, SchedulerViews::TimelineWeek));
+                    printThroughThePreview(
+                        *window.Views(), SchedulerViews::TimelineWeek, [&](QPrintPreviewDialog* preview) {
+                            QStringList texts;
+                            for (const QAction* a : preview->findChildren<QAction*>())
+                                texts << a->text();
+                            EXPECT_TRUE(texts.contains(QLatin1String(c.Print))) << texts.join(u'|').toStdString();
+                            preview->resize(900, 700);
+                            testing_support::SaveScreenshot(preview,
+                                                            QStringLiteral("scheduler_print_preview_%1_%2")
+                                                                .arg(QLatin1String(c.Name), dark ? "dark" : "light"));
+                        });
+                },
+                dark);
+        }
+}
+
+// F1 in the scheduler's options and in the task editor opens the page of the
+// part that holds the focus, and every page of the two windows is reached.
+TEST(SchedulerWindowHelp, F1InTheOptionsAndTheTaskEditorOpensThePageOfThePartShown)
+{
+    withSchedulerWindow(7, [](frmScheduler& window) {
+        ResetHelpAvailability();
+        QStringList opened;
+        SetHelpPageOpener([&](const QUrl& page) {
+            opened << page.fileName();
+            return true;
+        });
+        const auto f1 = [&](QWidget* focus) {
+            opened.clear();
+            focus->setFocus();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : focus, Qt::Key_F1);
+            return opened.value(0);
+        };
+        const auto reachedBy = [&](QDialog* dialog, QSet<QString>& reached) {
+            for (QWidget* w : dialog->findChildren<QWidget*>())
+                if (w->objectName().contains(u'|') || qobject_cast<QAbstractButton*>(w)) {
+                    if (!w->isVisible() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus)
+                        continue;
+                    reached << f1(w);
+                }
+        };
+
+        // The options: one page of groups; each setting names its page.
+        QSet<QString> options;
+        bool optionsSeen = false;
+        testing_support::WhenModal<frmSchedulerOptions>([&](frmSchedulerOptions* dialog) {
+            const struct {
+                const char* Control;
+                const char* Page;
+            } cases[] = {
+                {"Options|StartAtLogin", "allgemein"},
+                {"Options|WindowShowOption", "layout"},
+                {"Font|LogFontSize", "layout"},
+                {"Options|TimerIntervallMS", "task"},
+                {"Options|WinExitAction_LogOff", "startart"},
+                {"ExclusionPeriod|TimeStart", "startzeitraum"},
+                {"Email|SendLogIfError", "email"},
+                {"SchedulerOptions|PauseHDaccess", "protokoll"},
+            };
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.Control);
+                QWidget* control = dialog->Control(QString::fromLatin1(c.Control));
+                ASSERT_TRUE(control);
+                EXPECT_EQ(f1(control), QStringLiteral("scheduler_optionen_%1.htm").arg(QLatin1String(c.Page)));
+            }
+            reachedBy(dialog, options);
+            optionsSeen = true;
+            dialog->reject();
+        });
+        window.Bars()->cbrMainMain_Execute(10, window.Bars()->Find(SchedulerBarPlace::MenuBar, 10));
+        EXPECT_TRUE(optionsSeen);
+
+        // The task editor: the page of the tab shown, and of the settings
+        // that another page tells.
+        QSet<QString> editor;
+        bool editorSeen = false;
+        testing_support::WhenModal<frmSchedulerTask>([&](frmSchedulerTask* dialog) {
+            auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("tabTask"));
+            ASSERT_TRUE(tabs);
+            const char* const pages[] = {"startart",      "profile",  "startart", "email",
+                                         "startzeitraum", "taskende", "taskstart"};
+            ASSERT_EQ(tabs->count(), int(std::size(pages)));
+            for (int t = 0; t < tabs->count(); ++t) {
+                SCOPED_TRACE(t);
+                tabs->setCurrentIndex(t);
+                EXPECT_EQ(f1(tabs->tabBar()), QStringLiteral("scheduler_task-eigenschaften_%1.htm").arg(pages[t]));
+                reachedBy(dialog, editor);
+            }
+            const struct {
+                const char* Control;
+                int Tab;
+                const char* Page;
+            } cases[] = {{"Task|Name", 0, "index"},
+                         {"Task|StartTime", 0, "startzeit"},
+                         {"Task|CutLogFile", 6, "tasklauf"},
+                         {"Task|ConfirmTaskstart", 6, "taskstart"}};
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.Control);
+                tabs->setCurrentIndex(c.Tab);
+                auto* control = dialog->findChild<QWidget*>(QString::fromLatin1(c.Control));
+                ASSERT_TRUE(control);
+                EXPECT_EQ(f1(control), QStringLiteral("scheduler_task-eigenschaften_%1.htm").arg(c.Page));
+            }
+            editorSeen = true;
+            dialog->reject();
+        });
+        TaskListView& list = *window.tvwTask;
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(0, 1)).center());
+        window.Bars()->cbrMainMain_Execute(5, window.Bars()->Find(SchedulerBarPlace::MenuBar, 5));
+        EXPECT_TRUE(editorSeen);
+        SetHelpPageOpener({});
+        ResetHelpAvailability();
+
+        // Every page of each window is reached: by F1, or (the mail server,
+        // which the main window's options hold) by a link of a page F1 opens.
+        const auto pagesOf = [](const QString& start) {
+            QSet<QString> out;
+            for (const QString& f :
+                 QDir(QCoreApplication::applicationDirPath() + "/Dorader.help/html").entryList({start + "*.htm"}))
+                out << f;
+            return out;
+        };
+        const QString html = QCoreApplication::applicationDirPath() + "/Dorader.help/html/";
+        QFile email(html + "scheduler_optionen_email.htm");
+        ASSERT_TRUE(email.open(QIODevice::ReadOnly));
+        if (email.readAll().contains("scheduler_optionen_mail-server.htm"))
+            options << QStringLiteral("scheduler_optionen_mail-server.htm");
+        options.remove(QString());
+        editor.remove(QString());
+        EXPECT_EQ(options, pagesOf(QStringLiteral("scheduler_optionen_")));
+        EXPECT_EQ(editor, pagesOf(QStringLiteral("scheduler_task-eigenschaften_")));
+        EXPECT_EQ(pagesOf(QStringLiteral("scheduler_optionen_")).size(), 9);
+        EXPECT_EQ(pagesOf(QStringLiteral("scheduler_task-eigenschaften_")).size(), 9);
+    });
 }
 
 } // namespace

@@ -6,11 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPageLayout>
 #include <QPointer>
+#include <QPrinter>
 #include <QUrlQuery>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
@@ -191,7 +194,67 @@ SchedulerWebView::SchedulerWebView(QWidget* parent) : QWebEngineView(parent), m_
     });
 }
 
+// Fits the page to a paper of the given width in CSS pixels: a table wider
+// than the sheet (the day timeline's 24 hour columns) is scaled down until
+// it fits, as a browser's print does, instead of being cut at the right
+// edge. Text does not scale exactly with the page, so the scale is found by
+// laying the page out at it (the body as wide as the paper in the scaled
+// pixels, less its margins) until the widest table fits; the body keeps
+// that width in the print, so that no table spreads past it, and the last
+// hundredths leave room for the print's own setting of the text. Only the
+// document shown is changed; the print copy's file stays as written.
+const char kFitToPaperScript[] = R"(
+(function (room) {
+  var root = document.documentElement, body = document.body;
+  root.style.zoom = '';
+  if (!body)
+    return 1;
+  var fit = function (scale) {
+    root.style.zoom = scale < 1 ? String(scale) : '';
+    body.style.boxSizing = 'border-box';
+    body.style.width = Math.max(1, room / scale - 16) + 'px';
+    var box = body.getBoundingClientRect(), most = box.right;
+    var tables = document.getElementsByTagName('table');
+    for (var i = 0; i < tables.length; ++i)
+      most = Math.max(most, tables[i].getBoundingClientRect().right);
+    return (most - box.left) / Math.max(1, box.right - box.left);
+  };
+  var scale = 1;
+  for (var step = 0; step < 8; ++step) {
+    var over = fit(scale);
+    if (over <= 1)
+      break;
+    scale = scale / over * 0.99;
+  }
+  if (scale < 1)
+    scale *= 0.97;
+  fit(scale);
+  return scale;
+})(%1)
+)";
+
 void SchedulerWebView::Print(QPrinter* printer, std::function<void()> done)
+{
+    // The engine lays the page out as wide as the sheet and prints it from
+    // the left margin on: the content stays a left margin narrower than the
+    // printable width, so that its right edge stays on the sheet.
+    const QPageLayout layout = printer->pageLayout();
+    const double room =
+        (layout.paintRect(QPageLayout::Point).width() - layout.margins(QPageLayout::Point).left()) * 96.0 / 72.0;
+    // Scaled text shrinks with the page, as on paper from a browser.
+    settings()->setFontSize(QWebEngineSettings::MinimumFontSize, 1);
+    settings()->setFontSize(QWebEngineSettings::MinimumLogicalFontSize, 1);
+    QPointer<SchedulerWebView> self(this);
+    m_page->runJavaScript(QString::fromLatin1(kFitToPaperScript).arg(room, 0, 'f', 1),
+                          [self, printer, done = std::move(done)](const QVariant&) mutable {
+                              if (self)
+                                  self->printFitted(printer, std::move(done));
+                              else if (done)
+                                  done();
+                          });
+}
+
+void SchedulerWebView::printFitted(QPrinter* printer, std::function<void()> done)
 {
     auto* connection = new QMetaObject::Connection;
     *connection = connect(this, &QWebEngineView::printFinished, this, [connection, done = std::move(done)] {

@@ -51,5 +51,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Prints the page as it stands (after the fitting of Print).
+    void printFitted(QPrinter* printer, std::function<void()> done);
     SchedulerWebPage* m_page;
 };

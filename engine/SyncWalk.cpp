@@ -672,8 +672,10 @@ WalkResult WalkLevel::walk()
     // into it. The delete pass lists the target folder anyway and removes
     // them as it goes, which spares a second read of every folder.
     const QString targetFolder = run.CurrentTargetRoot + m_folderPath.mid(run.CurrentSourceRoot.size());
-    if (m_seen && !levelAsListed(targetFolder))
+    if (m_seen && !levelAsListed(targetFolder)) {
+        m_result.LeftAlone = true;
         return m_result;
+    }
     // The counterparts are looked up in the target folder as the read-ahead
     // read it, where nothing but the handling of each entry itself changes
     // that folder before the entry is looked up: not after the delete pass
@@ -1239,8 +1241,9 @@ WalkResult WalkLevel::descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode
             ZipBackupAddExclusion(MakeLongPath(e.SourcePath));
         if (readOnly)
             ZipBackupKeepSources(MakeLongPath(e.SourcePath) + u'/');
-    } else if (created ? p.CopyFolderDate : p.CopyFolderDateAlways) {
-        // Renames into the folder would move its date on again.
+    } else if ((created ? p.CopyFolderDate : p.CopyFolderDateAlways) && !child.LeftAlone) {
+        // Renames into the folder would move its date on again. A folder
+        // left alone keeps its date, and what stands in its place its own.
         if (HasWaitingReplacements())
             CommitWaitingReplacements();
         const QString error = xCopyFileDate_W(e.SourcePath, e.TargetPath);

@@ -75,6 +75,7 @@ struct WalkResult {
     quint8 TargetTouched = 0; // something was done (or tried) on the other side
     bool FolderEmpty = true;  // the level held no entry
     bool HasFiles = false;    // the level held at least one file
+    bool LeftAlone = false;   // a folder of the level was no longer the one listed
 };
 
 // The working decision of one entry.

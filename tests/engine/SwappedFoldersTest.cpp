@@ -69,6 +69,10 @@ TEST_P(SwappedFolder, IsLeftAloneAndNothingOutsideThePairIsTouched)
     putTree(path("src"), {{"sub/a.txt", "new a"}, {"sub/b.txt", "new b"}});
     putFile(path("dst/sub/a.txt"), "old a");
     putFile(path("dst/sub/extra.txt"), "extra");
+    // The source folder's date lies long before the link is made, so that
+    // a date copied onto the link shows.
+    const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path("src/sub")).constData(), longAgo, 0), 0);
     const Tree outside = {{"a.txt", "outside a"}, {"keep.txt", "outside keep"}};
     putTree(path("outside"), outside);
     profile("Swap", c.copyMode, {{path("src"), path("dst")}},

@@ -262,14 +262,21 @@ TEST_F(ProcessingActions, APauseHoldsTheWalkUntilItIsLifted)
     preview();
     int lifted = 0;
     bool paused = false;
-    host.OnInfo = [&lifted, &paused](int index, const QString& text) {
+    // Lifted once the pause is shown: the copy in hand may look at the
+    // events before the walk comes to its pause.
+    std::function<void()> lift = [&] {
+        if (!host.Calls.contains("cmdVorgang(0)=1;4")) {
+            QTimer::singleShot(0, lift);
+            return;
+        }
+        RunState() = RunStateRunning;
+        ++lifted;
+    };
+    host.OnInfo = [&lift, &paused](int index, const QString& text) {
         if (index == 12 && text == u"b.txt" && !paused) {
             paused = true;
             RunState() = RunStatePaused;
-            QTimer::singleShot(0, [&lifted] {
-                RunState() = RunStateRunning;
-                ++lifted;
-            });
+            QTimer::singleShot(0, lift);
         }
     };
     process();

@@ -375,9 +375,10 @@ public:
     bool Remove(const QString& key)
     {
         const auto [name, rest] = split(key);
+        const QString wanted = rest;
         for (Section& s : m_sections)
             if (s.Name == name)
-                return s.Lines.removeIf([&](const Line& l) { return l.Key == rest; }) > 0;
+                return s.Lines.removeIf([&wanted](const Line& l) { return l.Key == wanted; }) > 0;
         return false;
     }
 

@@ -261,12 +261,10 @@ namespace {
 // by device and inode on the way up.
 bool holdsFolder(const QString& outer, const QString& inner)
 {
-    struct stat st {};
-    if (outer.isEmpty() || inner.isEmpty()
-        || ::lstat(NativeNameBytes(MakeLongPath(WithoutTrailingSlash(outer))).constData(), &st) != 0
-        || !S_ISDIR(st.st_mode))
+    FolderId folder;
+    if (inner.isEmpty() || !FolderIdOfFolderItself(WithoutTrailingSlash(outer), folder))
         return false;
-    return FolderWithin(OpenFolder(MakeLongPath(inner)), FolderId{st.st_dev, st.st_ino});
+    return FolderWithin(OpenFolder(MakeLongPath(inner)), folder);
 }
 
 } // namespace

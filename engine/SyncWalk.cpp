@@ -146,6 +146,7 @@ private:
     bool m_sourceFdTried = false;
     int sourceFolderFd();
     bool targetFolderEmpty(const QString& folder);
+    bool targetIsProgramFolder(const SyncEntry& e);
     bool holdTargetFolder(QStringView folder);
     // The read-ahead of the level's copies, and the listing's entry in hand.
     CopyReadAhead* m_readAhead = nullptr;
@@ -461,19 +462,6 @@ int& linksEntered()
 }
 
 bool throughLink() { return linksEntered() > 0; }
-
-// Whether the entry of the other side under the path is one of the
-// program's folders that the pass leaves out (a link is none).
-bool programFolderOnOtherSide(const QString& path)
-{
-    const PassBounds& bounds = CurrentPassBounds();
-    if (!bounds.ProgramFoldersInsideOther())
-        return false;
-    struct stat st {};
-    return ::lstat(NativeNameBytes(MakeLongPath(WithoutTrailingSlash(path))).constData(), &st) == 0
-        && S_ISDIR(st.st_mode)
-        && (bounds.IsProgramFolder(FolderId{st.st_dev, st.st_ino}) || bounds.IsPendingProgramFolder(path));
-}
 
 // Counts a descent into a folder link for as long as it lasts.
 class LinkEntered {
@@ -844,7 +832,7 @@ bool WalkLevel::outOfBounds(const SyncEntry& e)
         if (bounds.IsProgramFolder(id))
             return true;
         own = e.SourcePath;
-    } else if (programFolderOnOtherSide(e.TargetPath)) {
+    } else if (targetIsProgramFolder(e)) {
         return true;
     } else if (bounds.WalkedInsideOther() && FolderIdOfPath(e.TargetPath, id) && bounds.IsWalkedRoot(id)) {
         own = e.TargetPath;
@@ -1296,8 +1284,7 @@ void WalkLevel::fileEntry(SyncEntry& e)
     // the target is the user's own, which nothing replaces.
     const EntryPresence target = p.ZipData ? EntryPresence::Missing : lookUpTarget(e);
     // A folder of the program where the file belongs is left alone.
-    if (target == EntryPresence::Present && (e.Target.Attributes & Win32Attr::Directory)
-        && programFolderOnOtherSide(e.TargetPath))
+    if (target == EntryPresence::Present && targetIsProgramFolder(e))
         return;
 
     const bool filtered = FileFiltered(m_sideFlag, e.SourcePath, e.Name, e.SourceDate, e.Size, e.Source, m_level);
@@ -1599,6 +1586,29 @@ bool WalkLevel::targetFolderEmpty(const QString& folder)
     if (holdTargetFolder(folder))
         return xDirEmptyAt(m_targetFd);
     return errno == ENOENT;
+}
+
+// Whether the entry of the other side is one of the program's folders that
+// the pass leaves out (a link is none): the entry as the level's held target
+// folder shows it, looked up there when the walk has not yet.
+bool WalkLevel::targetIsProgramFolder(const SyncEntry& e)
+{
+    const PassBounds& bounds = CurrentPassBounds();
+    if (!bounds.ProgramFoldersInsideOther())
+        return false;
+    SyncEntry looked;
+    const SyncEntry* seen = &e;
+    if (e.Target.Inode == 0) {
+        looked = e;
+        if (lookUpTarget(looked) != EntryPresence::Present)
+            return false;
+        seen = &looked;
+    }
+    const quint32 a = seen->Target.Attributes;
+    if (!(a & Win32Attr::Directory) || (a & Win32Attr::ReparsePoint))
+        return false;
+    return bounds.IsProgramFolder(FolderId{dev_t(seen->Target.Device), ino_t(seen->Target.Inode)})
+        || bounds.IsPendingProgramFolder(e.TargetPath);
 }
 
 int WalkLevel::sourceFolderFd()

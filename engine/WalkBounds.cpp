@@ -318,11 +318,9 @@ QString ProgramFoldersLine(const QVector<ProgramFolder>& folders)
 
 bool HoldsProgramFolderOfRun(const QString& folderPath)
 {
-    struct stat st {};
-    const QString path = WithoutTrailingSlash(folderPath);
-    if (path.isEmpty() || ::lstat(NativeNameBytes(MakeLongPath(path)).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    FolderId folder;
+    if (!FolderIdOfFolderItself(WithoutTrailingSlash(folderPath), folder))
         return false;
-    const FolderId folder{st.st_dev, st.st_ino};
     for (const Candidate& c : programCandidates())
         if (c.Folder.Kind != ProgramFolderKind::Temporaries && folderWithin(c.Folder.Path, folder))
             return true;

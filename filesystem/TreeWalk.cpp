@@ -1,4 +1,6 @@
 #include "filesystem/TreeWalk.h"
+#include "core/LongPath.h"
+#include "platform/DeepPath.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -43,6 +45,18 @@ bool FolderIdOf(int fd, FolderId& id)
         return false;
     id = FolderId{st.st_dev, st.st_ino};
     return true;
+}
+
+bool FolderIdOfFolderItself(const QString& path, FolderId& id)
+{
+    if (path.isEmpty())
+        return false;
+    const int fd = OpenFolder(MakeLongPath(path), O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool known = FolderIdOf(fd, id);
+    ::close(fd);
+    return known;
 }
 
 void VisitFoldersUpwards(int fd, const std::function<bool(const FolderId&)>& visit)

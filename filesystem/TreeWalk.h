@@ -4,6 +4,7 @@
 // it is already inside), and giving up the handles of upper folders in a
 // very deep tree so that the walk never runs out of handles.
 #include <QByteArray>
+#include <QString>
 #include <functional>
 #include <sys/types.h>
 #include <vector>
@@ -25,6 +26,10 @@ bool ListFolder(int fd, std::vector<FolderEntry>& entries);
 
 // The device and inode of an open folder. False with errno set on failure.
 bool FolderIdOf(int fd, FolderId& id);
+// The same for the folder a path names, opened as a walk reaches it: below a
+// held folder from its descriptor, and never through a link in its place or
+// on the way (no folder then: false).
+bool FolderIdOfFolderItself(const QString& path, FolderId& id);
 
 // Visits the folder open as fd and every folder above it ("..") up to the
 // top of the file system tree, while `visit` returns true. The handle is

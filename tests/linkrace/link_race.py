@@ -235,7 +235,8 @@ def run_swapped(program, command, side, names, decoy, how="event"):
     code, the run's log lines, how many folders were swapped, and what
     inotify saw happen to the decoy."""
     watch = sync_check.Watcher([decoy], EVERYTHING)
-    swap = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--swapper", how, side, decoy] + names,
+    # "--" ends the options: a folder's name may begin with a dash.
+    swap = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--swapper", how, "--", side, decoy] + names,
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE)
 
     def started(proc):

@@ -73,21 +73,22 @@ private:
     long m_error = 0;
 };
 
-// Deletes what the surplus folder holds besides the program's folders
-// inside it, which stay with the folders on the way to them.
-void deleteAroundProgramFolders(const QString& folder, qint32& otherNode, WalkResult& result)
+} // namespace
+
+bool DeleteAroundProgramFolders(const QString& folder, int side, qint32 parentNode)
 {
     const PassBounds& bounds = CurrentPassBounds();
     const int fd = OpenFolder(MakeLongPath(folder));
     if (fd < 0)
-        return;
+        return false;
     const FdCloser close(fd);
     std::vector<FolderEntry> entries;
     if (!ListFolder(fd, entries))
-        return;
+        return false;
+    bool touched = false;
     for (const FolderEntry& listed : entries) {
         if (RunState() > RunStatePaused)
-            return;
+            break;
         const QString name = NativeNameText(listed.Name);
         const QString path = xWithBackslash(folder) + name;
         struct stat st {};
@@ -99,18 +100,18 @@ void deleteAroundProgramFolders(const QString& folder, qint32& otherNode, WalkRe
             if (bounds.IsProgramFolder(id) || bounds.IsPendingProgramFolder(path))
                 continue;
             if (bounds.HoldsProgramFolder(id) || bounds.HoldsPendingProgramFolder(path)) {
-                deleteAroundProgramFolders(path, otherNode, result);
+                touched = DeleteAroundProgramFolders(path, side, parentNode) || touched;
                 continue;
             }
         }
-        int side = 1;
+        int entrySide = side;
         QString error;
         if (isFolder) {
             QString p = path;
-            error = OrdnerLöschen(p, side, false, false);
+            error = OrdnerLöschen(p, entrySide, false, false);
         } else {
             int reason = BackupReasonDelete;
-            error = DateiLöschen(path, side, true, reason);
+            error = DateiLöschen(path, entrySide, true, reason);
         }
         qint32 code = isFolder ? AktionFolderDeleted : AktionFileDeleted;
         if (error.isEmpty()) {
@@ -119,13 +120,12 @@ void deleteAroundProgramFolders(const QString& folder, qint32& otherNode, WalkRe
             LogEngineError(error);
             code = isFolder ? AktionFolderError : AktionFileError;
         }
-        result.TargetTouched = 1;
-        Report_AddInfoStatistik(1, code, 0, 1);
-        NodeHinzufuegen(1, otherNode, !isFolder, path, name, code);
+        touched = true;
+        Report_AddInfoStatistik(side, code, 0, 1);
+        NodeHinzufuegen(side, parentNode, !isFolder, path, name, code);
     }
+    return touched;
 }
-
-} // namespace
 
 WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 level,
                         const FolderListing* sourceLevel, int heldTargetFd)
@@ -218,7 +218,8 @@ WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 le
                     if (bounds.HoldsProgramFolder(id) || bounds.HoldsPendingProgramFolder(targetPath)) {
                         if (!verify())
                             return result;
-                        deleteAroundProgramFolders(targetPath, otherNode, result);
+                        if (DeleteAroundProgramFolders(targetPath, 1, otherNode))
+                            result.TargetTouched = 1;
                         continue;
                     }
                     if (bounds.HoldsWalkedRoot(id)) {

@@ -975,6 +975,21 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
         m_stopped = true;
         return false;
     }
+    // A folder that holds the program's folders loses everything else; it
+    // stays with the folders on the way to them, and the list keeps it, so
+    // that the next run judges it as this one did.
+    const PassBounds& bounds = CurrentPassBounds();
+    if (FolderId id; FolderIdOfFolderItself(e.SourcePath, id)
+                     && (bounds.HoldsProgramFolder(id) || bounds.HoldsPendingProgramFolder(e.SourcePath))) {
+        if (nodeExists)
+            NodeEntfernen(0, e.SourcePath, sourceNode);
+        if (DeleteAroundProgramFolders(e.SourcePath, 0, m_walkedNode))
+            m_result.SourceTouched = 1;
+        e.Decision = DecisionNothing;
+        keepReferences(m_refs, e, true);
+        ChangedBelowOnDisk(m_refs, e.SourcePath + u'/', true);
+        return true;
+    }
     int side = 0;
     QString path = e.SourcePath;
     const QString error = OrdnerLöschen(path, side, false, false);

@@ -120,3 +120,9 @@ WalkResult Sync_Kopiervorgang(frmKV& form, bool& sideFlag, const QString& folder
 // given, the target folder as the walk holds it open (it stays the walk's).
 WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 level,
                         const FolderListing* sourceLevel = nullptr, int heldTargetFd = -1);
+
+// Deletes what a folder to be deleted holds besides the program's folders
+// inside it, which stay with the folders on the way to them (side 0 the
+// walked side, 1 the other); the entries' nodes go under parentNode. True
+// when anything was deleted or tried.
+bool DeleteAroundProgramFolders(const QString& folder, int side, qint32 parentNode);

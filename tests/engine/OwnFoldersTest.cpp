@@ -286,6 +286,34 @@ TEST_F(OwnFolders, ASurplusFolderThatHoldsTheDataFolderLosesOnlyTheRest)
     EXPECT_EQ(record.FoldersDeleted[1], 1);
 }
 
+// Two-way with the source as the master folder: the target's surplus folder
+// that holds the data folder is deleted by the reverse pass, which walks the
+// target. It loses everything else and stays with the data folder, without
+// an error, and the next run finds nothing left to do.
+TEST_F(OwnFolders, ATwoWayDeletionOfAFolderThatHoldsTheDataFolderLosesOnlyTheRest)
+{
+    const QString home = path("dst");
+    const QString homeData = home + QStringLiteral("/.local/share/Dorader4");
+    putFile(path("src/docs/a.txt"), "a");
+    putTree(home, {{"docs/a.txt", "a"}, {".local/share/junk.txt", "junk"}, {".local/state/s.txt", "s"}});
+    writeProfile(homeData, 3,
+                 QStringLiteral("[SyncMaster]\nActivated=1\nMasterFolder=0\nType=0\n[DataProtection]\nMode=0\n"));
+
+    for (int run = 1; run <= 2; ++run) {
+        const auto r = runP(homeData, home);
+        ASSERT_TRUE(r.Finished) << "run " << run << " did not end";
+        EXPECT_EQ(r.ExitCode, 0) << "run " << run << '\n' << show(logLinesOf(homeData));
+        EXPECT_EQ(withoutDataFolderContent(treeOf(home)),
+                  (Tree{{"docs/", ""}, {"docs/a.txt", "a"}, {".local/", ""}, {".local/share/", ""},
+                        {".local/share/Dorader4/", ""}}))
+            << "run " << run;
+        EXPECT_EQ(treeOf(path("src")), (Tree{{"docs/", ""}, {"docs/a.txt", "a"}})) << "run " << run;
+    }
+    const RunHistoryRecord first = history(QStringLiteral("P"), homeData).value(0);
+    EXPECT_EQ(first.FilesDeleted[1], 1);
+    EXPECT_EQ(first.FoldersDeleted[1], 1);
+}
+
 // A target that is a disk of its own keeps the trash at its top: the next
 // run of the mirror leaves it there.
 TEST_F(OwnFolders, TheTrashAtTheTopOfTheTargetDiskStays)

@@ -32,6 +32,7 @@
 #include "filesystem/FileOps.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/Folders.h"
+#include "filesystem/NativeFile.h"
 #include "core/LongPath.h"
 #include "filesystem/PathParts.h"
 #include "filesystem/SystemError.h"
@@ -50,6 +51,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <deque>
 #include <memory>
@@ -268,6 +270,49 @@ void keepReferences(SyncReferences& refs, const SyncEntry& e, bool folder)
     const QString end = folder ? QStringLiteral("/") : QString();
     refs.SetTag(e.SourcePath + end, 0);
     refs.SetTag(e.TargetPath + end, 0);
+}
+
+// Whether the folder open as fd holds nothing but the program's folders the
+// pass leaves out and folders that hold nothing else on the way to them: a
+// root such as that is as empty as a bare mount point. A folder that cannot
+// be read is not empty.
+bool emptyBesidesProgramFolders(int fd, const PassBounds& bounds)
+{
+    std::vector<FolderEntry> entries;
+    if (!ListFolder(fd, entries))
+        return false;
+    for (const FolderEntry& listed : entries) {
+        if (listed.Type != DT_DIR && listed.Type != DT_UNKNOWN)
+            return false;
+        struct stat st {};
+        if (::fstatat(fd, listed.Name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+            return false;
+        const FolderId id{st.st_dev, st.st_ino};
+        if (bounds.IsProgramFolder(id))
+            continue;
+        if (!bounds.HoldsProgramFolder(id))
+            return false;
+        const int sub = ::openat(fd, listed.Name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0)
+            return false;
+        const FdCloser close(sub);
+        if (!emptyBesidesProgramFolders(sub, bounds))
+            return false;
+    }
+    return true;
+}
+
+// The empty-root check's view of a root: empty as xDirEmpty_W sees it, or
+// holding the program's folders alone.
+bool rootLooksEmpty(const QString& root, const PassBounds& bounds)
+{
+    if (xDirEmpty_W(root))
+        return true;
+    const int fd = OpenFolder(MakeLongPath(root));
+    if (fd < 0)
+        return false;
+    const FdCloser close(fd);
+    return emptyBesidesProgramFolders(fd, bounds);
 }
 
 bool isFolderLink(const FindData& entry)
@@ -644,7 +689,8 @@ WalkResult WalkLevel::walk()
         // not believed.
         for (const bool sourceSide : {true, false}) {
             const QString& root = sourceSide ? run.CurrentSourceRoot : run.CurrentTargetRoot;
-            if (EmptyRootStopsPair(pass, m_refs.Available(), xDirEmpty_W(root), m_refs.HasEntriesBelow(root))) {
+            if (EmptyRootStopsPair(pass, m_refs.Available(), rootLooksEmpty(root, CurrentPassBounds()),
+                                   m_refs.HasEntriesBelow(root))) {
                 StopFolderPairUnreachable(
                     sourceSide, sourceSide
                                     ? TL(5005, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden!"), root)

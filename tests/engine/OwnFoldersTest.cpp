@@ -314,6 +314,31 @@ TEST_F(OwnFolders, ATwoWayDeletionOfAFolderThatHoldsTheDataFolderLosesOnlyTheRes
     EXPECT_EQ(first.FoldersDeleted[1], 1);
 }
 
+// A two-way side whose files are all gone since the last synchronisation is
+// taken for a disk that is not there, and so is one that holds nothing but
+// the program's folders: the protection folder inside it does not make the
+// run delete the other side's files.
+TEST_F(OwnFolders, ATwoWaySideHoldingOnlyTheProgramsFoldersCountsAsEmpty)
+{
+    putFile(path("src/a.txt"), "a");
+    putTree(path("dst"), {{"_prot/earlier/kept.txt", "kept"}});
+    writeProfile(data, 3,
+                 QStringLiteral("[FileConflict]\nActivated=1\n[DataProtection]\nMode=2\nFolder=%DST%/_prot/%P%\n"));
+    const auto first = runP(data);
+    ASSERT_TRUE(first.Finished);
+    ASSERT_EQ(first.ExitCode, 0) << show(logLinesOf(data));
+    ASSERT_EQ(ReadAll(path("dst/a.txt")), QByteArray("a"));
+
+    QFile::remove(path("dst/a.txt"));
+    const auto r = runP(data);
+    ASSERT_TRUE(r.Finished) << "the run did not end";
+    EXPECT_EQ(r.ExitCode, 1);
+    const QStringList lines = logLinesOf(data);
+    EXPECT_TRUE(lines.contains(QStringLiteral("FEHLER: Der Zielordner '%1/' konnte nicht gefunden werden!").arg(path("dst"))))
+        << show(lines);
+    EXPECT_EQ(treeOf(path("src")), (Tree{{"a.txt", "a"}}));
+}
+
 // A target that is a disk of its own keeps the trash at its top: the next
 // run of the mirror leaves it there.
 TEST_F(OwnFolders, TheTrashAtTheTopOfTheTargetDiskStays)

@@ -1901,8 +1901,12 @@ class Case:
         for c in clashes:
             if self.mode == "3r":
                 # The reference list holds times, not modes: an entry whose
-                # mode alone changed is unchanged since the synchronisation.
-                changed = [not all(e.same(self.synced.get(q), mode=False) for q, e in subtree(T, c).items())
+                # mode alone changed is unchanged since the synchronisation,
+                # and so is a file whose time moved within the tolerance.
+                def as_listed(q, e):
+                    s = self.synced.get(q)
+                    return e.same(s, mode=False) or (s is not None and self.listed_as_is(e, s))
+                changed = [not all(as_listed(q, e) for q, e in subtree(T, c).items())
                            or any(q not in T for q in subtree(self.synced, c)) for T in (A0, B0)]
                 if not all(changed):
                     continue  # one side changed the type, the other is as synchronised: it is settled

@@ -196,6 +196,17 @@ MUTATIONS += [
                     r"{\n\1return true;\n\1QString change;")]),
 ]
 
+# The program's folders in a two-way pair: a deletion by the reverse pass,
+# and a side that holds nothing else.
+MUTATIONS += [
+    Mutation("two-way-holder-deleted", "engine/SyncWalk.cpp", "WalkLevel::deleteWalkedFolder",
+             r"FolderIdOfFolderItself\(e\.SourcePath, id\)", "false && FolderIdOfFolderItself(e.SourcePath, id)",
+             "a two-way deletion of a folder that holds the data folder deletes it as a whole (and is refused)"),
+    Mutation("program-folders-fill-emptied-side", "engine/SyncWalk.cpp", "rootLooksEmpty",
+             r"return emptyBesidesProgramFolders\(fd, bounds\);", "return false;",
+             "a side that holds nothing but the program's folders is not taken for an emptied one"),
+]
+
 
 def function_span(text, function):
     """Where the body of the function's definition lies: from its opening

@@ -27,6 +27,7 @@
 #include "copyrun/RunContext.h"
 #include "engine/RunEnd.h"
 #include "copyrun/RunHistory.h"
+#include "platform/StoredFiles.h"
 #include "copyrun/RunHooks.h"
 #include "engine/RunFolders.h"
 #include "copyrun/RunProgress.h"
@@ -724,6 +725,11 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
                     QString ignored;
                     xDeleteFile_W(CurrentProfile().MailLogFile, true, ignored);
                 }
+                // The profile's own files (its start time, the reference
+                // list, the logs) are each flushed before they take their
+                // names; the folders that received the names are flushed
+                // together once, before the history records the run.
+                GatheredFolderFlushes savedFolders;
                 resetProfileValues(*this, st);
                 profileCounted = false;
                 st.ProfilePath = path;
@@ -754,6 +760,7 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
                 }
                 // The history line records every error of the profile, not
                 // only those of its folder pairs.
+                savedFolders.Flush();
                 Log_Profil_CopyProcess(path, st.ErrorTally);
                 if (RunState() == RunStateCancelledByUser)
                     break;

@@ -4,7 +4,13 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <climits>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -88,6 +94,67 @@ bool writeAll(int fd, const char* data, qsizetype size)
 QByteArray temporaryNameFor(const QByteArray& name)
 {
     return '.' + name.left(64) + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".new";
+}
+
+
+// Flushes each descriptor (fsync), all at the same time: the caller takes
+// the first, a thread each of the others, so that the waits on the disk
+// overlap. The errno of each failed flush, 0 for one that succeeded.
+std::vector<int> flushTogether(const std::vector<int>& fds)
+{
+    std::vector<int> errors(fds.size(), 0);
+    const auto flushOne = [&fds, &errors](size_t i) { errors[i] = ::fsync(fds[i]) == 0 ? 0 : errno; };
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < fds.size(); ++i) {
+        try {
+            threads.emplace_back(flushOne, i);
+        } catch (const std::system_error&) {
+            flushOne(i); // no thread to be had: this one waits on its own
+        }
+    }
+    if (!fds.empty())
+        flushOne(0);
+    for (std::thread& t : threads)
+        t.join();
+    return errors;
+}
+
+// The folders whose flush the active GatheredFolderFlushes holds, each
+// once, open.
+struct FolderGathering {
+    std::mutex Lock;
+    int Depth = 0;
+    std::vector<int> Fds;
+    std::vector<std::pair<dev_t, ino_t>> Ids;
+};
+
+FolderGathering& gathering()
+{
+    static FolderGathering g;
+    return g;
+}
+
+// Takes the folder's descriptor: flushes and closes it now, or leaves both
+// to the gathering while one is active.
+void flushFolder(int dir)
+{
+    FolderGathering& g = gathering();
+    {
+        const std::lock_guard<std::mutex> hold(g.Lock);
+        struct stat st {};
+        if (g.Depth > 0 && ::fstat(dir, &st) == 0) {
+            const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
+            if (std::find(g.Ids.begin(), g.Ids.end(), id) != g.Ids.end()) {
+                ::close(dir);
+            } else {
+                g.Ids.push_back(id);
+                g.Fds.push_back(dir);
+            }
+            return;
+        }
+    }
+    ::fsync(dir);
+    ::close(dir);
 }
 
 } // namespace
@@ -204,12 +271,21 @@ bool StoredFileWriter::Write(const char* data, qsizetype size)
     return true;
 }
 
-bool StoredFileWriter::Commit()
+bool StoredFileWriter::Commit() { return flushNewFile() && putInPlace(); }
+
+bool StoredFileWriter::flushNewFile()
 {
     if (m_fd < 0)
         return false;
     if (::fsync(m_fd) != 0)
         return fail(errno);
+    return true;
+}
+
+bool StoredFileWriter::putInPlace()
+{
+    if (m_fd < 0)
+        return false;
     if (m_unnamed) {
         m_tempName = temporaryNameFor(m_name);
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
@@ -225,8 +301,7 @@ bool StoredFileWriter::Commit()
     if (::renameat(m_dir, m_tempName.constData(), m_dir, m_name.constData()) != 0)
         return fail(errno);
     m_tempName.clear();
-    ::fsync(m_dir);
-    ::close(m_dir);
+    flushFolder(m_dir);
     m_dir = -1;
     return true;
 }
@@ -293,4 +368,59 @@ bool ReplaceStoredFile(const QString& path, const QByteArray& bytes, StoredFileS
     const bool ok = writer.Begin(path, newMode) && writer.Write(bytes) && writer.Commit();
     status = writer.Status();
     return ok;
+}
+
+bool CommitStoredFiles(std::initializer_list<StoredFileWriter*> writers)
+{
+    std::vector<StoredFileWriter*> active;
+    std::vector<int> fds;
+    for (StoredFileWriter* w : writers) {
+        if (w && w->Active()) {
+            active.push_back(w);
+            fds.push_back(w->m_fd);
+        }
+    }
+    const std::vector<int> errors = flushTogether(fds);
+    bool ok = true;
+    // The folders of the group are flushed together too, or left to the
+    // gathering already active.
+    GatheredFolderFlushes folders;
+    for (size_t i = 0; i < active.size(); ++i) {
+        if (errors[i] != 0)
+            ok = active[i]->fail(errors[i]) && ok;
+        else
+            ok = active[i]->putInPlace() && ok;
+    }
+    return ok;
+}
+
+GatheredFolderFlushes::GatheredFolderFlushes()
+{
+    const std::lock_guard<std::mutex> hold(gathering().Lock);
+    ++gathering().Depth;
+}
+
+GatheredFolderFlushes::~GatheredFolderFlushes()
+{
+    bool last = false;
+    {
+        const std::lock_guard<std::mutex> hold(gathering().Lock);
+        last = --gathering().Depth == 0;
+    }
+    if (last)
+        Flush();
+}
+
+bool GatheredFolderFlushes::Flush()
+{
+    std::vector<int> fds;
+    {
+        const std::lock_guard<std::mutex> hold(gathering().Lock);
+        fds.swap(gathering().Fds);
+        gathering().Ids.clear();
+    }
+    const std::vector<int> errors = flushTogether(fds);
+    for (const int fd : fds)
+        ::close(fd);
+    return std::all_of(errors.begin(), errors.end(), [](int e) { return e == 0; });
 }

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cerrno>
+#include <initializer_list>
 #include <sys/types.h>
 
 enum class StoredFileFault {
@@ -63,10 +64,16 @@ public:
     bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
     bool Commit();
     void Cancel();
+
     bool Active() const { return m_fd >= 0; }
     const StoredFileStatus& Status() const { return m_status; }
 
 private:
+    friend bool CommitStoredFiles(std::initializer_list<StoredFileWriter*> writers);
+    // The two halves of Commit: the new file on the disk, then in place
+    // under its name (only ever after the first).
+    bool flushNewFile();
+    bool putInPlace();
     bool fail(int error);
     bool nameByCopy();
 
@@ -79,6 +86,30 @@ private:
     QByteArray m_name;     // of the file replaced, in m_dir
     QByteArray m_tempName; // the new file's name while it has one
     bool m_unnamed = false; // written as an unnamed file, named at the commit
+};
+
+// Commits the writers together: their new files are flushed at the same
+// time, each waiting on the disk once for all of them; only then is each
+// renamed into place, in the order given, and each folder that received a
+// name flushed once. A writer that is not active is left out. False when any
+// failed; its Status says why, its old file stays, and the others are
+// committed all the same.
+bool CommitStoredFiles(std::initializer_list<StoredFileWriter*> writers);
+
+// While one lives, a commit puts its file in place at once but leaves the
+// flush of the folder that received the name to it: the folders of all the
+// saves made meanwhile are flushed together, each once, when it ends (or at
+// Flush). A crash before that leaves each file either old or new, as a crash
+// before any commit does. The gathering is the process's: one is active at a
+// time (an inner one adds to the outer).
+class GatheredFolderFlushes {
+public:
+    GatheredFolderFlushes();
+    ~GatheredFolderFlushes();
+    GatheredFolderFlushes(const GatheredFolderFlushes&) = delete;
+    GatheredFolderFlushes& operator=(const GatheredFolderFlushes&) = delete;
+    // Flushes the folders gathered so far; false when one failed.
+    bool Flush();
 };
 
 // Begin, Write and Commit of the bytes in one call.

@@ -44,20 +44,39 @@ bool removeFile(const QString& path)
 enum class ReadResult { Done, OpenFailed, ReadFailed };
 ReadResult readWholeFile(const QString& path, QByteArray& content);
 
-// The target gets the source's content whole, or keeps its own: the copy is
-// written beside it, flushed and renamed over it. A failure is logged with
-// the target's name.
-bool replaceWithCopy(const QString& source, const QString& target)
-{
-    QByteArray content;
-    if (readWholeFile(source, content) != ReadResult::Done)
+// A copy of a log replacing a target: the source's content, written beside
+// the target; the target keeps its own until the copy is committed.
+class LogCopy {
+public:
+    // False when the source cannot be read or the new file not begun (a
+    // failure to begin is logged with the target's name).
+    bool Prepare(const QString& source, const QString& target)
+    {
+        m_target = target;
+        QByteArray content;
+        if (readWholeFile(source, content) != ReadResult::Done)
+            return false;
+        if (m_writer.Begin(target, 0644) && m_writer.Write(content))
+            return true;
+        logFailure();
         return false;
-    StoredFileStatus saved;
-    if (ReplaceStoredFile(target, content, saved, 0644))
-        return true;
-    LogFehler(LogWriteFailedText(target, StoredFileFaultText(saved)));
-    return false;
-}
+    }
+    StoredFileWriter* Writer() { return &m_writer; }
+    // Whether the commit put the copy in place; a failure is logged.
+    bool Done()
+    {
+        if (m_writer.Status().Ok() && !m_writer.Active())
+            return true;
+        logFailure();
+        return false;
+    }
+
+private:
+    void logFailure() { LogFehler(LogWriteFailedText(m_target, StoredFileFaultText(m_writer.Status()))); }
+
+    QString m_target;
+    StoredFileWriter m_writer;
+};
 
 // The words in front of the logged actions; empty when the action is not logged.
 QString actionLine(int kind, const QString& text, const ProfileLogMailOptions& o)
@@ -223,21 +242,30 @@ void Profil_Copy_Temp_LogFile(bool preview)
         ProfileRecord& p = CurrentProfile();
         const QString base = p.ProfileFolder + p.ProfileName;
         ProfileTempLogs& temp = p.TempLogs;
-        if (fileExists(temp.TempLog)) {
-            bool kept = CopyTempLogToOtherLog(temp.TempLog, base + QStringLiteral(".txt"), false);
-            if (!preview)
-                kept = replaceWithCopy(temp.TempLog, base + QStringLiteral(".last.txt")) && kept;
-            if (kept)
-                removeFile(temp.TempLog);
+        // The last-run and error logs are written beside their names and
+        // committed together, so that their flushes wait on the disk once.
+        bool kept = false;
+        LogCopy last, err;
+        bool lastReady = false, errReady = false;
+        const bool tempLog = fileExists(temp.TempLog);
+        if (tempLog) {
+            kept = CopyTempLogToOtherLog(temp.TempLog, base + QStringLiteral(".txt"), false);
+            lastReady = !preview && last.Prepare(temp.TempLog, base + QStringLiteral(".last.txt"));
+            kept = kept && (preview || lastReady);
         }
         const QString errLog = base + QStringLiteral(".err.txt");
         // After a run the member names the error log itself, which must not
         // replace itself with its own copy.
-        if (!preview && temp.ErrorTempLog != errLog && fileExists(temp.ErrorTempLog)) {
-            if (replaceWithCopy(temp.ErrorTempLog, errLog)) {
-                removeFile(temp.ErrorTempLog);
-                temp.ErrorTempLog = errLog;
-            }
+        if (!preview && temp.ErrorTempLog != errLog && fileExists(temp.ErrorTempLog))
+            errReady = err.Prepare(temp.ErrorTempLog, errLog);
+        CommitStoredFiles({lastReady ? last.Writer() : nullptr, errReady ? err.Writer() : nullptr});
+        if (lastReady)
+            kept = last.Done() && kept;
+        if (tempLog && kept)
+            removeFile(temp.TempLog);
+        if (errReady && err.Done()) {
+            removeFile(temp.ErrorTempLog);
+            temp.ErrorTempLog = errLog;
         }
         if (p.LogCopiedFilesDaily && fileExists(temp.DailyLogTemp)) {
             const QString daily = Paths().LogFolder + QStringLiteral("/Dorader")

@@ -23,6 +23,7 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
 
@@ -285,6 +286,29 @@ bool ActAtTemporaryWrite(Gate& gate, const QString& folder, const QString& sourc
         gate.Continue(call);
     }
     return acted;
+}
+
+// The NUL-ended text at the address in the process (a path a call names).
+inline QByteArray TextIn(pid_t process, quint64 address)
+{
+    QByteArray out;
+    char buffer[256];
+    while (out.size() < 4096) {
+        // Never across a page end, which may be the end of what is mapped.
+        const quint64 toPageEnd = 4096 - (address % 4096);
+        const size_t wanted = std::min<quint64>(sizeof buffer, toPageEnd);
+        iovec local {buffer, wanted};
+        iovec remote {reinterpret_cast<void*>(address), wanted};
+        const ssize_t n = ::process_vm_readv(process, &local, 1, &remote, 1, 0);
+        if (n <= 0)
+            return out;
+        const void* end = std::memchr(buffer, 0, size_t(n));
+        if (end)
+            return out + QByteArray(buffer, int(static_cast<const char*>(end) - buffer));
+        out += QByteArray(buffer, int(n));
+        address += quint64(n);
+    }
+    return out;
 }
 
 } // namespace syscall_gate

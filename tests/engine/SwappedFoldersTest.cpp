@@ -17,29 +17,6 @@ using namespace engine_run;
 
 namespace {
 
-// The NUL-ended text at the address in the process (a path a call names).
-QByteArray textIn(pid_t process, quint64 address)
-{
-    QByteArray out;
-    char buffer[256];
-    while (out.size() < 4096) {
-        // Never across a page end, which may be the end of what is mapped.
-        const quint64 toPageEnd = 4096 - (address % 4096);
-        const size_t wanted = std::min<quint64>(sizeof buffer, toPageEnd);
-        iovec local {buffer, wanted};
-        iovec remote {reinterpret_cast<void*>(address), wanted};
-        const ssize_t n = ::process_vm_readv(process, &local, 1, &remote, 1, 0);
-        if (n <= 0)
-            return out;
-        const void* end = std::memchr(buffer, 0, size_t(n));
-        if (end)
-            return out + QByteArray(buffer, int(static_cast<const char*>(end) - buffer));
-        out += QByteArray(buffer, int(n));
-        address += quint64(n);
-    }
-    return out;
-}
-
 struct SwapCase {
     const char* name;
     int copyMode;
@@ -90,7 +67,7 @@ TEST_P(SwappedFolder, IsLeftAloneAndNothingOutsideThePairIsTouched)
     syscall_gate::Call call;
     while (gate.Next(call)) {
         if (!swapped && call.Thread == program.processId() && (call.Args[2] & O_DIRECTORY)
-            && gate.FdPath(call, call.Args[0]) == root && textIn(call.Thread, call.Args[1]).startsWith("sub")) {
+            && gate.FdPath(call, call.Args[0]) == root && syscall_gate::TextIn(call.Thread, call.Args[1]).startsWith("sub")) {
             ASSERT_EQ(std::rename(QFile::encodeName(side + "/sub").constData(),
                                   QFile::encodeName(path("moved-away")).constData()),
                       0);

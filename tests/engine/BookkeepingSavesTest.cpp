@@ -1,0 +1,184 @@
+// The files a run keeps about itself beside the profile (the profile with its
+// start time, the reference list, the last-run and error logs), followed
+// through the real program ("dorader Profile -h") held at its flushes and
+// renames: each is on the disk before it takes its name, the reference list
+// only after the copies it records, and a run killed at any of these calls
+// leaves each file old or new, and a next two-way run that deletes nothing.
+#include "EngineRunSupport.h"
+
+#include <QMap>
+#include <QSet>
+
+#include <csignal>
+#include <cstring>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace engine_run;
+
+namespace {
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+const QStringList kKept = {"Two.v4p", "Two.v4r", "Two.last.txt", "Two.err.txt"};
+
+class BookkeepingSaves : public EngineRun {
+protected:
+    QString profileFolder() const { return data + QStringLiteral("/profile"); }
+
+    // A two-way pair synchronised once, with the reference list kept; then a
+    // new file on each side for the run under test.
+    void layPair()
+    {
+        for (const QString& folder : {path("src"), path("dst"), profileFolder()})
+            QDir(folder).removeRecursively();
+        QDir().mkpath(profileFolder());
+        putTree(path("src"), {{"a.txt", "a"}, {"sub/s.txt", "s"}});
+        QDir().mkpath(path("dst"));
+        profile("Two", 3, {{path("src"), path("dst")}}, "[FileConflict]\nActivated=1\n");
+        const auto first = run({"Two"});
+        ASSERT_EQ(first.ExitCode, 0) << show(programLogLines());
+        putFile(path("src/b.txt"), "b", 50);
+        putFile(path("dst/sub/d.txt"), "d", 60);
+        for (const QString& name : kKept)
+            old.insert(name, ReadAll(profileFolder() + u'/' + name));
+    }
+
+    // One call of the held run: a flush or a rename into the profile folder.
+    struct Seen {
+        int Number = 0;
+        QString Name;    // what a rename puts in place
+        QByteArray Into; // the content it puts there
+    };
+
+    // For a call held at the gate: what it is; a rename into the profile
+    // folder gets the content it is about to put in place, and `flushed` the
+    // inodes flushed so far.
+    Seen look(const syscall_gate::Call& call, std::set<ino_t>& flushed)
+    {
+        Seen seen{call.Number, {}, {}};
+        if (call.Number == SYS_fsync || call.Number == SYS_fdatasync) {
+            flushed.insert(inodeOf(QStringLiteral("/proc/%1/fd/%2").arg(call.Thread).arg(int(call.Args[0]))));
+        } else if (call.Number == SYS_renameat || call.Number == SYS_renameat2) {
+            const QString from = syscall_gate::Gate::FdPath(call, call.Args[0]);
+            const QString to = syscall_gate::Gate::FdPath(call, call.Args[2]);
+            if (to == QFileInfo(profileFolder()).canonicalFilePath()) {
+                const QString temp = from + u'/' + QFile::decodeName(syscall_gate::TextIn(call.Thread, call.Args[1]));
+                seen.Name = QFile::decodeName(syscall_gate::TextIn(call.Thread, call.Args[3]));
+                seen.Into = ReadAll(temp);
+                EXPECT_TRUE(flushed.count(inodeOf(temp))) << "put in place before its flush: " << seen.Name.toStdString();
+            }
+        }
+        return seen;
+    }
+
+    QMap<QString, QByteArray> old;
+};
+
+const std::vector<int> kCalls = {SYS_fsync, SYS_fdatasync, SYS_syncfs, SYS_renameat, SYS_renameat2};
+
+// Each of the run's own files is flushed before it takes its name, and the
+// reference list takes its name only once the files and folders the run
+// made are on the disk.
+TEST_F(BookkeepingSaves, EachIsFlushedBeforeItTakesItsNameAndTheListAfterTheCopies)
+{
+    layPair();
+    QProcess program;
+    syscall_gate::Gate gate(kCalls);
+    if (!startHeld(program, {"Two"}, gate))
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    std::set<ino_t> flushed;
+    bool synced = false;
+    QStringList placed;
+    syscall_gate::Call call;
+    while (gate.Next(call)) {
+        synced = synced || call.Number == SYS_syncfs;
+        const Seen seen = look(call, flushed);
+        if (seen.Name == "Two.v4r") {
+            // The copies, their folders and the folders above them.
+            for (const QString& made : {path("dst/b.txt"), path("src/sub/d.txt"), path("dst"), path("src/sub"), path("src")})
+                EXPECT_TRUE(synced || flushed.count(inodeOf(made))) << "the list before " << made.toStdString();
+        }
+        if (!seen.Name.isEmpty())
+            placed << seen.Name;
+        gate.Continue(call);
+    }
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0) << show(programLogLines());
+    placed.sort();
+    QStringList expected = kKept;
+    expected.sort();
+    EXPECT_EQ(placed, expected);
+    EXPECT_EQ(ReadAll(path("dst/b.txt")), "b");
+    EXPECT_EQ(ReadAll(path("src/sub/d.txt")), "d");
+}
+
+// A run killed at any of its flushes and renames, the one between the last
+// copy and the list's save among them: each of its files holds what it held
+// before or what the run put in place, whole; the next two-way run
+// completes the pair and deletes nothing.
+TEST_F(BookkeepingSaves, AKilledRunLeavesEachOldOrNewAndTheNextRunDeletesNothing)
+{
+    // The calls of a whole run, to kill at each in turn.
+    layPair();
+    int calls = 0;
+    {
+        QProcess program;
+        syscall_gate::Gate gate(kCalls);
+        if (!startHeld(program, {"Two"}, gate))
+            GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+        syscall_gate::Call call;
+        while (gate.Next(call)) {
+            ++calls;
+            gate.Continue(call);
+        }
+        ASSERT_TRUE(program.waitForFinished(30000));
+    }
+    ASSERT_GT(calls, 4);
+
+    bool atListSave = false;
+    for (int killAt = 0; killAt < calls; ++killAt) {
+        SCOPED_TRACE(killAt);
+        old.clear();
+        layPair();
+        QProcess program;
+        syscall_gate::Gate gate(kCalls);
+        ASSERT_TRUE(startHeld(program, {"Two"}, gate)) << gate.Error().toStdString();
+        std::set<ino_t> flushed;
+        QMap<QString, QByteArray> now = old;
+        syscall_gate::Call call;
+        for (int i = 0; gate.Next(call); ++i) {
+            if (i == killAt) {
+                // A rename held here has not happened.
+                const Seen seen = look(call, flushed);
+                atListSave = atListSave || seen.Name == "Two.v4r";
+                ASSERT_EQ(::kill(pid_t(program.processId()), SIGKILL), 0);
+                gate.Continue(call);
+                break;
+            }
+            const Seen seen = look(call, flushed);
+            if (!seen.Name.isEmpty())
+                now.insert(seen.Name, seen.Into);
+            gate.Continue(call);
+        }
+        ASSERT_TRUE(program.waitForFinished(30000));
+        for (const QString& name : kKept)
+            EXPECT_EQ(ReadAll(profileFolder() + u'/' + name), now.value(name)) << name.toStdString();
+
+        const auto next = run({"Two"});
+        EXPECT_EQ(next.ExitCode, 0) << show(programLogLines());
+        const Tree both = {{"a.txt", "a"}, {"b.txt", "b"}, {"sub/", ""}, {"sub/d.txt", "d"}, {"sub/s.txt", "s"}};
+        EXPECT_EQ(treeOf(path("src")), both);
+        EXPECT_EQ(treeOf(path("dst")), both);
+        const RunHistoryRecord last = history("Two").value(history("Two").size() - 1);
+        EXPECT_EQ(last.FilesDeleted, (std::array<qint64, 2>{0, 0}));
+    }
+    EXPECT_TRUE(atListSave) << "no run was killed as the list was about to take its name";
+}
+
+} // namespace

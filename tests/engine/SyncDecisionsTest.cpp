@@ -9,6 +9,8 @@
 // listed).
 #include "TestSupport.h"
 #include "copyrun/FileConflicts.h"
+#include "copyrun/FolderPairs.h"
+#include "copyrun/RunStatistics.h"
 #include "copyrun/ReferenceList.h"
 #include "copyrun/RunContext.h"
 #include "core/DateValue.h"
@@ -26,6 +28,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace testing_support;
 
@@ -714,6 +717,158 @@ TEST_F(SyncDecisionsTest, TheDeletePassJudgesTheFilterOnlyWhereItWouldDelete)
         profile().DeleteDestDataType = r.type;
         EXPECT_EQ(DecideSurplusEntry(profile(), r.folder, r.filtered), r.what)
             << r.deleteDest << int(r.type) << r.folder << r.filtered;
+    }
+}
+
+// ---- the run's pass, the pair's sub-folders, and the smaller rules ----------
+
+TEST_F(SyncDecisionsTest, ThePassAndThePairsSubfolderRuleComeFromTheRunInHand)
+{
+    RunStatistics& s = CurrentRunStatistics();
+    RunContext& run = CurrentRun();
+    const RunStatistics savedStatistics = s;
+    const RunContext savedRun = run;
+    const struct {
+        int modeClass;
+        bool secondPass, listEmpty;
+        bool twoWay, reverse, referencesUsed;
+    } passes[] = {
+        {CopyModeClassOneWay, false, false, false, false, true},
+        {CopyModeClassOneWay, true, true, false, false, false},
+        {CopyModeClassTwoWay, false, false, true, false, true},
+        {CopyModeClassTwoWay, true, false, true, true, true},
+        {CopyModeClassBackup, false, true, false, false, false},
+    };
+    for (const auto& r : passes) {
+        s.CopyModeClass = r.modeClass;
+        s.ReferenceListEmpty = r.listEmpty;
+        run.SecondPass = r.secondPass;
+        const SyncPass pass = CurrentSyncPass();
+        EXPECT_EQ(pass.SecondPass, r.secondPass) << r.modeClass << r.secondPass << r.listEmpty;
+        EXPECT_EQ(pass.TwoWay(), r.twoWay) << r.modeClass << r.secondPass << r.listEmpty;
+        EXPECT_EQ(pass.Reverse(), r.reverse) << r.modeClass << r.secondPass << r.listEmpty;
+        EXPECT_EQ(pass.ReferencesUsed, r.referencesUsed) << r.modeClass << r.secondPass << r.listEmpty;
+    }
+
+    FolderPairs& pairs = CurrentFolderPairs();
+    const FolderPairs savedPairs = pairs;
+    pairs.Pairs.resize(2);
+    pairs.Pairs[0].NoSubfolders = 0;
+    pairs.Pairs[1].NoSubfolders = 1;
+    const struct {
+        int pair;
+        bool excluded;
+    } rows[] = {{0, false}, {1, true}, {-1, false}, {2, false}};
+    for (const auto& r : rows) {
+        s.CurrentPair = r.pair;
+        EXPECT_EQ(PairSubfoldersExcluded(), r.excluded) << r.pair;
+    }
+    pairs = savedPairs;
+    s = savedStatistics;
+    run = savedRun;
+}
+
+TEST_F(SyncDecisionsTest, AFileAgainstAFolderTheListsFilesAndTheSourceNameOfATargetFile)
+{
+    const SyncPass oneWay{CopyModeClassOneWay, false, true};
+    // A one-way copy fails on the folder unless its rule never overwrites; a
+    // two-way pass goes by its copy rule alone.
+    const struct {
+        const SyncPass* pass;
+        quint8 rule;
+        bool ruleCopies, fails;
+    } clashes[] = {
+        {&oneWay, 2, false, true},      {&oneWay, 0, false, false},     {&oneWay, 0, true, true},
+        {&kFirstPass, 2, false, false}, {&kSecondPass, 2, true, true},  {&kFirstPass, 0, false, false},
+    };
+    for (const auto& r : clashes) {
+        profile().CopyFileRule = r.rule;
+        EXPECT_EQ(FileAgainstFolderFails(profile(), *r.pass, r.ruleCopies), r.fails)
+            << r.pass->CopyModeClass << int(r.rule) << r.ruleCopies;
+    }
+
+    const struct {
+        bool files, folders, conflicts, records;
+    } lists[] = {{false, false, false, false}, {true, false, false, true}, {false, true, false, true},
+                 {false, false, true, true}};
+    for (const auto& r : lists) {
+        profile().DeleteFiles = r.files;
+        profile().DeleteFolders = r.folders;
+        profile().FileConflictActivated = r.conflicts;
+        EXPECT_EQ(ReferencesRecordFiles(profile()), r.records) << r.files << r.folders << r.conflicts;
+    }
+
+    const struct {
+        bool zipEach;
+        const char* target;
+        const char* source;
+    } names[] = {
+        {false, "a.txt", "a.txt"},  {false, "a.txt.zip", "a.txt.zip"}, {true, "a.txt.zip", "a.txt"},
+        {true, "a.txt.ZIP", ""},    {true, ".zip", ""},                {true, "notes.txt", ""},
+    };
+    for (const auto& r : names) {
+        profile().ZipDestFile = r.zipEach;
+        EXPECT_EQ(SourceNameOfTargetFile(profile(), QString::fromUtf8(r.target)), QString::fromUtf8(r.source))
+            << r.zipEach << r.target;
+    }
+}
+
+TEST_F(SyncDecisionsTest, WhichResolutionsRenameTheWalkedFileAndByWhichTemplate)
+{
+    const struct {
+        quint8 action;
+        int decision;
+        bool renames;
+    } rows[] = {
+        {2, DecisionConflictRenameBoth, false},  {5, DecisionBothPresent, true},
+        {0, DecisionConflictRenameBoth, true},   {0, DecisionConflictSideTemplate, true},
+        {4, DecisionBothPresent, true},          {4, DecisionConflictCopyTemplate, false},
+        {3, DecisionConflictCopyTemplate, false}, {1, DecisionConflictSourceWins, false},
+        {0, DecisionConflictLeft, false},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(ResolutionRenamesWalkedFile(r.action, r.decision), r.renames) << int(r.action) << r.decision;
+
+    EXPECT_EQ(ConflictCopyTemplate(kFirstPass, DecisionConflictCopyTemplate), TemplateCopy);
+    EXPECT_EQ(ConflictCopyTemplate(kSecondPass, DecisionConflictCopyTemplate), TemplateCopy);
+    EXPECT_EQ(ConflictCopyTemplate(kFirstPass, DecisionConflictSideTemplate), TemplateSource);
+    EXPECT_EQ(ConflictCopyTemplate(kSecondPass, DecisionConflictSideTemplate), TemplateDest);
+}
+
+TEST_F(SyncDecisionsTest, LinksWhoseTimesAgreeAreCopiedWhenTheirTextsDiffer)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString a = dir.path() + QStringLiteral("/a");
+    const QString same = dir.path() + QStringLiteral("/same");
+    const QString other = dir.path() + QStringLiteral("/other");
+    ASSERT_EQ(::symlink("x", a.toUtf8().constData()), 0);
+    ASSERT_EQ(::symlink("x", same.toUtf8().constData()), 0);
+    ASSERT_EQ(::symlink("y", other.toUtf8().constData()), 0);
+    const QString name = QStringLiteral("a");
+    ProfileRecord& p = profile();
+    p.IgnoreTimeDiff = true;
+    p.IgnoreTimeDiffValue = 2;
+    const struct {
+        quint8 rule;
+        const QString* twin;
+        bool link;
+        qint64 difference;
+        bool copy;
+    } rows[] = {
+        {2, &same, true, 0, false},
+        {2, &other, true, 0, true},
+        {2, &other, true, 2, true},    // the tolerance makes the times agree: the texts decide
+        {2, &other, true, -3, false},  // an older link: the rule has judged the times
+        {2, &other, false, 0, false},  // not links: the texts are not read
+        {2, &same, true, 3, true},     // the rule copies a newer one whatever its text
+        {0, &other, true, 0, true},
+    };
+    for (const auto& r : rows) {
+        p.CopyFileRule = r.rule;
+        const FilePair f{a, *r.twin, name, name, 1, 1, kDay, kDay, r.link};
+        EXPECT_EQ(FileCopyCheck(f, r.difference), r.copy)
+            << int(r.rule) << r.twin->toStdString() << r.link << r.difference;
     }
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 // The command-line run ("-h") in the window program: the profiles named on
 // the command line run in the command-line run window (frmKZ), and the
-// process then ends with an exit code that says how the run went. What the
-// window decides as the run without a window does (the exit codes, the
-// texts, the error rule, the after-run action) is the command-line run's
-// own (start/CommandLineRunRules.h).
+// process then ends with an exit code that says how the run went. The
+// window is the view of the command-line run's sequence, which both
+// programs run (start/CommandLineRunSequence.h).
 #include "start/CommandLineRunRules.h"
 
 // The "-h" mode: opens the command-line run window for the profiles (already

@@ -1,11 +1,11 @@
 #include "app/CommandLineRunStart.h"
 #include "app/CommandLineRun.h"
 #include "app/ProgramHooks.h"
+#include "start/CommandLineRunSequence.h"
 
 int StartCommandLineRunWindow()
 {
-    const QStringList profiles = CommandLineRunProfiles();
-    const CommandLineRunOptions options = CommandLineRunOptionsFromCommandLine();
+    const CommandLineRunRequest request = CommandLineRunFromCommandLine();
     InstallProgramHooks(ProgramStart::CommandLineRun);
-    return RunCommandLineMode(profiles, options);
+    return RunCommandLineMode(request.Profiles, request.Options);
 }

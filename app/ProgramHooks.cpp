@@ -237,8 +237,8 @@ std::vector<ProgramHookSlot> programSlots()
         entry("SchedulerFileLockWindow()", SchedulerFileLockWindow(), kWindowProgram, noWindows),
         // A file conflict of a run is put to the user where one can see it;
         // on a screen nobody sees the run decides as one without the dialog.
-        {QStringLiteral("SetConflictDialogHandler"), [] { return ConflictDialogHandlerInstalled() == ScreenVisible(); },
-         [] { SetConflictDialogHandler({}); }, kMainWindows | StartBit(ProgramStart::CommandLineRun),
+        {QStringLiteral("SetConflictDialog"), [] { return ConflictDialogInstalled() == ScreenVisible(); },
+         [] { SetConflictDialog({}); }, kMainWindows | StartBit(ProgramStart::CommandLineRun),
          "the scheduler's tasks and the service decide a conflict by their rule; "
          "the service tool copies nothing; without a display nobody could answer the dialog",
          false},
@@ -338,18 +338,19 @@ void InstallProgramHooks(ProgramStart start)
         InstallWindowFreeRunHooks();
         return;
     }
-    InstallProgramServices();
+    // A file conflict of a run is put to the user where one can see it; a
+    // run on a screen nobody sees decides as one without the dialog.
+    const bool runsAskConflicts = start == ProgramStart::MainWindow || start == ProgramStart::WindowRun
+                                  || start == ProgramStart::CommandLineRun;
+    if (runsAskConflicts && ScreenVisible())
+        InstallSyncActionDialog();
     switch (start) {
     case ProgramStart::MainWindow:
     case ProgramStart::WindowRun:
         InstallMainWindowServices();
-        if (ScreenVisible())
-            InstallSyncActionDialog();
         break;
     case ProgramStart::CommandLineRun:
         SetCopyRunEngine(RunCopyEngine);
-        if (ScreenVisible())
-            InstallSyncActionDialog();
         break;
     case ProgramStart::Scheduler:
         logTaskFileReports();

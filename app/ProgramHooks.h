@@ -64,8 +64,11 @@ const std::vector<ProgramHookSlot>& ProgramHookSlots();
 // The answers and recording stand-ins of the tests: never set by the program.
 const std::vector<ProgramHookSlot>& TestOnlyHookSlots();
 
-// Fills the slots of the start that do not belong to a window (safe to call
-// more than once). The mode's entry calls it before it makes its window.
+// Fills the slots of the start that do not belong to a window, on top of
+// the services the program installed at its own start (InstallProgramServices
+// in the window program, InstallDataServices in the program without a
+// display); safe to call more than once. The mode's entry calls it before it
+// makes its window.
 void InstallProgramHooks(ProgramStart start);
 
 // A window of the type this process has loaded.

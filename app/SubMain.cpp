@@ -6,7 +6,6 @@
 #include "app/SchedulerMode.h"
 #include "app/ServiceToolMode.h"
 #include "app/frmError.h"
-#include "app/frmSyncAction.h"
 #include "core/ExitCodes.h"
 #include "core/RunMode.h"
 #include "platform/SessionEnvironment.h"
@@ -69,18 +68,11 @@ int openModeWindow()
         // The command-line run window has no instance check.
         m.Start = StartMode::CommandLineRun;
         m.Kind = StartKind::CommandLineRun;
-        // A file conflict is put to the user where there is one to see it;
-        // a run without a screen leaves it as a run without the dialog does.
-        if (ScreenVisible())
-            InstallSyncActionDialog();
         return StartCommandLineRunWindow();
     }
     if (!Check_Start_Dorader())
         return ExitCode::Ok;
     m.IsMainWindow = true;
-    // A file conflict of a run is put to the user where there is one to see it.
-    if (ScreenVisible())
-        InstallSyncActionDialog();
     return RunMainWindowMode();
 }
 
@@ -89,6 +81,8 @@ int openModeWindow()
 int SubMain(int argc, char** argv)
 {
     PinTimeZoneFile();
+    // The program's services, once for every start; each mode's entry adds
+    // its own (InstallProgramHooks).
     InstallProgramServices();
     // Without a display the toolkit would abort at its start. The program
     // then draws into memory: the modes without a window run, a window mode

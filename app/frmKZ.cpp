@@ -38,7 +38,6 @@
 #include <QStyle>
 #include <QTextStream>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
@@ -68,8 +67,7 @@ void Guarded(const char* procedure, const std::function<void()>& body)
 
 frmKZ::frmKZ(const QStringList& profiles, const CommandLineRunOptions& options, QWidget* parent)
     : QWidget(parent)
-    , m_profiles(profiles)
-    , m_options(options)
+    , m_run(profiles, options, *this)
 {
     setObjectName(QStringLiteral("frmKZ"));
     BuildControls();
@@ -95,22 +93,9 @@ void frmKZ::BuildControls()
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
 
-    // Progress panel: the one every run window shows. The window keeps the
-    // names of its controls; the second after-run list and its force box
-    // are the end frame's.
+    // Progress panel: the one every run window shows. The second after-run
+    // list and its force box are the end frame's.
     picProgressInfo = new ProgressPanel(this);
-    std::copy(std::begin(picProgressInfo->fraFortschritt), std::end(picProgressInfo->fraFortschritt), fraFortschritt);
-    std::copy(std::begin(picProgressInfo->lblVorgangInfo), std::end(picProgressInfo->lblVorgangInfo), lblVorgangInfo);
-    std::copy(std::begin(picProgressInfo->pbrFortschritt), std::end(picProgressInfo->pbrFortschritt), pbrFortschritt);
-    std::copy(std::begin(picProgressInfo->cmdVorgang), std::end(picProgressInfo->cmdVorgang), cmdVorgang);
-    cmdHilfe = picProgressInfo->cmdHilfe;
-    chkAnwendungsprioritaet = picProgressInfo->chkAnwendungsprioritaet;
-    chkPause = picProgressInfo->chkPause;
-    txtPause = picProgressInfo->txtPause;
-    chkPCausschalten = picProgressInfo->chkPCausschalten;
-    cboComputerBeenden[0] = picProgressInfo->cboComputerBeenden;
-    chkPCausschaltenErzwingen[0] = picProgressInfo->chkPCausschaltenErzwingen;
-    chkPCausschaltenFehler = picProgressInfo->chkPCausschaltenFehler;
     connect(picProgressInfo, &ProgressPanel::RunButtonClicked, this, &frmKZ::RunButtonPressed);
     root->addWidget(picProgressInfo, 0, Qt::AlignTop);
 
@@ -149,13 +134,13 @@ void frmKZ::BuildControls()
         v->addLayout(buttons);
         connect(cmdStart, &QPushButton::clicked, this, [this] { Guarded("cmdStart_Click", [this] { cmdStart_Click(); }); });
         connect(cmdBeendenStart, &QPushButton::clicked, this, [this] {
-            m_cancelled = true;
+            m_run.Cancel();
             CloseForm();
         });
         connect(cmdProfilInfo, &QPushButton::clicked, this, [this] {
             Guarded("cmdProfilInfo_Click", [this] {
                 frmKZProfilInfos info(this);
-                info.txtInfo->setPlainText(KZProfileInfoText(m_profiles));
+                info.txtInfo->setPlainText(KZProfileInfoText(m_run.Profiles()));
                 info.exec();
             });
         });
@@ -174,10 +159,10 @@ void frmKZ::BuildControls()
         QFont bold = Label2->font();
         bold.setBold(true);
         Label2->setFont(bold);
-        cboComputerBeenden[1] = new QComboBox(fraEnd);
-        cboComputerBeenden[1]->setObjectName(QStringLiteral("cboComputerBeenden(1)"));
-        chkPCausschaltenErzwingen[1] = Tagged(new QCheckBox(QStringLiteral("Aktion erzwingen"), fraEnd), "3945T-");
-        chkPCausschaltenErzwingen[1]->setObjectName(QStringLiteral("chkPCausschaltenErzwingen(1)"));
+        m_endFrameAction = new QComboBox(fraEnd);
+        m_endFrameAction->setObjectName(QStringLiteral("cboComputerBeenden(1)"));
+        m_endFrameForce = Tagged(new QCheckBox(QStringLiteral("Aktion erzwingen"), fraEnd), "3945T-");
+        m_endFrameForce->setObjectName(QStringLiteral("chkPCausschaltenErzwingen(1)"));
         cmdBeenden = Tagged(new QPushButton(QStringLiteral("OK"), fraEnd), "1489T5907");
         cmdBeenden->setObjectName(QStringLiteral("cmdBeenden"));
         cmdBeenden->setToolTip(QStringLiteral("Fenster schließen und die ausgewählte Aktion ausführen"));
@@ -188,8 +173,8 @@ void frmKZ::BuildControls()
         cmdLogError = Tagged(new QPushButton(QStringLiteral("Fehler"), fraEnd), "86T3704");
         cmdLogError->setObjectName(QStringLiteral("cmdLogError"));
         auto* action = new QHBoxLayout;
-        action->addWidget(cboComputerBeenden[1], 1);
-        action->addWidget(chkPCausschaltenErzwingen[1]);
+        action->addWidget(cboComputerBeenden(1), 1);
+        action->addWidget(chkPCausschaltenErzwingen(1));
         auto* buttons = new QHBoxLayout;
         buttons->addWidget(cmdFehlerinfo);
         buttons->addWidget(cmdLogError);
@@ -201,7 +186,7 @@ void frmKZ::BuildControls()
         v->addLayout(buttons);
         connect(cmdBeenden, &QPushButton::clicked, this, [this] { CloseForm(); });
         connect(cmdAbbrechen, &QPushButton::clicked, this, [this] {
-            m_cancelled = true;
+            m_run.Cancel();
             CloseForm();
         });
         connect(cmdFehlerinfo, &QPushButton::clicked, this,
@@ -213,11 +198,21 @@ void frmKZ::BuildControls()
     root->addWidget(fraEnd);
 
     for (int i = 0; i < 2; ++i) {
-        connect(cboComputerBeenden[i], &QComboBox::currentIndexChanged, this, [this, i] { cboComputerBeenden_Click(i); });
-        connect(chkPCausschaltenErzwingen[i], &QCheckBox::toggled, this,
+        connect(cboComputerBeenden(i), &QComboBox::currentIndexChanged, this, [this, i] { cboComputerBeenden_Click(i); });
+        connect(chkPCausschaltenErzwingen(i), &QCheckBox::toggled, this,
                 [this, i] { chkPCausschaltenErzwingen_Click(i); });
     }
     picProgressInfo->hide();
+}
+
+QComboBox* frmKZ::cboComputerBeenden(int index) const
+{
+    return index == 0 ? picProgressInfo->cboComputerBeenden : m_endFrameAction;
+}
+
+QCheckBox* frmKZ::chkPCausschaltenErzwingen(int index) const
+{
+    return index == 0 ? picProgressInfo->chkPCausschaltenErzwingen : m_endFrameForce;
 }
 
 void frmKZ::Init_Menu()
@@ -236,12 +231,12 @@ void frmKZ::Init_Menu()
 void frmKZ::Init_Controls()
 {
     {
-        const QSignalBlocker block(cboComputerBeenden[1]);
-        cboComputerBeenden[1]->clear();
-        cboComputerBeenden[1]->addItems(EndActionTexts());
+        const QSignalBlocker block(cboComputerBeenden(1));
+        cboComputerBeenden(1)->clear();
+        cboComputerBeenden(1)->addItems(EndActionTexts());
     }
     picProgressInfo->Init_Controls(Options().ThemeDarkMode);
-    cboComputerBeenden[0]->setCurrentIndex(EndActionCloseProgram);
+    cboComputerBeenden(0)->setCurrentIndex(EndActionCloseProgram);
 }
 
 bool frmKZ::Form_Load()
@@ -261,19 +256,19 @@ bool frmKZ::Form_Load()
             SetControlBackColor(this, c.DarkBackColor);
             SetControlForeColor(this, c.DarkTextColor);
         }
-        m_cancelled = false;
         m_activated = false;
         Init_Menu();
         int theme = -1;
         ChangeTheme(theme, false, false, false);
         Init_Controls();
-        if (m_options.CommandLineEndAction != 255) {
-            chkPCausschalten->setChecked(true);
-            cboComputerBeenden[0]->setCurrentIndex(m_options.CommandLineEndAction);
-            if (m_options.ForceEndAction)
-                chkPCausschaltenErzwingen[0]->setChecked(true);
-            if (m_options.EndActionOnlyWithoutErrors)
-                chkPCausschaltenFehler->setChecked(true);
+        const CommandLineRunOptions& options = m_run.Options();
+        if (options.CommandLineEndAction != 255) {
+            picProgressInfo->chkPCausschalten->setChecked(true);
+            cboComputerBeenden(0)->setCurrentIndex(options.CommandLineEndAction);
+            if (options.ForceEndAction)
+                chkPCausschaltenErzwingen(0)->setChecked(true);
+            if (options.EndActionOnlyWithoutErrors)
+                picProgressInfo->chkPCausschaltenFehler->setChecked(true);
         }
         // A copy run's face, without the after-run preview: the command line
         // runs no preview.
@@ -283,42 +278,14 @@ bool frmKZ::Form_Load()
         picTaskbar[1] = TrayAnimationPicture(1);
         AddTaskbarIconWide(this, picTaskbar[0], m_sCaption);
 
-        if (m_profiles.isEmpty()) {
-            m_nothingToRun = true;
-            m_cancelled = true;
-            ReportNoProfileFound();
-            CloseForm();
-            stay = false;
-            return;
-        }
-        if (m_options.ShowStartFrame && m_options.NobodyToAnswer) {
-            // Nobody could tick the profiles or confirm them: nothing runs.
-            m_errorFlag = true;
-            m_cancelled = true;
-            ReportStartFrameUnanswerable();
-            CloseForm();
-            stay = false;
-            return;
-        }
-        if (m_options.ShowStartFrame) {
-            lstProfile->clear();
-            for (const QString& path : m_profiles) {
-                auto* item = new QListWidgetItem(KZProfileDisplayName(path, Paths().ProfileFolder), lstProfile);
-                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-                item->setCheckState(Qt::Checked);
-            }
-            ShowPanel(fraStart);
-        } else {
-            ShowPanel(picProgressInfo);
-            m_minimizedAtStart = m_options.StartMinimized;
-        }
+        stay = m_run.Load();
     });
-    return stay && !m_closed;
+    return stay && !m_run.IsClosed();
 }
 
 void frmKZ::ShowForm()
 {
-    if (m_closed)
+    if (m_run.IsClosed())
         return;
     if (const QScreen* screen = QApplication::primaryScreen()) {
         QRect r = frameGeometry();
@@ -343,28 +310,58 @@ void frmKZ::showEvent(QShowEvent* event)
 void frmKZ::Form_Activate()
 {
     Guarded("Form_Activate", [this] {
-        if (m_closed || m_options.ShowStartFrame)
+        if (m_run.IsClosed() || m_run.Options().ShowStartFrame)
             return;
         Start_Kopiervorgang_von_KommandoZeile();
-        EndOfRun();
+        m_run.EndOfRun();
     });
 }
 
-void frmKZ::EndOfRun()
+void frmKZ::ShowStartFrame(const QStringList& profiles)
 {
-    if (!m_options.ShowEndFrame) {
-        CloseForm();
-        return;
+    lstProfile->clear();
+    for (const QString& path : profiles) {
+        auto* item = new QListWidgetItem(KZProfileDisplayName(path, Paths().ProfileFolder), lstProfile);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
     }
-    if (m_options.NobodyToAnswer) {
-        // Nobody could close the end frame: the window closes as its OK
-        // button would close it.
-        LogEndFrameSkipped();
-        CloseForm();
-        return;
-    }
-    ShowEndFrame();
+    ShowPanel(fraStart);
 }
+
+void frmKZ::ShowProgress(bool atLoad)
+{
+    if (atLoad) {
+        ShowPanel(picProgressInfo);
+        m_minimizedAtStart = m_run.Options().StartMinimized;
+        return;
+    }
+    fraEnd->hide();
+    fraStart->hide();
+    ShowPanel(picProgressInfo);
+    QCoreApplication::processEvents();
+}
+
+void frmKZ::ShowRunErrors(int afterRunAction)
+{
+    Label2->setText(TL(396, QStringLiteral("Es sind während des Kopiervorgangs Fehler aufgetreten.")));
+    QPalette pal = Label2->palette();
+    pal.setColor(QPalette::WindowText,
+                 Options().ThemeDarkMode ? ColorFromWin(DarkModeColors().DarkErrorTextColor) : QColor(Qt::red));
+    Label2->setPalette(pal);
+    cboComputerBeenden(0)->setCurrentIndex(afterRunAction);
+}
+
+AfterRunChoice frmKZ::AfterRun() const
+{
+    AfterRunChoice choice;
+    choice.Action = picProgressInfo->chkPCausschalten->isChecked();
+    choice.EndAction = cboComputerBeenden(0)->currentIndex();
+    choice.Force = chkPCausschaltenErzwingen(0)->isChecked();
+    choice.SkipAfterErrors = picProgressInfo->chkPCausschaltenFehler->isChecked();
+    return choice;
+}
+
+void frmKZ::CancelRun() { picProgressInfo->cmdVorgang_Click(RunButtonCancel); }
 
 void frmKZ::ShowPanel(QWidget* panel)
 {
@@ -387,43 +384,19 @@ void frmKZ::ShowEndFrame()
 
 void frmKZ::cmdStart_Click()
 {
-    bool anyTicked = false;
+    QList<bool> ticked;
     for (int i = 0; i < lstProfile->count(); ++i)
-        anyTicked = anyTicked || lstProfile->item(i)->checkState() == Qt::Checked;
-    if (!anyTicked)
+        ticked << (lstProfile->item(i)->checkState() == Qt::Checked);
+    if (!ticked.contains(true))
         return;
-    if (m_options.StartMinimized)
+    if (m_run.Options().StartMinimized)
         showMinimized();
-    for (int i = lstProfile->count() - 1; i >= 0; --i) {
-        if (lstProfile->item(i)->checkState() != Qt::Checked && i < m_profiles.size())
-            m_profiles.removeAt(i);
-    }
+    m_run.KeepTicked(ticked);
     Start_Kopiervorgang_von_KommandoZeile();
-    EndOfRun();
+    m_run.EndOfRun();
 }
 
-void frmKZ::Start_Kopiervorgang_von_KommandoZeile()
-{
-    fraEnd->hide();
-    fraStart->hide();
-    ShowPanel(picProgressInfo);
-    QCoreApplication::processEvents();
-    if (m_profiles.isEmpty())
-        return;
-    m_runActive = true;
-    const long errors = RunCommandLineProfiles(m_profiles, m_options.NoProfileChaining);
-    m_runActive = false;
-    if (errors > 0) {
-        m_errorFlag = true;
-        Label2->setText(TL(396, QStringLiteral("Es sind während des Kopiervorgangs Fehler aufgetreten.")));
-        QPalette pal = Label2->palette();
-        pal.setColor(QPalette::WindowText,
-                     Options().ThemeDarkMode ? ColorFromWin(DarkModeColors().DarkErrorTextColor) : QColor(Qt::red));
-        Label2->setPalette(pal);
-        cboComputerBeenden[0]->setCurrentIndex(AfterRunActionAfterTheRun(cboComputerBeenden[0]->currentIndex(), true,
-                                                                          chkPCausschaltenFehler->isChecked()));
-    }
-}
+void frmKZ::Start_Kopiervorgang_von_KommandoZeile() { m_run.Run(); }
 
 void frmKZ::RunButtonPressed(int index)
 {
@@ -431,19 +404,19 @@ void frmKZ::RunButtonPressed(int index)
     // frame and skips the after-run action.
     if (index != RunButtonCancel)
         return;
-    fraFortschritt[0]->setTitle(TL(406, QStringLiteral("Kopiervorgang wird abgebrochen...")));
+    picProgressInfo->fraFortschritt[0]->setTitle(TL(406, QStringLiteral("Kopiervorgang wird abgebrochen...")));
     Label2->setText(TL(407, QStringLiteral("Der Kopiervorgang wurde gestoppt.")));
-    m_cancelled = true;
+    m_run.Cancel();
 }
 
 void frmKZ::cboComputerBeenden_Click(int index)
 {
     if (!m_syncing) {
         m_syncing = true;
-        cboComputerBeenden[1 - index]->setCurrentIndex(cboComputerBeenden[index]->currentIndex());
+        cboComputerBeenden(1 - index)->setCurrentIndex(cboComputerBeenden(index)->currentIndex());
         m_syncing = false;
     }
-    cmdAbbrechen->setEnabled(cboComputerBeenden[0]->currentIndex() != EndActionCloseProgram);
+    cmdAbbrechen->setEnabled(cboComputerBeenden(0)->currentIndex() != EndActionCloseProgram);
 }
 
 void frmKZ::chkPCausschaltenErzwingen_Click(int index)
@@ -451,7 +424,7 @@ void frmKZ::chkPCausschaltenErzwingen_Click(int index)
     if (m_syncing)
         return;
     m_syncing = true;
-    chkPCausschaltenErzwingen[1 - index]->setChecked(chkPCausschaltenErzwingen[index]->isChecked());
+    chkPCausschaltenErzwingen(1 - index)->setChecked(chkPCausschaltenErzwingen(index)->isChecked());
     m_syncing = false;
 }
 
@@ -469,14 +442,14 @@ void frmKZ::CloseForm()
 
 void frmKZ::closeEvent(QCloseEvent* event)
 {
-    if (m_closed) {
+    if (m_run.IsClosed()) {
         event->accept();
         return;
     }
     const bool byUser = !m_closingByCode;
     if (byUser && (fraStart->isVisible() || picProgressInfo->isVisible()))
-        m_cancelled = true;
-    if (m_runActive) {
+        m_run.Cancel();
+    if (m_run.RunActive()) {
         // The engine is still working inside this window: stop it and let the
         // run's end decide what follows.
         event->ignore();
@@ -486,36 +459,15 @@ void frmKZ::closeEvent(QCloseEvent* event)
         return;
     }
     DeleteTaskbarIconWide();
-    PerformAfterRunAction(chkPCausschalten->isChecked(), cboComputerBeenden[0]->currentIndex(),
-                          chkPCausschaltenErzwingen[0]->isChecked(), m_cancelled);
+    m_run.Closed();
     TimerVorgang.stop();
     TrayAnimationActive() = 0;
     HostWindowMinimized() = 0;
-    m_closed = true;
     event->accept();
     Q_EMIT Closed();
 }
 
-int frmKZ::ExitCode() const
-{
-    return CommandLineRunExitCode(m_nothingToRun, m_errorFlag || m_signalled);
-}
-
-void frmKZ::CancelBySignal()
-{
-    if (m_closed)
-        return;
-    if (m_runActive) {
-        m_signalled = true;
-        picProgressInfo->cmdVorgang_Click(RunButtonCancel);
-        return;
-    }
-    // The end frame shows a finished run; anywhere else nothing has run.
-    if (!fraEnd->isVisible())
-        m_signalled = true;
-    m_cancelled = true;
-    CloseForm();
-}
+void frmKZ::CancelBySignal() { m_run.CancelBySignal(fraEnd->isVisible()); }
 
 void frmKZ::changeEvent(QEvent* event)
 {
@@ -532,7 +484,7 @@ void frmKZ::resizeEvent(QResizeEvent* event)
 
 void frmKZ::HandleResize()
 {
-    if (m_inResize || m_closed)
+    if (m_inResize || m_run.IsClosed())
         return;
     m_inResize = true;
     if (isMinimized()) {
@@ -541,7 +493,7 @@ void frmKZ::HandleResize()
         // Showing a window minimised changes its state before it becomes
         // visible; hiding waits until that is done.
         QTimer::singleShot(0, this, [this] {
-            if (isMinimized() && !m_closed)
+            if (isMinimized() && !m_run.IsClosed())
                 hide();
         });
     } else {
@@ -572,15 +524,15 @@ void frmKZ::MenuCommand(int id)
         showNormal();
         show();
     } else if (id == 3) {
-        if (m_runActive) {
+        if (m_run.RunActive()) {
             RunState() = RunStateCancelledByUser;
             RunCancelReason() = 6;
-            m_cancelled = true;
+            m_run.Cancel();
         } else {
             // Ending from the tray before anything ran is no reason to shut
             // the computer down.
             if (fraStart->isVisible() || !m_activated)
-                m_cancelled = true;
+                m_run.Cancel();
             CloseForm();
         }
     }

@@ -1,20 +1,23 @@
 #pragma once
 // The command-line run window: the only window of a "-h" run and the run's
-// host for the life of the process. It shows one panel at a time: the start
-// frame ("-s", the user ticks the profiles to run), the progress panel while
-// the copy engine runs, and the end frame ("-e"). While minimised it lives in
-// the notification area. It lets the user pause, stop the current profile or
-// cancel, lowers the process priority on request, performs the after-run
-// action when it closes (unless the run was cancelled) and reports through
-// ExitCode whether the run had errors.
+// host for the life of the process. It is the view of the command-line
+// run's sequence (start/CommandLineRunSequence.h), which decides what
+// follows what, and draws one panel at a time: the start frame ("-s", the
+// user ticks the profiles to run), the progress panel while the copy engine
+// runs, and the end frame ("-e"). While minimised it lives in the
+// notification area. It lets the user pause, stop the current profile or
+// cancel, and lowers the process priority on request; the sequence performs
+// the after-run action when it closes (unless the run was cancelled) and
+// gives the ExitCode.
 //
 // The progress panel is the one every run window shows
-// (preview/ProgressPanel.h); its controls keep their names here. The copy
-// engine reaches its labels, bars and options through the RunHost members,
-// which this window hands to the panel, and picTaskbar and m_sCaption as
-// members of this window.
+// (preview/ProgressPanel.h); its controls are the panel's and keep their
+// names there. The copy engine reaches its labels, bars and options through
+// the RunHost members, which this window hands to the panel, and picTaskbar
+// and m_sCaption as members of this window.
 #include "app/CommandLineRun.h"
 #include "core/RunHost.h"
+#include "start/CommandLineRunSequence.h"
 #include "preview/ProgressPanel.h"
 
 #include <QIcon>
@@ -24,18 +27,15 @@
 #include <QWidget>
 
 class CommandBars;
-class ProgressBar;
 class QCheckBox;
 class QComboBox;
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
-class QSpinBox;
 
-class frmKZ : public QWidget, public RunHost {
+class frmKZ : public QWidget, public RunHost, private CommandLineRunView {
     Q_OBJECT
 public:
     frmKZ(const QStringList& profiles, const CommandLineRunOptions& options, QWidget* parent = nullptr);
@@ -54,12 +54,12 @@ public:
     void Start_Kopiervorgang_von_KommandoZeile();
 
     // The process's exit code once the window has closed.
-    int ExitCode() const;
-    bool IsClosed() const { return m_closed; }
-    bool Cancelled() const { return m_cancelled; }
-    bool ErrorFlag() const { return m_errorFlag; }
-    bool RunActive() const { return m_runActive; }
-    const QStringList& ProfileList() const { return m_profiles; }
+    int ExitCode() const { return m_run.ExitCode(); }
+    bool IsClosed() const { return m_run.IsClosed(); }
+    bool Cancelled() const { return m_run.Cancelled(); }
+    bool ErrorFlag() const { return m_run.ErrorFlag(); }
+    bool RunActive() const { return m_run.RunActive(); }
+    const QStringList& ProfileList() const { return m_run.Profiles(); }
 
     // A signal to end the process (SIGINT, SIGTERM), on the event loop: a
     // run in progress is cancelled as by the cancel button, and the process
@@ -93,21 +93,12 @@ public:
     // The caption the window keeps for itself (the program's title).
     QString m_sCaption;
 
-    // Progress panel; the controls below it are the panel's, but for the
-    // end frame's list and box (1).
+    // Progress panel, with its controls.
     ProgressPanel* picProgressInfo = nullptr;
-    QGroupBox* fraFortschritt[3] = {};
-    QLabel* lblVorgangInfo[19] = {};
-    ProgressBar* pbrFortschritt[4] = {};
-    QPushButton* cmdVorgang[3] = {};
-    QPushButton* cmdHilfe = nullptr;
-    QCheckBox* chkAnwendungsprioritaet = nullptr;
-    QCheckBox* chkPause = nullptr;
-    QSpinBox* txtPause = nullptr;
-    QCheckBox* chkPCausschalten = nullptr;
-    QComboBox* cboComputerBeenden[2] = {};
-    QCheckBox* chkPCausschaltenErzwingen[2] = {};
-    QCheckBox* chkPCausschaltenFehler = nullptr;
+    // The after-run action's list and its force box: 0 the progress
+    // panel's, 1 the end frame's.
+    QComboBox* cboComputerBeenden(int index) const;
+    QCheckBox* chkPCausschaltenErzwingen(int index) const;
     // Start frame.
     QFrame* fraStart = nullptr;
     QLabel* lblTitle = nullptr;
@@ -146,11 +137,15 @@ private:
     void Init_Menu();
     void Init_Controls();
     void ShowPanel(QWidget* panel);
-    void ShowEndFrame();
-    // After the run: the end frame when asked for and someone can close it,
-    // else the window closes.
-    void EndOfRun();
     void CloseForm();
+    // The run's view.
+    void ShowStartFrame(const QStringList& profiles) override;
+    void ShowProgress(bool atLoad) override;
+    void ShowRunErrors(int afterRunAction) override;
+    void ShowEndFrame() override;
+    AfterRunChoice AfterRun() const override;
+    void CancelRun() override;
+    void Close() override { CloseForm(); }
     void cmdStart_Click();
     void RunButtonPressed(int index);
     void cboComputerBeenden_Click(int index);
@@ -158,18 +153,13 @@ private:
     void AnimateTaskbarIcon();
     void HandleResize();
 
-    QStringList m_profiles;
-    CommandLineRunOptions m_options;
-    bool m_cancelled = false;
-    bool m_signalled = false; // a signal ended the process before the run was over
-    bool m_runActive = false;
-    bool m_errorFlag = false;
+    CommandLineRunSequence m_run;
     bool m_activated = false;
-    bool m_nothingToRun = false;
-    bool m_closed = false;
     bool m_closingByCode = false;
     bool m_inResize = false;
     bool m_syncing = false;
     int m_animationFrame = 0;
     bool m_minimizedAtStart = false;
+    QComboBox* m_endFrameAction = nullptr;
+    QCheckBox* m_endFrameForce = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "ui/FormPosition.h"
 #include "ui/HelpTopic.h"
 #include "ui/Tooltip.h"
+#include "ui/WidgetPresenter.h"
 #include "ui/WindowTranslate.h"
 
 #include <QCheckBox>
@@ -56,7 +57,8 @@ QString rowLabel(long id, const char* german) { return TL(id, QString::fromUtf8(
 
 } // namespace
 
-QVector<SyncActionTableRow> SyncActionTable(const SyncActionFacts& f)
+QVector<SyncActionTableRow> SyncActionTable(const ConflictDialogRequest& f, quint32 sourceAttributes,
+                                            quint32 targetAttributes)
 {
     QVector<SyncActionTableRow> rows(5);
     rows[0].Label = rowLabel(3465, "Größe");
@@ -66,30 +68,30 @@ QVector<SyncActionTableRow> SyncActionTable(const SyncActionFacts& f)
         rows[0].Difference = sizeText(qAbs(f.SourceSize - f.TargetSize));
 
     rows[1].Label = rowLabel(2519, "Attribute");
-    rows[1].SourceBits = f.SourceAttributes;
-    rows[1].TargetBits = f.TargetAttributes;
-    rows[1].DifferenceBits = f.SourceAttributes ^ f.TargetAttributes;
-    rows[1].Source = attributeLetters(f.SourceAttributes);
-    rows[1].Target = attributeLetters(f.TargetAttributes);
+    rows[1].SourceBits = sourceAttributes;
+    rows[1].TargetBits = targetAttributes;
+    rows[1].DifferenceBits = sourceAttributes ^ targetAttributes;
+    rows[1].Source = attributeLetters(sourceAttributes);
+    rows[1].Target = attributeLetters(targetAttributes);
     rows[1].Difference = attributeLetters(rows[1].DifferenceBits);
 
     rows[2].Label = rowLabel(2518, "Erstellungsdatum");
-    rows[2].Source = dateText(f.SourceCreated);
-    rows[2].Target = dateText(f.TargetCreated);
-    rows[2].Difference = spanText(f.SourceCreated, f.TargetCreated);
+    rows[2].Source = dateText(f.SourceCreationDate);
+    rows[2].Target = dateText(f.TargetCreationDate);
+    rows[2].Difference = spanText(f.SourceCreationDate, f.TargetCreationDate);
 
     rows[3].Label = rowLabel(2517, "Änderungsdatum");
-    rows[3].Source = dateText(f.SourceModified);
-    rows[3].Target = dateText(f.TargetModified);
-    rows[3].Difference = spanText(f.SourceModified, f.TargetModified);
+    rows[3].Source = dateText(f.SourceDate);
+    rows[3].Target = dateText(f.TargetDate);
+    rows[3].Difference = spanText(f.SourceDate, f.TargetDate);
 
     rows[4].Label = rowLabel(3552, "Referenzliste");
-    const bool sourceKnown = f.SourceReference != -1;
-    const bool targetKnown = f.TargetReference != -1;
-    rows[4].Source = sourceKnown ? dateText(f.SourceReference) : QStringLiteral("-");
-    rows[4].Target = targetKnown ? dateText(f.TargetReference) : QStringLiteral("-");
+    const bool sourceKnown = f.SourceReferenceDate != -1;
+    const bool targetKnown = f.TargetReferenceDate != -1;
+    rows[4].Source = sourceKnown ? dateText(f.SourceReferenceDate) : QStringLiteral("-");
+    rows[4].Target = targetKnown ? dateText(f.TargetReferenceDate) : QStringLiteral("-");
     if (sourceKnown && targetKnown)
-        rows[4].Difference = spanText(f.SourceReference, f.TargetReference);
+        rows[4].Difference = spanText(f.SourceReferenceDate, f.TargetReferenceDate);
     return rows;
 }
 
@@ -248,7 +250,7 @@ frmSyncAction::frmSyncAction(QWidget* owner)
                 titles->setForeground(c, ColorFromWin(DarkModeColors().DarkTextColor));
             }
         }
-        const QVector<SyncActionTableRow> labels = SyncActionTable(SyncActionFacts{});
+        const QVector<SyncActionTableRow> labels = SyncActionTable(ConflictDialogRequest{}, 0, 0);
         for (const SyncActionTableRow& r : labels) {
             auto* item = new QTreeWidgetItem(lvwReportInfo);
             item->setText(0, r.Label);
@@ -314,18 +316,8 @@ void frmSyncAction::Form_Activate()
             compare = true;
         cmdVergleichen->setEnabled(compare);
 
-        SyncActionFacts facts;
-        facts.SourceSize = m_Quellsize;
-        facts.TargetSize = m_Zielsize;
-        facts.SourceAttributes = xGetFileAttributesWide(m_Quelldatei);
-        facts.TargetAttributes = xGetFileAttributesWide(m_Zieldatei);
-        facts.SourceCreated = m_QuelldatumErstellung;
-        facts.TargetCreated = m_ZieldatumErstellung;
-        facts.SourceModified = m_Quelldatum;
-        facts.TargetModified = m_Zieldatum;
-        facts.SourceReference = m_RefQuelldatum;
-        facts.TargetReference = m_RefZieldatum;
-        const QVector<SyncActionTableRow> rows = SyncActionTable(facts);
+        const QVector<SyncActionTableRow> rows =
+            SyncActionTable(Request, xGetFileAttributesWide(m_Quelldatei), xGetFileAttributesWide(m_Zieldatei));
         const int first = DarkModeOn() ? 1 : 0;
         for (int r = 0; r < rows.size(); ++r) {
             QTreeWidgetItem* item = lvwReportInfo->topLevelItem(first + r);
@@ -515,16 +507,7 @@ void frmSyncAction::attributeTooltip(const QPoint& position)
 quint8 ShowSyncActionDialog(const ConflictDialogRequest& request)
 {
     frmSyncAction dialog;
-    dialog.m_Quelldatei = request.SourcePath;
-    dialog.m_Zieldatei = request.TargetPath;
-    dialog.m_Quelldatum = request.SourceDate;
-    dialog.m_Zieldatum = request.TargetDate;
-    dialog.m_QuelldatumErstellung = request.SourceCreationDate;
-    dialog.m_ZieldatumErstellung = request.TargetCreationDate;
-    dialog.m_Quellsize = request.SourceSize;
-    dialog.m_Zielsize = request.TargetSize;
-    dialog.m_RefQuelldatum = request.SourceReferenceDate;
-    dialog.m_RefZieldatum = request.TargetReferenceDate;
+    dialog.Request = request;
     dialog.txtInfo->setPlainText(request.Explanation);
     // The run shows the busy pointer; the dialog is answered with the
     // normal one, and the run's pointer comes back afterwards.
@@ -540,5 +523,5 @@ quint8 ShowSyncActionDialog(const ConflictDialogRequest& request)
 
 void InstallSyncActionDialog()
 {
-    SetConflictDialogHandler(&ShowSyncActionDialog);
+    SetConflictDialog(&ShowSyncActionDialog);
 }

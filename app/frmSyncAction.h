@@ -42,23 +42,11 @@ struct SyncActionTableRow {
     quint32 TargetBits = 0;
 };
 
-// What the table compares; dates are date values, -1 where there is none.
-struct SyncActionFacts {
-    qint64 SourceSize = 0;
-    qint64 TargetSize = 0;
-    quint32 SourceAttributes = 0;
-    quint32 TargetAttributes = 0;
-    double SourceCreated = 0;
-    double TargetCreated = 0;
-    double SourceModified = 0;
-    double TargetModified = 0;
-    double SourceReference = -1;
-    double TargetReference = -1;
-};
-
 // The five rows: size, attributes, creation date, modification date,
-// reference-list date.
-QVector<SyncActionTableRow> SyncActionTable(const SyncActionFacts& facts);
+// reference-list date, of the conflict's sizes and dates and the two files'
+// attribute bits.
+QVector<SyncActionTableRow> SyncActionTable(const ConflictDialogRequest& conflict, quint32 sourceAttributes,
+                                            quint32 targetAttributes);
 
 // The action number of a list row (1 to 7); row 7 depends on the dates.
 int SyncActionResult(int row, double sourceModified, double targetModified);
@@ -69,16 +57,20 @@ public:
     explicit frmSyncAction(QWidget* owner = nullptr);
     ~frmSyncAction() override;
 
-    QString m_Quelldatei;
-    QString m_Zieldatei;
-    double m_Quelldatum = -1;
-    double m_Zieldatum = -1;
-    double m_QuelldatumErstellung = 0;
-    double m_ZieldatumErstellung = 0;
-    qint64 m_Quellsize = -1;
-    qint64 m_Zielsize = -1;
-    double m_RefQuelldatum = -1;
-    double m_RefZieldatum = -1;
+    // The conflict shown. A modification date or size of -1 is read from
+    // the file as the dialog is first shown.
+    ConflictDialogRequest Request = unreadConflict();
+    // Its parts by the names the dialog's code uses.
+    QString& m_Quelldatei = Request.SourcePath;
+    QString& m_Zieldatei = Request.TargetPath;
+    double& m_Quelldatum = Request.SourceDate;
+    double& m_Zieldatum = Request.TargetDate;
+    double& m_QuelldatumErstellung = Request.SourceCreationDate;
+    double& m_ZieldatumErstellung = Request.TargetCreationDate;
+    qint64& m_Quellsize = Request.SourceSize;
+    qint64& m_Zielsize = Request.TargetSize;
+    double& m_RefQuelldatum = Request.SourceReferenceDate;
+    double& m_RefZieldatum = Request.TargetReferenceDate;
 
     // The result: the action number as decimal text.
     QString Tag = QStringLiteral("0");
@@ -118,6 +110,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static ConflictDialogRequest unreadConflict()
+    {
+        ConflictDialogRequest r;
+        r.SourceDate = r.TargetDate = -1;
+        r.SourceSize = r.TargetSize = -1;
+        return r;
+    }
     void cmdOrdner_Click(int index);
     void showCountdown(int secondsLeft);
     void attributeTooltip(const QPoint& position);

@@ -24,12 +24,6 @@ namespace {
 const QString kModuleRun = QStringLiteral("modVorgang");
 const QString kModuleGlobal = QStringLiteral("modGlobalFunctions");
 
-ConflictDialogHandler& dialogHandler()
-{
-    static ConflictDialogHandler handler;
-    return handler;
-}
-
 QString structureConflict(const QString& detail)
 {
     return TL(5783, QStringLiteral("Strukturkonflikt")) + QStringLiteral(" - ") + detail;
@@ -72,43 +66,33 @@ void showNewName(const ReportNodeRef& node, const QString& name)
 
 } // namespace
 
-void SetConflictDialogHandler(ConflictDialogHandler handler) { dialogHandler() = std::move(handler); }
-bool ConflictDialogHandlerInstalled() { return bool(dialogHandler()); }
-
-quint8 AskUserForAction(const QString& sourcePath, const QString& targetPath, double sourceDate, double targetDate,
-                        qint64 sourceSize, qint64 targetSize, double sourceReferenceDate,
-                        double targetReferenceDate, const QString& conflictCode, double sourceCreationDate,
-                        double targetCreationDate)
+quint8 AskUserForAction(ConflictDialogRequest request)
 {
     quint8 action = 0;
     int line = 10;
+    const QString givenCode = request.ConflictCode;
     try {
-        if (Mode().IsSchedulerService || !dialogHandler())
+        // The service shows nothing: nobody sits before it.
+        if (Mode().IsSchedulerService)
             return 0;
         line = 20;
-        QString code = conflictCode;
+        QString& code = request.ConflictCode;
         if (code.isEmpty())
-            code = sourceReferenceDate == -1 && targetReferenceDate == -1 ? QStringLiteral("99") : QStringLiteral("22");
-        const bool addedOnBothSides = code == u"99";
-        ConflictDialogRequest request;
-        request.SourcePath = sourcePath;
-        request.TargetPath = targetPath;
+            code = request.SourceReferenceDate == -1 && request.TargetReferenceDate == -1 ? QStringLiteral("99")
+                                                                                          : QStringLiteral("22");
         request.Explanation = GetDateiInfo(code.trimmed().toLong());
-        request.SourceDate = sourceDate;
-        request.SourceCreationDate = sourceCreationDate;
-        request.SourceSize = sourceSize;
-        request.TargetDate = targetDate;
-        request.TargetCreationDate = targetCreationDate;
-        request.TargetSize = targetSize;
-        request.SourceReferenceDate = addedOnBothSides ? -1 : sourceReferenceDate;
-        request.TargetReferenceDate = addedOnBothSides ? -1 : targetReferenceDate;
+        if (code == u"99") {
+            // Added on both sides: there is no reference date to show.
+            request.SourceReferenceDate = -1;
+            request.TargetReferenceDate = -1;
+        }
         line = 30;
-        action = dialogHandler()(request);
+        action = Presenter().AskConflict(request);
     } catch (const std::exception& e) {
         action = 0;
         Fehlerbehandlung(QStringLiteral("AskUserForAction"), kModuleRun, line,
                          AppErrorFromException(e, QStringLiteral("AskUserForAction")),
-                         {sourcePath, targetPath, conflictCode});
+                         {request.SourcePath, request.TargetPath, givenCode});
     }
     return action;
 }

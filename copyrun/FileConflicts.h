@@ -10,6 +10,7 @@
 // inside each argument, so a path reaches the program as one argument
 // whatever blanks or quotes it holds.
 #include "copyrun/ReportNodes.h"
+#include "core/UserPresenter.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -18,37 +19,14 @@
 
 class QObject;
 
-// What the conflict dialog shows of one conflict. Dates are date values;
-// reference dates are -1 when the reference list holds no entry.
-struct ConflictDialogRequest {
-    QString SourcePath;
-    QString TargetPath;
-    QString Explanation;
-    double SourceDate = 0;
-    double SourceCreationDate = 0;
-    qint64 SourceSize = 0;
-    double TargetDate = 0;
-    double TargetCreationDate = 0;
-    qint64 TargetSize = 0;
-    double SourceReferenceDate = -1;
-    double TargetReferenceDate = -1;
-};
-
-// The conflict dialog registers itself here: it is shown modally with the
-// request and answers the chosen action number (0 no copy .. 5 rename both).
-// Without a dialog every conflict is answered with 0.
-using ConflictDialogHandler = std::function<quint8(const ConflictDialogRequest&)>;
-void SetConflictDialogHandler(ConflictDialogHandler handler);
-// True while one is set.
-bool ConflictDialogHandlerInstalled();
-
-// Asks the user what to do with one conflicting file. An empty code becomes
-// "99" when neither side has a reference date (both -1), else "22". The
-// scheduler service shows nothing and answers 0; so does an unexpected error.
-quint8 AskUserForAction(const QString& sourcePath, const QString& targetPath, double sourceDate, double targetDate,
-                        qint64 sourceSize, qint64 targetSize, double sourceReferenceDate,
-                        double targetReferenceDate, const QString& conflictCode, double sourceCreationDate,
-                        double targetCreationDate);
+// Asks the user what to do with one conflicting file (the request as its
+// caller filled it, core/UserPresenter.h) and returns the action number
+// (0 no copy .. 5 rename both). An empty code becomes "99" when neither side
+// has a reference date (both -1), else "22"; the explanation is the code's
+// (GetDateiInfo); for "99" (added on both sides) the reference dates are
+// -1. The presenter shows the question; the scheduler service shows nothing
+// and answers 0, and so does an unexpected error.
+quint8 AskUserForAction(ConflictDialogRequest request);
 
 // The explanation of a conflict or decision code; empty for codes without one.
 QString GetDateiInfo(long code);

@@ -1,7 +1,7 @@
 #pragma once
 // What the libraries below the windows tell or ask the user: a notice, a
 // yes/no question, a line of text to enter, a choice among answers that ends
-// itself after a time-out. They call the presenter the program installed at
+// itself after a time-out, what to do with a file changed on both sides. They call the presenter the program installed at
 // its start and get the answer back when the call returns; how the question
 // is drawn (a box of the window library, or nothing at all where nobody can
 // answer) is the presenter's business. Without one installed, the headless
@@ -10,6 +10,7 @@
 // A box is described in the classic message-box encoding: the style number
 // (button set, icon, default button) and the result codes below.
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 #include <memory>
 
@@ -82,6 +83,25 @@ struct UserTextRequest {
     QObject* Owner = nullptr;
 };
 
+// One file conflict of a run: the two files, the conflict code (the walk's
+// or the preview's; empty: none given) and its explanation, and what the
+// dialog compares. Dates are date values; reference dates are -1 when the
+// reference list holds no entry.
+struct ConflictDialogRequest {
+    QString SourcePath;
+    QString TargetPath;
+    QString ConflictCode;
+    QString Explanation;
+    double SourceDate = 0;
+    double SourceCreationDate = 0;
+    qint64 SourceSize = 0;
+    double TargetDate = 0;
+    double TargetCreationDate = 0;
+    qint64 TargetSize = 0;
+    double SourceReferenceDate = -1;
+    double TargetReferenceDate = -1;
+};
+
 class UserPresenter {
 public:
     virtual ~UserPresenter() = default;
@@ -92,16 +112,21 @@ public:
     virtual int Show(const UserBox& box) = 0;
     // The text entered; empty after Cancel.
     virtual QString AskText(const UserTextRequest& request) = 0;
+    // The action chosen for a file conflict (0 no copy .. 5 rename both);
+    // 0 where nobody chooses.
+    virtual quint8 AskConflict(const ConflictDialogRequest& request) = 0;
 };
 
 // Answers what nobody can be asked: every box NotShown (a choice its
-// fallback), every text empty; the texts go to the log it is given.
+// fallback), every text empty, every conflict 0; the texts of boxes and
+// text requests go to the log it is given.
 class HeadlessPresenter : public UserPresenter {
 public:
     explicit HeadlessPresenter(std::function<void(const QString&)> log = {}) : m_log(std::move(log)) {}
     bool CanAsk() const override { return false; }
     int Show(const UserBox& box) override;
     QString AskText(const UserTextRequest& request) override;
+    quint8 AskConflict(const ConflictDialogRequest&) override { return 0; }
 
 private:
     std::function<void(const QString&)> m_log;

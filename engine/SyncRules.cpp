@@ -206,11 +206,19 @@ double referenceDate(const SyncReferences& refs, const QString& key)
 // choice "copy the target file" is left for the second pass in the tags.
 int askDialog(SyncReferences& refs, SyncEntry& e)
 {
-    const double sourceCreation = xGetCreationDateByWFD(e.Source, e.SourcePath);
-    const double targetCreation = xGetCreationDateByWFD(e.Target, e.TargetPath);
-    const quint8 answer = AskUserForAction(e.SourcePath, e.TargetPath, e.SourceDate, e.TargetDate, e.Size, e.TargetSize,
-                                           referenceDate(refs, e.SourcePath), referenceDate(refs, e.TargetPath),
-                                           e.ConflictState, sourceCreation, targetCreation);
+    ConflictDialogRequest request;
+    request.SourcePath = e.SourcePath;
+    request.TargetPath = e.TargetPath;
+    request.ConflictCode = e.ConflictState;
+    request.SourceDate = e.SourceDate;
+    request.SourceCreationDate = xGetCreationDateByWFD(e.Source, e.SourcePath);
+    request.SourceSize = e.Size;
+    request.TargetDate = e.TargetDate;
+    request.TargetCreationDate = xGetCreationDateByWFD(e.Target, e.TargetPath);
+    request.TargetSize = e.TargetSize;
+    request.SourceReferenceDate = referenceDate(refs, e.SourcePath);
+    request.TargetReferenceDate = referenceDate(refs, e.TargetPath);
+    const quint8 answer = AskUserForAction(request);
     switch (answer) {
     case 1:
     case 3:

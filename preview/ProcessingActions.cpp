@@ -213,14 +213,22 @@ int resolveConflict(int node)
     if (choice == 0) {
         const CStringCollection* refs = ProcessingReferences(true);
         const ReportInfo info = g0.Info(node);
-        QString code;
+        ConflictDialogRequest request;
+        request.SourcePath = sourcePath;
+        request.TargetPath = targetPath;
         if (info.Kind == 2)
-            code = QString::fromUtf16(info.Text, info.Text[1] ? 2 : 1);
+            request.ConflictCode = QString::fromUtf16(info.Text, info.Text[1] ? 2 : 1);
         else if (info.Kind == 1)
-            code = QString::number(info.Number);
-        choice = AskUserForAction(sourcePath, targetPath, g0.Date(node, 0), g1.Date(node, 0), g0.Size(node),
-                                  g1.Size(node), referenceDate(refs, sourcePath), referenceDate(refs, targetPath), code,
-                                  g0.Date(node, 1), g1.Date(node, 1));
+            request.ConflictCode = QString::number(info.Number);
+        request.SourceDate = g0.Date(node, 0);
+        request.SourceCreationDate = g0.Date(node, 1);
+        request.SourceSize = g0.Size(node);
+        request.TargetDate = g1.Date(node, 0);
+        request.TargetCreationDate = g1.Date(node, 1);
+        request.TargetSize = g1.Size(node);
+        request.SourceReferenceDate = referenceDate(refs, sourcePath);
+        request.TargetReferenceDate = referenceDate(refs, targetPath);
+        choice = AskUserForAction(request);
     }
     if (choice >= 3 && choice <= 5) {
         // A pair that a resolution already named by a template stays as it

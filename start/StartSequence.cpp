@@ -232,20 +232,32 @@ bool ModeWithoutWindow()
     return m.IsSchedulerService || (!m.IsScheduler && m.IsCommandLineRun && o.RunInProgressWindow);
 }
 
+namespace {
+
+constexpr FirstSwitchMode kFirstSwitchModes[] = {
+    {"-NTD", 3, &RunMode::IsSchedulerService, true, StartKind::SchedulerService},
+    {"-ST", 2, &RunMode::IsServiceTool, false, StartKind::MainWindow},
+    {"-S", 1, &RunMode::IsScheduler, true, StartKind::Scheduler},
+};
+
+} // namespace
+
+const FirstSwitchMode* FirstSwitchModeOf(const QString& text)
+{
+    for (const FirstSwitchMode& mode : kFirstSwitchModes)
+        if (text.startsWith(QLatin1String(mode.Prefix)))
+            return &mode;
+    return nullptr;
+}
+
 void ChooseRunModeFromFirstSwitch(const QString& arguments)
 {
     RunMode& m = Mode();
-    if (arguments.startsWith(QStringLiteral("-NTD"))) {
-        m.IsSchedulerService = true;
-        m.RunModeIndex = 3;
-        m.Kind = StartKind::SchedulerService;
-    } else if (arguments.startsWith(QStringLiteral("-ST"))) {
-        m.IsServiceTool = true;
-        m.RunModeIndex = 2;
-    } else if (arguments.startsWith(QStringLiteral("-S"))) {
-        m.IsScheduler = true;
-        m.RunModeIndex = 1;
-        m.Kind = StartKind::Scheduler;
+    if (const FirstSwitchMode* mode = FirstSwitchModeOf(arguments)) {
+        m.*(mode->Flag) = true;
+        m.RunModeIndex = mode->RunModeIndex;
+        if (mode->SetsKind)
+            m.Kind = mode->Kind;
     } else {
         m.RunModeIndex = 0;
         m.Kind = StartKind::MainWindow;

@@ -8,6 +8,7 @@
 // dialog, the modes' windows) it reaches through the calls it is given; an
 // empty call is what a program without windows does.
 #include "core/ErrorHandler.h"
+#include "core/RunMode.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,9 +42,24 @@ int RunStart(const QStringList& args, const StartCalls& calls, bool noDisplay);
 // scheduler service and the silent service installation.
 bool ModeWithoutWindow();
 
+// The modes a first switch chooses, each by the start of the text compared
+// with exact case, in the order they are tried: "-NTD" the scheduler
+// service, "-ST" the service tool, "-S" the scheduler. Anything else is the
+// main window (RunModeIndex 0, StartKind::MainWindow). Every one of them is
+// a mode of the window program only.
+struct FirstSwitchMode {
+    const char* Prefix;
+    int RunModeIndex;
+    bool RunMode::*Flag;
+    // The service tool leaves the start kind as it is.
+    bool SetsKind;
+    StartKind Kind;
+};
+// The entry whose prefix the text starts with; null for the main window.
+const FirstSwitchMode* FirstSwitchModeOf(const QString& text);
+
 // Sets ModeIndex, StartKind and the mode flag from the start of the
-// argument text, compared with exact case: "-NTD" the scheduler service,
-// "-ST" the service tool, "-S" the scheduler, anything else the main window.
+// argument text by the table above.
 void ChooseRunModeFromFirstSwitch(const QString& arguments);
 
 // The start's language step, once the data folders are laid out: the

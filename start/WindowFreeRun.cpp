@@ -21,44 +21,48 @@ void WindowFreeRunHost::SetRunOptions(bool lowPriority, bool diskPause, int paus
     m_accessDelayMs = diskPause ? qBound(kPauseMsMin, pauseMs, kPauseMsMax) : 0;
 }
 
+AfterRunChoice WindowFreeRunView::AfterRun() const
+{
+    AfterRunChoice choice;
+    choice.Action = m_options.CommandLineEndAction != 255;
+    choice.EndAction = m_action;
+    choice.Force = m_options.ForceEndAction;
+    choice.SkipAfterErrors = m_options.EndActionOnlyWithoutErrors;
+    return choice;
+}
+
+void WindowFreeRunView::CancelRun() { RunControlButton(RunButtonCancel); }
+
+void WindowFreeRunView::Close()
+{
+    if (Closed)
+        Closed();
+}
+
 int RunCommandLineWithoutWindow(const QStringList& profiles, const CommandLineRunOptions& options)
 {
     OptionenLaden(false);
-    if (profiles.isEmpty()) {
-        ReportNoProfileFound();
-        return CommandLineRunExitCode(true, false);
-    }
-    if (options.ShowStartFrame) {
-        // Nobody could tick the profiles or confirm them: nothing runs.
-        ReportStartFrameUnanswerable();
-        return CommandLineRunExitCode(false, true);
-    }
+    CommandLineRunOptions unanswered = options;
+    unanswered.NobodyToAnswer = true;
+    WindowFreeRunView view(unanswered);
+    CommandLineRunSequence run(profiles, unanswered, view);
+    view.Closed = [&run] { run.Closed(); };
+    if (!run.Load())
+        return run.ExitCode();
     WindowFreeRunHost host;
     SetRunHostForm(&host);
-    bool running = true;
-    bool signalled = false;
     {
         // Ctrl+C and a signal to end cancel the run as its cancel button
         // does, so that the copy in progress and the logs are finished
         // properly; one that comes as the run ends still skips the
         // after-run action.
-        const CloseSignals closeSignals({SIGINT, SIGTERM}, [&running, &signalled] {
-            signalled = true;
-            if (running)
-                RunControlButton(RunButtonCancel);
-        });
-        const long errors = RunCommandLineProfiles(profiles, options.NoProfileChaining);
-        running = false;
+        const CloseSignals closeSignals({SIGINT, SIGTERM}, [&run] { run.CancelBySignal(false); });
+        run.Run();
         QCoreApplication::processEvents();
         SetRunHostForm(nullptr);
-        if (options.ShowEndFrame)
-            LogEndFrameSkipped();
-        const bool chosen = options.CommandLineEndAction != 255;
-        const int action =
-            AfterRunActionAfterTheRun(options.CommandLineEndAction, errors > 0, options.EndActionOnlyWithoutErrors);
-        PerformAfterRunAction(chosen, action, options.ForceEndAction, signalled);
-        return CommandLineRunExitCode(false, errors > 0 || signalled);
+        run.EndOfRun();
     }
+    return run.ExitCode();
 }
 
 void InstallDataServices()
@@ -73,11 +77,7 @@ void InstallDataServices()
     ProgramLogHooks().PlayWaveSound = [](const QString& waveFile) { PlayWaveSound(waveFile, false); };
 }
 
-void InstallWindowFreeRunHooks()
-{
-    InstallDataServices();
-    SetCopyRunEngine(RunCopyEngine);
-}
+void InstallWindowFreeRunHooks() { SetCopyRunEngine(RunCopyEngine); }
 
 int StartWindowFreeCommandLineRun()
 {
@@ -85,9 +85,7 @@ int StartWindowFreeCommandLineRun()
     // The command-line run has no instance check.
     m.Start = StartMode::CommandLineRun;
     m.Kind = StartKind::CommandLineRun;
-    const QStringList profiles = CommandLineRunProfiles();
-    CommandLineRunOptions options = CommandLineRunOptionsFromCommandLine();
-    options.NobodyToAnswer = true;
+    const CommandLineRunRequest request = CommandLineRunFromCommandLine();
     InstallWindowFreeRunHooks();
-    return RunCommandLineWithoutWindow(profiles, options);
+    return RunCommandLineWithoutWindow(request.Profiles, request.Options);
 }

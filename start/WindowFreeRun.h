@@ -7,7 +7,9 @@
 // as the progress panel's cancel button does. It decides as the run window
 // does where nobody can answer its frames (start/CommandLineRunRules.h).
 #include "core/RunHost.h"
-#include "start/CommandLineRunRules.h"
+#include "start/CommandLineRunSequence.h"
+
+#include <functional>
 
 class WindowFreeRunHost : public RunHost {
 public:
@@ -31,6 +33,32 @@ private:
     int m_accessDelayMs = 0;
 };
 
+// The command-line run's view where nobody is there: no frame is shown, the
+// after-run action is the command line's, a cancel goes to the run's
+// control as the cancel button's would.
+class WindowFreeRunView : public CommandLineRunView {
+public:
+    explicit WindowFreeRunView(const CommandLineRunOptions& options)
+        : m_options(options)
+        , m_action(options.CommandLineEndAction)
+    {
+    }
+    void ShowStartFrame(const QStringList&) override {}
+    void ShowProgress(bool) override {}
+    void ShowRunErrors(int afterRunAction) override { m_action = afterRunAction; }
+    void ShowEndFrame() override {}
+    AfterRunChoice AfterRun() const override;
+    void CancelRun() override;
+    void Close() override;
+
+    // Called as the view closes: the sequence's end.
+    std::function<void()> Closed;
+
+private:
+    CommandLineRunOptions m_options;
+    int m_action;
+};
+
 // Runs the profiles (resolved to profile files) without a window and
 // returns the exit code: none found 2 (text 8101), "-s" 1 without running
 // (text 8650), "-e" a line in the log (text 8651); a run that had errors,
@@ -41,13 +69,13 @@ int RunCommandLineWithoutWindow(const QStringList& profiles, const CommandLineRu
 // What a command-line run reaches below the windows: the error handler's
 // report and logs, the copy engine's file operations, progress calls,
 // backups and statistics, the profile log and the report's run context.
-// Both programs install them at their start.
+// Both programs install them once, at their start.
 void InstallDataServices();
 
-// What its run reaches: the data services and the copy engine in place.
+// What its run adds to the data services: the copy engine in place.
 void InstallWindowFreeRunHooks();
 
-// The "-h" mode of the program without a display: the profile list of the
-// command line, the services a run reaches and the copy engine in place,
-// then the run; the exit code.
+// The "-h" mode of the program without a display, on the data services the
+// program installed at its start: the profile list of the command line, the
+// copy engine in place, then the run; the exit code.
 int StartWindowFreeCommandLineRun();

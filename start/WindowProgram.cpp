@@ -24,10 +24,9 @@ bool StartBelongsToWindowProgram(const QStringList& args)
         if (!qEnvironmentVariableIsEmpty(variable))
             return true;
     if (!args.isEmpty()) {
-        // The first switch chooses the mode (ChooseRunModeFromFirstSwitch);
+        // Every mode a first switch chooses is the window program's;
         // "-ServiceUninstall" is one of "-S".
-        const QString& first = args.first();
-        if (first.startsWith(QStringLiteral("-S")) || first.startsWith(QStringLiteral("-NTD")))
+        if (FirstSwitchModeOf(args.first()))
             return true;
     }
     for (const QString& arg : args)
@@ -83,6 +82,7 @@ int BecomeWindowProgram(char** argv)
 int RunWindowFreeProgram(int argc, char** argv)
 {
     PinTimeZoneFile();
+    // The program's services, once; its "-h" run adds the copy engine.
     InstallDataServices();
     EnsureRuntimeFolder();
     QCoreApplication app(argc, argv);

@@ -11,7 +11,25 @@ bool ScreenVisible()
     return platform != u"offscreen" && platform != u"minimal";
 }
 
+namespace {
+
+ConflictDialog& conflictDialog()
+{
+    static ConflictDialog dialog;
+    return dialog;
+}
+
+} // namespace
+
+void SetConflictDialog(ConflictDialog dialog) { conflictDialog() = std::move(dialog); }
+bool ConflictDialogInstalled() { return bool(conflictDialog()); }
+
 bool WidgetPresenter::CanAsk() const { return ScreenVisible(); }
+
+quint8 WidgetPresenter::AskConflict(const ConflictDialogRequest& request)
+{
+    return conflictDialog() ? conflictDialog()(request) : quint8(0);
+}
 
 int WidgetPresenter::Show(const UserBox& box)
 {

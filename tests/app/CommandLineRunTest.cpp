@@ -338,13 +338,13 @@ TEST_F(CommandLineRun, EndFrameKeepsTheCommandLineActionUntilTheUserChooses)
         auto w = Open(options);
         ASSERT_TRUE(WaitUntil([&] { return w->fraEnd->isVisible(); }));
         const int shown = c.endAction == 255 ? 6 : c.endAction;
-        EXPECT_EQ(w->cboComputerBeenden[1]->currentIndex(), shown);
+        EXPECT_EQ(w->cboComputerBeenden(1)->currentIndex(), shown);
         EXPECT_EQ(w->cmdAbbrechen->isEnabled(), shown != 6);
         if (c.endAction == 4 && c.pressOk)
             SaveScreenshot(w.get(), QStringLiteral("frmKZ_end_frame"));
         if (c.chooseInEnd >= 0) {
-            w->cboComputerBeenden[1]->setCurrentIndex(c.chooseInEnd);
-            EXPECT_EQ(w->cboComputerBeenden[0]->currentIndex(), c.chooseInEnd);
+            w->cboComputerBeenden(1)->setCurrentIndex(c.chooseInEnd);
+            EXPECT_EQ(w->cboComputerBeenden(0)->currentIndex(), c.chooseInEnd);
         }
         (c.pressOk ? w->cmdBeenden : w->cmdAbbrechen)->click();
         EXPECT_TRUE(w->IsClosed());
@@ -361,7 +361,7 @@ TEST_F(CommandLineRun, ErrorsReplaceAnActionMeantOnlyForASuccessfulRun)
     options.ShowEndFrame = true;
     auto w = Open(options);
     ASSERT_TRUE(WaitUntil([&] { return w->fraEnd->isVisible(); }));
-    EXPECT_EQ(w->cboComputerBeenden[0]->currentIndex(), 6);
+    EXPECT_EQ(w->cboComputerBeenden(0)->currentIndex(), 6);
     EXPECT_EQ(w->Label2->text(), QStringLiteral("Es sind während des Kopiervorgangs Fehler aufgetreten."));
     SaveScreenshot(w.get(), QStringLiteral("frmKZ_end_frame_errors"));
     w->cmdBeenden->click();
@@ -399,16 +399,16 @@ TEST_F(CommandLineRun, ProgressButtonsDriveTheRunState)
     during = [&] {
         auto* w = dynamic_cast<frmKZ*>(RunHostForm());
         for (int button : {0, 0, 2, 0}) {
-            w->cmdVorgang[button]->click();
+            w->picProgressInfo->cmdVorgang[button]->click();
             states.push_back(RunState());
         }
-        w->cmdVorgang[1]->click();
+        w->picProgressInfo->cmdVorgang[1]->click();
         states.push_back(RunState());
     };
     auto w = Open(CommandLineRunOptions());
     ASSERT_TRUE(WaitUntil([&] { return w->IsClosed(); }));
     EXPECT_EQ(states, (std::vector<int>{1, 0, 3, 1, 2}));
-    EXPECT_EQ(w->fraFortschritt[0]->title(), QStringLiteral("Kopiervorgang wird abgebrochen..."));
+    EXPECT_EQ(w->picProgressInfo->fraFortschritt[0]->title(), QStringLiteral("Kopiervorgang wird abgebrochen..."));
 }
 
 TEST_F(CommandLineRun, TheEngineWritesIntoTheProgressPanel)
@@ -427,11 +427,11 @@ TEST_F(CommandLineRun, TheEngineWritesIntoTheProgressPanel)
         host->SetVorgangButton(0, true, QStringLiteral("4"));
         // The panel shows what it was told when the run's display is painted.
         PaintRunDisplay();
-        EXPECT_EQ(w->lblVorgangInfo[0]->text(), QStringLiteral("Daten"));
-        EXPECT_EQ(w->pbrFortschritt[2]->Text(), QStringLiteral("1 / 2"));
-        EXPECT_EQ(w->pbrFortschritt[2]->Percent(), 50);
-        EXPECT_EQ(w->pbrFortschritt[0]->Percent(), 64);
-        EXPECT_EQ(w->cmdVorgang[0]->property("Glyph").toString(), QStringLiteral("4"));
+        EXPECT_EQ(w->picProgressInfo->lblVorgangInfo[0]->text(), QStringLiteral("Daten"));
+        EXPECT_EQ(w->picProgressInfo->pbrFortschritt[2]->Text(), QStringLiteral("1 / 2"));
+        EXPECT_EQ(w->picProgressInfo->pbrFortschritt[2]->Percent(), 50);
+        EXPECT_EQ(w->picProgressInfo->pbrFortschritt[0]->Percent(), 64);
+        EXPECT_EQ(w->picProgressInfo->cmdVorgang[0]->property("Glyph").toString(), QStringLiteral("4"));
         EXPECT_TRUE(w->picProgressInfo->isVisible());
         SaveScreenshot(w, QStringLiteral("frmKZ_progress"));
     };
@@ -477,7 +477,7 @@ TEST_F(CommandLineRun, TheRunFrameShowsThePairsWholeFigures)
             for (int level = 0; level < 5; ++level)
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             for (int index : {6, 16, 7}) {
-                const QLabel* label = w->lblVorgangInfo[index];
+                const QLabel* label = w->picProgressInfo->lblVorgangInfo[index];
                 EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()))
                     << index << ": " << label->text().toStdString();
                 EXPECT_LE(label->geometry().right(), label->parentWidget()->contentsRect().right()) << index;
@@ -523,15 +523,15 @@ TEST_F(CommandLineRun, AfterARunOfManyFilesThePanelShowsTheExactLastFigures)
     EXPECT_EQ(w->ExitCode(), kExitRunWithoutErrors);
     EXPECT_EQ(QDir(base + QStringLiteral("/dst/d5")).entryList(QDir::Files).size(), 100);
 
-    const QString last = w->lblVorgangInfo[12]->text();
+    const QString last = w->picProgressInfo->lblVorgangInfo[12]->text();
     ASSERT_TRUE(sizes.contains(last)) << last.toStdString();
-    EXPECT_EQ(w->lblVorgangInfo[13]->text(), FormatSizeByUnit(0, sizes.value(last), false, false, false));
-    EXPECT_EQ(w->pbrFortschritt[1]->Percent(), 100);
-    const QStringList items = w->lblVorgangInfo[16]->text().split(QStringLiteral(" / "));
+    EXPECT_EQ(w->picProgressInfo->lblVorgangInfo[13]->text(), FormatSizeByUnit(0, sizes.value(last), false, false, false));
+    EXPECT_EQ(w->picProgressInfo->pbrFortschritt[1]->Percent(), 100);
+    const QStringList items = w->picProgressInfo->lblVorgangInfo[16]->text().split(QStringLiteral(" / "));
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0], items[1]);
     EXPECT_GE(items[0].toInt(), 600);
-    EXPECT_EQ(w->pbrFortschritt[0]->Percent(), 100);
+    EXPECT_EQ(w->picProgressInfo->pbrFortschritt[0]->Percent(), 100);
     SaveScreenshot(w.get(), QStringLiteral("frmKZ_after_many_files_light"));
     TranslateAllObjects(w.get(), true);
     w->picProgressInfo->Init_Controls(true);
@@ -584,12 +584,12 @@ TEST_F(CommandLineRun, DuringALargeFileThePairsFiguresStayWithinTheFile)
             auto* w = dynamic_cast<frmKZ*>(RunHostForm());
             if (!w || CopyState().CopyProgressState.Size != size)
                 return;
-            const QStringList file = w->lblVorgangInfo[13]->text().split(QStringLiteral(" / "));
+            const QStringList file = w->picProgressInfo->lblVorgangInfo[13]->text().split(QStringLiteral(" / "));
             if (file.size() != 2 || file[0] == file[1])
                 return;
-            seen.push_back({w->lblVorgangInfo[13]->text(), w->lblVorgangInfo[16]->text(),
-                            w->lblVorgangInfo[7]->text(), w->lblVorgangInfo[10]->text(),
-                            w->pbrFortschritt[0]->Percent()});
+            seen.push_back({w->picProgressInfo->lblVorgangInfo[13]->text(), w->picProgressInfo->lblVorgangInfo[16]->text(),
+                            w->picProgressInfo->lblVorgangInfo[7]->text(), w->picProgressInfo->lblVorgangInfo[10]->text(),
+                            w->picProgressInfo->pbrFortschritt[0]->Percent()});
             if (seen.size() == 3)
                 SaveScreenshot(w, QStringLiteral("figures-run-large-file-%1-%2")
                                       .arg(language == 0 ? QStringLiteral("de") : QStringLiteral("en"),
@@ -732,12 +732,12 @@ TEST_F(CommandLineRun, TheSharedPanelBlinksWhilePausedAndAppliesThePriorityInLig
         during = [&] {
             auto* w = dynamic_cast<frmKZ*>(RunHostForm());
             ASSERT_NE(w, nullptr);
-            w->chkAnwendungsprioritaet->setChecked(true);
+            w->picProgressInfo->chkAnwendungsprioritaet->setChecked(true);
             priorities.clear();
             w->SetRunOptions(true, true, 5);
             EXPECT_EQ(w->AccessDelayMs(), 5);
             SetWaitClock({{}, [&](int) {
-                              QPushButton* b = w->cmdVorgang[0];
+                              QPushButton* b = w->picProgressInfo->cmdVorgang[0];
                               blink << b->property("Glyph").toString() + (b->font().bold() ? QStringLiteral("b") : QString());
                               if (blink.size() == 3)
                                   SaveScreenshot(w, dark ? QStringLiteral("frmKZ_panel_paused_dark")
@@ -745,10 +745,10 @@ TEST_F(CommandLineRun, TheSharedPanelBlinksWhilePausedAndAppliesThePriorityInLig
                               if (blink.size() == 4)
                                   b->click();
                           }});
-            w->cmdVorgang[0]->click();
+            w->picProgressInfo->cmdVorgang[0]->click();
             Pause();
-            EXPECT_EQ(w->cmdVorgang[0]->property("Glyph").toString(), QStringLiteral(";"));
-            EXPECT_FALSE(w->cmdVorgang[0]->font().bold());
+            EXPECT_EQ(w->picProgressInfo->cmdVorgang[0]->property("Glyph").toString(), QStringLiteral(";"));
+            EXPECT_FALSE(w->picProgressInfo->cmdVorgang[0]->font().bold());
             EXPECT_FALSE(w->picProgressInfo->chkKopiervorschauErstellen->isVisible());
         };
         auto w = Open(CommandLineRunOptions());

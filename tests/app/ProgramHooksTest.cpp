@@ -70,6 +70,8 @@ TEST_F(ProgramHooks, TheMainWindowWithAndWithoutACommandLineRun)
             CommandLine() = parse.Options;
             Mode().IsCommandLineRun = parse.IsCommandLineRun;
         }
+        // What the program installs at its start, then the mode's entry.
+        InstallProgramServices();
         PrepareMainWindowMode();
         expectFilled(c.start, false);
         {
@@ -104,6 +106,7 @@ TEST_F(ProgramHooks, TheCommandLineRun)
     Mode().IsCommandLineRun = parse.IsCommandLineRun;
     Mode().Start = StartMode::CommandLineRun;
     Mode().Kind = StartKind::CommandLineRun;
+    InstallProgramServices();
     EXPECT_EQ(StartCommandLineRunWindow(), ExitCode::NoProfileFound);
     expectFilled(ProgramStart::CommandLineRun, true);
 }
@@ -117,6 +120,7 @@ TEST_F(ProgramHooks, TheCommandLineRunWithoutADisplay)
     ASSERT_TRUE(parse.Valid) << parse.ErrorText.toStdString();
     CommandLine() = parse.Options;
     Mode().IsCommandLineRun = parse.IsCommandLineRun;
+    InstallDataServices();
     EXPECT_EQ(StartWindowFreeCommandLineRun(), ExitCode::NoProfileFound);
     expectFilled(ProgramStart::WindowFreeCommandLineRun, true);
 }
@@ -132,6 +136,7 @@ TEST_F(ProgramHooks, TheSchedulerWindowAndTheService)
             slot.Clear();
         Mode().IsScheduler = !service;
         Mode().IsSchedulerService = service;
+        InstallProgramServices();
         // The mode's entry, once its window has loaded and its event loop
         // runs: the window's slots are filled, then the window is ended.
         bool checked = false;
@@ -187,6 +192,7 @@ TEST_F(ProgramHooks, TheProgramLogPlaysTheErrorSoundAndTellsOfAMissingLog)
         return MsgBoxResult::Ok;
     });
     Mode().Start = StartMode::MainWindow;
+    InstallProgramServices();
     InstallProgramHooks(ProgramStart::MainWindow);
 
     LogProtokoll("a line", false);

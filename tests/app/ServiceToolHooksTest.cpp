@@ -13,6 +13,7 @@ namespace {
 TEST_F(ProgramHooks, TheServiceTool)
 {
     Mode().IsServiceTool = true;
+    InstallProgramServices();
     // The mode's entry, once its window has loaded and its event loop runs.
     bool checked = false;
     QTimer::singleShot(0, [&] {

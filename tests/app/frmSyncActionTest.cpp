@@ -9,6 +9,7 @@
 #include "app/frmSyncAction.h"
 #include "platform/FileAttributes.h"
 #include "profiles/CurrentProfile.h"
+#include "ui/WidgetPresenter.h"
 #include "core/DateValue.h"
 
 #include <QCheckBox>
@@ -42,15 +43,15 @@ TEST(SyncActionResult, RowsGiveTheirActionAndTheNewerRowFollowsTheDates)
 
 TEST(SyncActionTable, DifferencesOnlyWhereTheSidesDiffer)
 {
-    SyncActionFacts f;
+    ConflictDialogRequest f;
     f.SourceSize = 1500;
     f.TargetSize = 2500;
-    f.SourceAttributes = Win32Attr::Archive | Win32Attr::ReadOnly;
-    f.TargetAttributes = Win32Attr::Archive;
-    f.SourceCreated = f.TargetCreated = kDay;
-    f.SourceModified = kDay + 90 * kSecond;
-    f.TargetModified = kDay;
-    const QVector<SyncActionTableRow> rows = SyncActionTable(f);
+    const quint32 sourceAttributes = Win32Attr::Archive | Win32Attr::ReadOnly;
+    const quint32 targetAttributes = Win32Attr::Archive;
+    f.SourceCreationDate = f.TargetCreationDate = kDay;
+    f.SourceDate = kDay + 90 * kSecond;
+    f.TargetDate = kDay;
+    const QVector<SyncActionTableRow> rows = SyncActionTable(f, sourceAttributes, targetAttributes);
     ASSERT_EQ(rows.size(), 5);
     EXPECT_THAT(rows[0].Source.toStdString(), ::testing::HasSubstr("500"));
     EXPECT_THAT(rows[0].Difference.toStdString(), ::testing::HasSubstr("000"));
@@ -64,7 +65,7 @@ TEST(SyncActionTable, DifferencesOnlyWhereTheSidesDiffer)
     EXPECT_TRUE(rows[4].Difference.isEmpty());
 
     f.TargetSize = f.SourceSize;
-    EXPECT_TRUE(SyncActionTable(f)[0].Difference.isEmpty());
+    EXPECT_TRUE(SyncActionTable(f, sourceAttributes, targetAttributes)[0].Difference.isEmpty());
 }
 
 class SyncActionDialogTest : public ::testing::Test {
@@ -248,6 +249,7 @@ TEST_F(SyncActionDialogTest, AttributeCellsExplainTheirLetters)
 TEST_F(SyncActionDialogTest, ConflictRequestsOfARunOpenTheDialog)
 {
     InstallSyncActionDialog();
+    EXPECT_TRUE(ConflictDialogInstalled());
     WhenModal<frmSyncAction>([](frmSyncAction* d) {
         EXPECT_EQ(d->txtInfo->toPlainText(), QStringLiteral("why"));
         d->lvwAktion->setCurrentRow(2);
@@ -259,8 +261,10 @@ TEST_F(SyncActionDialogTest, ConflictRequestsOfARunOpenTheDialog)
     r.Explanation = QStringLiteral("why");
     r.SourceDate = kDay;
     r.TargetDate = kDay;
-    EXPECT_EQ(ShowSyncActionDialog(r), 2);
-    SetConflictDialogHandler({});
+    EXPECT_EQ(Presenter().AskConflict(r), 2);
+    SetConflictDialog({});
+    // Without the dialog nobody is asked.
+    EXPECT_EQ(Presenter().AskConflict(r), 0);
 }
 
 } // namespace

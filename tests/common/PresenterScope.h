@@ -1,8 +1,8 @@
 #pragma once
-// A presenter for one test: it keeps every box and text request the code
-// under test makes, answers with the test's functions (a box NotShown and an
-// empty text where none is set, CanAsk as set), and puts the program's
-// presenter back when the scope ends.
+// A presenter for one test: it keeps every box, text request and file
+// conflict the code under test asks, answers with the test's functions (a
+// box NotShown, an empty text and a conflict 0 where none is set, CanAsk as
+// set), and puts the program's presenter back when the scope ends.
 #include "core/UserPresenter.h"
 
 #include <QList>
@@ -13,9 +13,11 @@ class PresenterScope {
 public:
     QList<UserBox> Boxes;
     QList<UserTextRequest> Texts;
+    QList<ConflictDialogRequest> Conflicts;
     bool CanAsk = true;
     std::function<int(const UserBox&)> Answer;
     std::function<QString(const UserTextRequest&)> TextAnswer;
+    std::function<quint8(const ConflictDialogRequest&)> ConflictAnswer;
 
     PresenterScope() : m_previous(SetPresenter(std::make_unique<Recorder>(*this))) {}
     ~PresenterScope() { SetPresenter(std::move(m_previous)); }
@@ -36,6 +38,11 @@ private:
         {
             m_scope.Texts.append(request);
             return m_scope.TextAnswer ? m_scope.TextAnswer(request) : QString();
+        }
+        quint8 AskConflict(const ConflictDialogRequest& request) override
+        {
+            m_scope.Conflicts.append(request);
+            return m_scope.ConflictAnswer ? m_scope.ConflictAnswer(request) : quint8(0);
         }
 
     private:

@@ -2,6 +2,7 @@
 // the registered dialog, renaming both files of a conflict, and starting the
 // compare program with its exact argument list.
 #include "ModalDriver.h"
+#include "PresenterScope.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
@@ -52,23 +53,31 @@ class AskUser : public ::testing::Test {
 protected:
     AskUser()
     {
-        SetConflictDialogHandler([this](const ConflictDialogRequest& r) {
+        presenter.ConflictAnswer = [this](const ConflictDialogRequest& r) {
             shown.push_back(r);
             return answer;
-        });
+        };
     }
-    ~AskUser() override
-    {
-        SetConflictDialogHandler({});
-        Mode().IsSchedulerService = false;
-    }
+    ~AskUser() override { Mode().IsSchedulerService = false; }
 
     quint8 ask(const QString& code, double sourceRef, double targetRef)
     {
-        return AskUserForAction(QStringLiteral("/s/a.txt"), QStringLiteral("/t/a.txt"), 45000.5, 45001.25, 10, 20,
-                                sourceRef, targetRef, code, 44000, 44001);
+        ConflictDialogRequest request;
+        request.SourcePath = QStringLiteral("/s/a.txt");
+        request.TargetPath = QStringLiteral("/t/a.txt");
+        request.ConflictCode = code;
+        request.SourceDate = 45000.5;
+        request.SourceCreationDate = 44000;
+        request.SourceSize = 10;
+        request.TargetDate = 45001.25;
+        request.TargetCreationDate = 44001;
+        request.TargetSize = 20;
+        request.SourceReferenceDate = sourceRef;
+        request.TargetReferenceDate = targetRef;
+        return AskUserForAction(request);
     }
 
+    PresenterScope presenter;
     quint8 answer = 3;
     std::vector<ConflictDialogRequest> shown;
 };
@@ -112,8 +121,9 @@ TEST_F(AskUser, TheServiceAndAMissingDialogAnswerNoCopy)
     Mode().IsSchedulerService = true;
     EXPECT_EQ(ask(QStringLiteral("77"), 1, 1), 0);
     EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(presenter.Conflicts.isEmpty());
     Mode().IsSchedulerService = false;
-    SetConflictDialogHandler({});
+    presenter.ConflictAnswer = nullptr;
     EXPECT_EQ(ask(QStringLiteral("77"), 1, 1), 0);
 }
 

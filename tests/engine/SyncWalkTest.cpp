@@ -6,6 +6,7 @@
 // its retry rules on a file that another process holds locked, and the
 // snapshot it is read from.
 #include "PairTreeTest.h"
+#include "PresenterScope.h"
 #include "TestSupport.h"
 #include "ZipTestTools.h"
 #include "CopyRunFixtures.h"
@@ -184,7 +185,6 @@ protected:
         SetRunHostForm(&host);
         ShadowCopy() = ShadowCopyState{};
         CopyState() = CopyEngineState{};
-        SetConflictDialogHandler({});
         QFile::remove(Paths().ErrorLogFile);
         QFile::remove(Paths().ProgramLogFile);
     }
@@ -194,7 +194,6 @@ protected:
         for (const QString& m : mounts)
             QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m});
         SetRunHostForm(nullptr);
-        SetConflictDialogHandler({});
         RunState() = RunStateRunning;
         StopReason() = StopReasonNone;
     }
@@ -1127,14 +1126,15 @@ void ConflictTest::resolve(const ConflictCase& c)
     int asked = 0;
     static int answer;
     answer = c.dialogAnswer;
+    PresenterScope presenter;
     if (c.dialogAnswer >= 0) {
         form.m_bKonfliktDialog = true;
-        SetConflictDialogHandler([&asked](const ConflictDialogRequest& r) {
+        presenter.ConflictAnswer = [&asked](const ConflictDialogRequest& r) {
             ++asked;
             EXPECT_THAT(r.SourcePath.toStdString(), HasSubstr("/src/f.txt"));
             EXPECT_NE(r.SourceReferenceDate, -1);
             return quint8(answer);
-        });
+        };
     }
 
     run(path);

@@ -2,6 +2,7 @@
 // processing by the dialog or the preset choice, what the walk leaves in
 // the report, moving with the removal of emptied source folders, and the
 // safety of deletes when a root is gone.
+#include "PresenterScope.h"
 #include "ProcessingFixture.h"
 
 #include "copyrun/FileConflicts.h"
@@ -10,6 +11,7 @@
 #include "core/HostWindowState.h"
 
 #include <QTimer>
+#include <optional>
 #include "filesystem/FileTimes.h"
 
 using namespace processing_test;
@@ -18,11 +20,7 @@ namespace {
 
 class ProcessingActions : public ProcessingFixture {
 public:
-    void TearDown() override
-    {
-        SetConflictDialogHandler({});
-        ProcessingFixture::TearDown();
-    }
+    void TearDown() override { ProcessingFixture::TearDown(); }
     // a.txt synchronised once, then changed on both sides.
     void conflict(const QString& more, const QString& name = QStringLiteral("a.txt"), const Tree& alike = {})
     {
@@ -98,15 +96,16 @@ TEST_F(ProcessingActions, ConflictChoicesSettleBothFiles)
         if (c.more.startsWith(ask))
             ASSERT_EQ(codes(c.conflicted), qMakePair(25, 25));
         int asked = 0;
+        // Where the case gives no answer, the program's presenter has no
+        // dialog to answer the conflict.
+        std::optional<PresenterScope> presenter;
         if (c.answer >= 0)
-            SetConflictDialogHandler([&](const ConflictDialogRequest& r) {
+            presenter.emplace().ConflictAnswer = [&](const ConflictDialogRequest& r) {
                 ++asked;
                 EXPECT_EQ(r.SourcePath, src + u'/' + c.conflicted);
                 EXPECT_EQ(r.TargetPath, dst + u'/' + c.conflicted);
                 return quint8(c.answer);
-            });
-        else
-            SetConflictDialogHandler({});
+            };
         process();
         EXPECT_EQ(asked, c.answer >= 0 && c.more.startsWith(ask) ? 1 : 0);
         EXPECT_EQ(treeOf(src), c.source) << show(treeOf(src));

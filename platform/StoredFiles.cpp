@@ -120,12 +120,12 @@ std::vector<int> flushTogether(const std::vector<int>& fds)
 }
 
 // The folders whose flush the active GatheredFolderFlushes holds, each
-// once, open.
+// once, by path: no folder is held open meanwhile (a drive the run removes
+// at its end must not stay busy), and one that is gone by then is passed by.
 struct FolderGathering {
     std::mutex Lock;
     int Depth = 0;
-    std::vector<int> Fds;
-    std::vector<std::pair<dev_t, ino_t>> Ids;
+    std::vector<QByteArray> Folders;
 };
 
 FolderGathering& gathering()
@@ -134,22 +134,18 @@ FolderGathering& gathering()
     return g;
 }
 
-// Takes the folder's descriptor: flushes and closes it now, or leaves both
-// to the gathering while one is active.
-void flushFolder(int dir)
+// Takes the descriptor of the folder at the path: flushes and closes it
+// now, or closes it and leaves the flush to the gathering while one is
+// active.
+void flushFolder(int dir, const QByteArray& folder)
 {
     FolderGathering& g = gathering();
     {
         const std::lock_guard<std::mutex> hold(g.Lock);
-        struct stat st {};
-        if (g.Depth > 0 && ::fstat(dir, &st) == 0) {
-            const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
-            if (std::find(g.Ids.begin(), g.Ids.end(), id) != g.Ids.end()) {
-                ::close(dir);
-            } else {
-                g.Ids.push_back(id);
-                g.Fds.push_back(dir);
-            }
+        if (g.Depth > 0) {
+            if (std::find(g.Folders.begin(), g.Folders.end(), folder) == g.Folders.end())
+                g.Folders.push_back(folder);
+            ::close(dir);
             return;
         }
     }
@@ -230,6 +226,7 @@ bool StoredFileWriter::Begin(const QString& path, mode_t newMode)
     const qsizetype slash = destination.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : destination.left(slash);
     m_name = destination.mid(slash + 1);
+    m_folder = folder;
     m_dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_dir < 0)
         return fail(errno);
@@ -301,7 +298,7 @@ bool StoredFileWriter::putInPlace()
     if (::renameat(m_dir, m_tempName.constData(), m_dir, m_name.constData()) != 0)
         return fail(errno);
     m_tempName.clear();
-    flushFolder(m_dir);
+    flushFolder(m_dir, m_folder);
     m_dir = -1;
     return true;
 }
@@ -413,11 +410,16 @@ GatheredFolderFlushes::~GatheredFolderFlushes()
 
 bool GatheredFolderFlushes::Flush()
 {
-    std::vector<int> fds;
+    std::vector<QByteArray> folders;
     {
         const std::lock_guard<std::mutex> hold(gathering().Lock);
-        fds.swap(gathering().Fds);
-        gathering().Ids.clear();
+        folders.swap(gathering().Folders);
+    }
+    std::vector<int> fds;
+    for (const QByteArray& folder : folders) {
+        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0)
+            fds.push_back(fd);
     }
     const std::vector<int> errors = flushTogether(fds);
     for (const int fd : fds)

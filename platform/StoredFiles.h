@@ -83,6 +83,7 @@ private:
     int m_dir = -1;
     int m_fd = -1;
     off_t m_written = 0; // bytes written since Begin
+    QByteArray m_folder;   // the path of m_dir
     QByteArray m_name;     // of the file replaced, in m_dir
     QByteArray m_tempName; // the new file's name while it has one
     bool m_unnamed = false; // written as an unnamed file, named at the commit
@@ -99,8 +100,8 @@ bool CommitStoredFiles(std::initializer_list<StoredFileWriter*> writers);
 // While one lives, a commit puts its file in place at once but leaves the
 // flush of the folder that received the name to it: the folders of all the
 // saves made meanwhile are flushed together, each once, when it ends (or at
-// Flush). A crash before that leaves each file either old or new, as a crash
-// before any commit does. The gathering is the process's: one is active at a
+// Flush), opened again by their paths. A crash before that leaves each file
+// either old or new, as a crash before any commit does. The gathering is the process's: one is active at a
 // time (an inner one adds to the outer).
 class GatheredFolderFlushes {
 public:

@@ -353,7 +353,7 @@ int main(int argc, char** argv)
     QDir().mkpath(home);
     SetProfileClock([] { return QDateTime(QDate(2026, 12, 27), QTime(12, 0)); });
     // A message would wait for a user; it is counted and answered.
-    SetMsgBoxAnswer([](const MsgBoxRequest& r) {
+    SetMsgBoxAnswer([](const UserBox& r) {
         ++g_messages;
         std::fprintf(stderr, "message: %s\n", qPrintable(r.Prompt));
         return 1;

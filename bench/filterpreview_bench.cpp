@@ -103,7 +103,7 @@ int main(int argc, char** argv)
 {
     g_runs = BenchRuns(argc, argv, g_runs);
     BenchProgram program(argc, argv, quiet);
-    SetMsgBoxAnswer([](const MsgBoxRequest& r) {
+    SetMsgBoxAnswer([](const UserBox& r) {
         std::fprintf(stderr, "message: %s\n", qPrintable(r.Prompt));
         return 1;
     });

@@ -62,7 +62,7 @@ int main(int argc, char** argv)
 {
     g_runs = BenchRuns(argc, argv, g_runs);
     BenchProgram program(argc, argv, quietPlatformNotes);
-    SetMsgBoxAnswer([](const MsgBoxRequest&) { return 1; });
+    SetMsgBoxAnswer([](const UserBox&) { return 1; });
 
     const QString path = Paths().ProfileFolder + QStringLiteral("Preview.v4p");
     CurrentProfile() = ProfileRecord{};

@@ -68,7 +68,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // No one answers a box here: what it would show goes to the error
     // output and its default button is taken, so the program never waits.
-    SetMsgBoxAnswer([](const MsgBoxRequest& box) {
+    SetMsgBoxAnswer([](const UserBox& box) {
         QTextStream(stderr) << "preview_run: " << box.Prompt << '\n';
         return MsgBoxDefaultCode(box.Style);
     });

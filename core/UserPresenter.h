@@ -55,12 +55,14 @@ constexpr int TimedOut = 3; // the countdown ended the box, whatever its buttons
 // title), a picture of the program's resources in place of the style's icon,
 // the seconds until it closes itself (0: never), whether it stays above other
 // windows, the default button (2..4) and the window it belongs to (an opaque
-// owner; null: none).
+// owner; null: none). (Every field has its own initializer, so that a
+// designated list that leaves some out draws no missing-initializer
+// warning.)
 struct UserBox {
-    QString Prompt;
+    QString Prompt = {};
     int Style = 0;
-    QString Title;
-    QString IconName;
+    QString Title = {};
+    QString IconName = {};
     int Timeout = 0;
     bool Topmost = false;
     int DefaultButton = 0;
@@ -68,11 +70,13 @@ struct UserBox {
 };
 
 // One line of text to enter: the prompt, the caption, the text it starts with
-// and the checks the entry must pass before it may be confirmed.
+// and the checks the entry must pass before it may be confirmed; the field's
+// tooltip (empty: none). Every field has its own initializer, as UserBox's.
 struct UserTextRequest {
-    QString Prompt;
-    QString Title;
-    QString DefaultText;
+    QString Prompt = {};
+    QString Title = {};
+    QString DefaultText = {};
+    QString ToolTip = {};
     bool Trim = false;
     bool CheckForValidFilename = false;
     bool CheckForValidEmail = false;

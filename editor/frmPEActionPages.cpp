@@ -449,9 +449,12 @@ void frmPE::cmdVBScript_Click(int index)
 void frmPE::VBScript_new()
 {
     const QString folder = Paths().ScriptsFolder;
-    const QString name = InputBoxWide(this, TL(5866, QStringLiteral("VB-Skript-Name:")),
-                                      TL(6046, QStringLiteral("Neues VB-Skript erstellen")), QString(), true, true,
-                                      false, false, 0, true, false);
+    const QString name = InputBoxWide({.Prompt = TL(5866, QStringLiteral("VB-Skript-Name:")),
+                                       .Title = TL(6046, QStringLiteral("Neues VB-Skript erstellen")),
+                                       .Trim = true,
+                                       .CheckForValidFilename = true,
+                                       .IsFileName = true,
+                                       .Owner = this});
     if (name.isEmpty())
         return;
     const QString file = name + QStringLiteral(".vbs");

@@ -280,9 +280,12 @@ void frmPE_VBScript::Form_Activate()
 void frmPE_VBScript::Create_New_VBS_file(const QString& text)
 {
     try {
-        const QString name = InputBoxWide(this, TL(5866, QStringLiteral("VB-Skript-Name:")),
-                                          TL(6046, QStringLiteral("Neues VB-Skript erstellen")), QString(), true, true,
-                                          false, false, 0, true, false);
+        const QString name = InputBoxWide({.Prompt = TL(5866, QStringLiteral("VB-Skript-Name:")),
+                                           .Title = TL(6046, QStringLiteral("Neues VB-Skript erstellen")),
+                                           .Trim = true,
+                                           .CheckForValidFilename = true,
+                                           .IsFileName = true,
+                                           .Owner = this});
         if (name.isEmpty())
             return;
         const QString file = name + kExt;
@@ -338,9 +341,14 @@ void frmPE_VBScript::cmdRename_Click()
         if (current.isEmpty() || !QFileInfo(m_folder + current).isFile())
             return;
         const QString stem = current.endsWith(kExt, Qt::CaseInsensitive) ? current.left(current.size() - 4) : current;
-        const QString name = InputBoxWide(this, TL(5866, QStringLiteral("VB-Skript-Name:")),
-                                          TL(5867, QStringLiteral("VB-Skript umbenennen:")), stem, true, true, false,
-                                          false, 0, true, true);
+        const QString name = InputBoxWide({.Prompt = TL(5866, QStringLiteral("VB-Skript-Name:")),
+                                           .Title = TL(5867, QStringLiteral("VB-Skript umbenennen:")),
+                                           .DefaultText = stem,
+                                           .Trim = true,
+                                           .CheckForValidFilename = true,
+                                           .IsFileName = true,
+                                           .IsRename = true,
+                                           .Owner = this});
         if (name.isEmpty() || name == stem)
             return;
         const QString file = name + kExt;

@@ -391,14 +391,17 @@ frmMainOptions::frmMainOptions(OptionsHost* host, QWidget* parent)
         return xBrowseForFolder(start, QString(), true, false, false, false, false, false);
     };
     InputBox = [this](const QString& title, const QString& text) {
-        return InputBoxWide(this, QString(), title, text, true, false, false, false, 0, false, false);
+        return InputBoxWide({.Title = title, .DefaultText = text, .Trim = true, .Owner = this});
     };
     AskYesNo = [this](const QString& question) {
         return MsgBoxW(question, 4 + 32, {.Title = windowTitle(), .Owner = this}) == 6;
     };
     AskRecipient = [this](const QString& sender) {
-        return InputBoxWide(this, TL(3040, QStringLiteral("Empfänger:")), TL(1484, QStringLiteral("Test-E-Mail versenden")),
-                            sender, true, false, false, false, 0, false, false);
+        return InputBoxWide({.Prompt = TL(3040, QStringLiteral("Empfänger:")),
+                             .Title = TL(1484, QStringLiteral("Test-E-Mail versenden")),
+                             .DefaultText = sender,
+                             .Trim = true,
+                             .Owner = this});
     };
     OpenTestMail = [this](const MailSettings& settings) {
         frmSendMail mail(settings, this);

@@ -411,9 +411,9 @@ void ReportFilter::Report_FilterSave()
         }
         QString name = AskTemplateName
             ? AskTemplateName()
-            : InputBoxWide(nullptr, TL(5595, QStringLiteral("Name für die neue Filtervorlage:")),
-                           TL(5571, QStringLiteral("Filtervorlage speichern")), QString(), true, false, false, false, 0,
-                           false, false);
+            : InputBoxWide({.Prompt = TL(5595, QStringLiteral("Name für die neue Filtervorlage:")),
+                            .Title = TL(5571, QStringLiteral("Filtervorlage speichern")),
+                            .Trim = true});
         while (name.startsWith(u' '))
             name.remove(0, 1);
         while (name.endsWith(u' '))

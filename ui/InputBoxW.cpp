@@ -447,10 +447,13 @@ void frmTextInputW::closeEvent(QCloseEvent* event)
 void SetInputBoxAnswer(InputBoxAnswer answer) { answerSeam() = std::move(answer); }
 bool InputBoxAnswerInstalled() { return bool(answerSeam()); }
 
-QString InputBoxW(const QString& title, const QString& prompt, const QString& toolTip, const QString& defaultText,
-                  bool allowNumbersOnly, bool trim, bool checkForValidFilename, bool checkForValidEmail,
-                  bool& canceled, int maxLength, bool isFileName, bool isRename)
+QString InputBoxW(const UserTextRequest& request, bool& canceled)
 {
+    const QString& title = request.Title;
+    const QString& prompt = request.Prompt;
+    const QString& toolTip = request.ToolTip;
+    const QString& defaultText = request.DefaultText;
+    const bool allowNumbersOnly = request.AllowNumbersOnly;
     try {
         // The Enter that asked for the box may still be down; give it time to
         // come up so that it is not taken for a confirmation.
@@ -462,10 +465,9 @@ QString InputBoxW(const QString& title, const QString& prompt, const QString& to
         const QString caption = title.isEmpty() ? GetAppExeNameUnicode() : title;
         QString text;
         if (answerSeam()) {
-            const InputBoxReply reply =
-                answerSeam()(InputBoxRequest{caption, prompt, toolTip, defaultText, allowNumbersOnly,
-                                             checkForValidFilename, checkForValidEmail, maxLength, isFileName,
-                                             isRename});
+            UserTextRequest shown = request;
+            shown.Title = caption;
+            const InputBoxReply reply = answerSeam()(shown);
             canceled = reply.Canceled;
             text = reply.Text;
         } else {
@@ -475,15 +477,15 @@ QString InputBoxW(const QString& title, const QString& prompt, const QString& to
             }
             frmTextInputW form(QApplication::activeWindow());
             SetFormCaptionW(&form, caption, false);
-            form.IsFileName = isFileName;
-            form.IsRename = isRename;
+            form.IsFileName = request.IsFileName;
+            form.IsRename = request.IsRename;
             form.bAllowNumbersOnly = allowNumbersOnly;
-            form.bCheckForValidFilename = checkForValidFilename;
-            form.bCheckForValidEmail = checkForValidEmail;
+            form.bCheckForValidFilename = request.CheckForValidFilename;
+            form.bCheckForValidEmail = request.CheckForValidEmail;
             form.txtPrompt->setPlainText(LineBreaksToNewlines(prompt));
             form.Init_Controls();
-            if (maxLength > 0)
-                form.txtInput->setMaxLength(maxLength);
+            if (request.MaxLength > 0)
+                form.txtInput->setMaxLength(request.MaxLength);
             form.txtInput->setText(defaultText);
             form.sToolTipText = toolTip;
             form.exec();
@@ -492,7 +494,7 @@ QString InputBoxW(const QString& title, const QString& prompt, const QString& to
         }
         if (canceled)
             return {};
-        return trim ? trimBlanks(text) : text;
+        return request.Trim ? trimBlanks(text) : text;
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("InputBoxW"), QStringLiteral("UnicodeInputBox"), 0,
                          AppErrorFromException(e, QStringLiteral("InputBoxW")),
@@ -501,16 +503,12 @@ QString InputBoxW(const QString& title, const QString& prompt, const QString& to
     }
 }
 
-QString InputBoxWide(QWidget* /*owner*/, const QString& prompt, const QString& title, const QString& defaultText,
-                     bool trim, bool checkForValidFilename, bool checkForValidEmail, bool allowNumbersOnly,
-                     int maxLength, bool isFileName, bool isRename)
+QString InputBoxWide(const UserTextRequest& request)
 {
     try {
         bool canceled = false;
-        const QString text = InputBoxW(title, prompt, QString(), defaultText, allowNumbersOnly, trim,
-                                       checkForValidFilename, checkForValidEmail, canceled, maxLength, isFileName,
-                                       isRename);
-        return trim ? trimBlanks(text) : text;
+        const QString text = InputBoxW(request, canceled);
+        return request.Trim ? trimBlanks(text) : text;
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("InputBoxWide"), QStringLiteral("Unicode"), 0,
                          AppErrorFromException(e, QStringLiteral("InputBoxWide")));

@@ -11,6 +11,8 @@
 // per inch). They describe the client area: the frame belongs to the window
 // manager. The arithmetic and the checks are plain functions below so that
 // they can be tested without a screen.
+#include "core/UserPresenter.h"
+
 #include <QDialog>
 #include <QLocale>
 #include <QString>
@@ -128,43 +130,29 @@ private:
     bool enterPressed_ = false; // the Enter key went down in the text field
 };
 
-// Shows the input window and returns the text entered: empty after Cancel and
-// after any closing other than OK; with trim, blanks cut at both ends.
-//   title     caption; empty: the program file's name
-//   prompt    text above the field; empty: no prompt line
-//   toolTip   tooltip of the field; empty: none
-//   maxLength above 0: the most characters the field takes
+// Shows the input window for the request (core/UserPresenter.h) and returns
+// the text entered: empty after Cancel and after any closing other than OK;
+// with Trim, blanks cut at both ends.
+//   Title     caption; empty: the program file's name
+//   Prompt    text above the field; empty: no prompt line
+//   ToolTip   tooltip of the field; empty: none
+//   MaxLength above 0: the most characters the field takes
 //   canceled  receives whether the window was left through Cancel
-QString InputBoxW(const QString& title, const QString& prompt, const QString& toolTip, const QString& defaultText,
-                  bool allowNumbersOnly, bool trim, bool checkForValidFilename, bool checkForValidEmail,
-                  bool& canceled, int maxLength, bool isFileName, bool isRename);
+// The owner is accepted and not used.
+QString InputBoxW(const UserTextRequest& request, bool& canceled);
 
-// What callers use: the same box without tooltip; a cancelled box and an
-// empty entry both give the empty text. The owner is accepted and not used.
-QString InputBoxWide(QWidget* owner, const QString& prompt, const QString& title, const QString& defaultText,
-                     bool trim, bool checkForValidFilename, bool checkForValidEmail, bool allowNumbersOnly,
-                     int maxLength, bool isFileName, bool isRename);
+// What callers use: the same box; a cancelled box and an empty entry both
+// give the empty text.
+QString InputBoxWide(const UserTextRequest& request);
 
-// Everything the window would be set up with, for a stand-in that answers
-// without a screen; the stand-in gives the field's final text and whether
-// Cancel ended the window.
-struct InputBoxRequest {
-    QString Caption;
-    QString Prompt;
-    QString ToolTip;
-    QString DefaultText;
-    bool AllowNumbersOnly = false;
-    bool CheckForValidFilename = false;
-    bool CheckForValidEmail = false;
-    int MaxLength = 0;
-    bool IsFileName = false;
-    bool IsRename = false;
-};
+// A stand-in that answers without a screen gets the request as the window
+// would be set up with it (its caption as Title) and gives the field's
+// final text and whether Cancel ended the window.
 struct InputBoxReply {
     QString Text;
     bool Canceled = false;
 };
-using InputBoxAnswer = std::function<InputBoxReply(const InputBoxRequest&)>;
+using InputBoxAnswer = std::function<InputBoxReply(const UserTextRequest&)>;
 
 // With an answer set, InputBoxW takes its reply instead of showing the
 // window; an empty answer restores the window. Tests of callers use this.

@@ -379,8 +379,17 @@ bool MsgBoxAnswerInstalled() { return bool(answerSeam()); }
 
 void SetMsgBoxClock(std::function<QDateTime()> now) { countdownClock() = std::move(now); }
 
-int MsgBoxW(const QString& prompt, int buttons, const MsgBoxOptions& options)
+int MsgBoxW(const QString& prompt, int buttons, UserBox box)
 {
+    box.Prompt = prompt;
+    box.Style = buttons;
+    return MsgBoxW(box);
+}
+
+int MsgBoxW(const UserBox& options)
+{
+    const QString& prompt = options.Prompt;
+    const int buttons = options.Style;
     const QString& title = options.Title;
     const QString& iconName = options.IconName;
     const int timeout = options.Timeout;
@@ -390,10 +399,15 @@ int MsgBoxW(const QString& prompt, int buttons, const MsgBoxOptions& options)
     try {
         titleText = MsgBoxCaption(title, timeout);
         const int style = MsgBoxComposeStyle(buttons, !iconName.isEmpty(), topmost, options.DefaultButton);
-        QWidget* window = chooseOwner(options.Owner);
+        QWidget* window = chooseOwner(qobject_cast<QWidget*>(options.Owner));
 
-        if (answerSeam())
-            return answerSeam()(MsgBoxRequest{prompt, titleText, style, iconName, timeout, window});
+        if (answerSeam()) {
+            UserBox shown = options;
+            shown.Title = titleText;
+            shown.Style = style;
+            shown.Owner = window;
+            return answerSeam()(shown);
+        }
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || MsgBoxButtonCodes(style).isEmpty())
             return MsgBoxResult::NotShown;
 

@@ -22,10 +22,13 @@
 
 class QWidget;
 
-// The style numbers and result codes: core/UserPresenter.h.
+// The style numbers, result codes and the box (UserBox):
+// core/UserPresenter.h.
 
-// How the box is shown besides its text and style; every field may be left
-// out (MsgBoxW(text, style, {.Title = t, .Owner = this})):
+// Shows the box modally and returns the code of the button that ended it,
+// MsgBoxResult::TimedOut when the countdown did, 0 when it could not be shown.
+//   Prompt        the message; line breaks are CR LF
+//   Style         style number: button set, icon, default-button bits
 //   Title         caption; empty: the program's title (GetAppTitle)
 //   IconName      a picture of the program's resources (":/" + name) shown
 //                 in place of the style's icon; empty: the style's icon
@@ -35,22 +38,11 @@ class QWidget;
 //                 the first one
 //   Owner         the window to centre on; null: the active window, else the
 //                 primary screen
-// (Every field has its own initializer, so that a designated list that
-// leaves some out draws no missing-initializer warning.)
-struct MsgBoxOptions {
-    QString Title = {};
-    QString IconName = {};
-    int Timeout = 0;
-    bool Topmost = false;
-    int DefaultButton = 0;
-    QWidget* Owner = nullptr;
-};
-
-// Shows the box modally and returns the code of the button that ended it,
-// MsgBoxResult::TimedOut when the countdown did, 0 when it could not be shown.
-//   prompt        the message; line breaks are CR LF
-//   buttons       style number: button set, icon, default-button bits
-int MsgBoxW(const QString& prompt, int buttons, const MsgBoxOptions& options = {});
+int MsgBoxW(const UserBox& box);
+// The same with the prompt and style in front; the rest of the box may be
+// left out (MsgBoxW(text, style, {.Title = t, .Owner = this})), and its
+// prompt and style are the ones given.
+int MsgBoxW(const QString& prompt, int buttons, UserBox box = {});
 
 // The style the box is shown with: the icon bits replaced by UserIcon when an
 // icon name is given, TopMost when topmost, the default-button bits for 2..4.
@@ -116,16 +108,10 @@ void UseSystemButtonLanguage(long languageId);
 // toolkit's text widgets break lines at.
 QString LineBreaksToNewlines(const QString& text);
 
-// Everything the box would show, for a stand-in that answers without a screen.
-struct MsgBoxRequest {
-    QString Prompt;
-    QString Caption;
-    int Style = 0;
-    QString IconName;
-    int Timeout = 0;
-    QWidget* Owner = nullptr;
-};
-using MsgBoxAnswer = std::function<int(const MsgBoxRequest&)>;
+// A stand-in that answers without a screen gets the box as it would be
+// shown: its caption as Title, the style composed of its options as Style,
+// and the window it would be centred on as Owner.
+using MsgBoxAnswer = std::function<int(const UserBox&)>;
 
 // With an answer set, MsgBoxW returns its result instead of showing the box;
 // an empty answer restores the real box. Tests of callers use this.

@@ -31,20 +31,6 @@ quint8 WidgetPresenter::AskConflict(const ConflictDialogRequest& request)
     return conflictDialog() ? conflictDialog()(request) : quint8(0);
 }
 
-int WidgetPresenter::Show(const UserBox& box)
-{
-    return MsgBoxW(box.Prompt, box.Style,
-                   {.Title = box.Title,
-                    .IconName = box.IconName,
-                    .Timeout = box.Timeout,
-                    .Topmost = box.Topmost,
-                    .DefaultButton = box.DefaultButton,
-                    .Owner = qobject_cast<QWidget*>(box.Owner)});
-}
+int WidgetPresenter::Show(const UserBox& box) { return MsgBoxW(box); }
 
-QString WidgetPresenter::AskText(const UserTextRequest& r)
-{
-    return InputBoxWide(qobject_cast<QWidget*>(r.Owner), r.Prompt, r.Title, r.DefaultText, r.Trim,
-                        r.CheckForValidFilename, r.CheckForValidEmail, r.AllowNumbersOnly, r.MaxLength, r.IsFileName,
-                        r.IsRename);
-}
+QString WidgetPresenter::AskText(const UserTextRequest& request) { return InputBoxWide(request); }

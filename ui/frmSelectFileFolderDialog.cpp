@@ -284,7 +284,12 @@ void frmSelectFileFolderDialog::cmdNeu_Click()
         const QString parent = xWithBackslash(selected);
         QString name;
         for (;;) {
-            name = InputBoxWide(this, prompt, title, name, true, true, false, false, 0, false, false);
+            name = InputBoxWide({.Prompt = prompt,
+                                 .Title = title,
+                                 .DefaultText = name,
+                                 .Trim = true,
+                                 .CheckForValidFilename = true,
+                                 .Owner = this});
             if (name.isEmpty())
                 return;
             if (!xExistFolder_W(parent + name))

@@ -204,10 +204,14 @@ void SchedulerViews::TaskRunReport_TrimLogFile(int days)
         if (AskDays) {
             days = AskDays();
         } else {
-            const QString answer = InputBoxWide(
-                m_window, TL(6726, QStringLiteral("Alle Einträge entfernen, die älter sind als (Tage):")),
-                TL(6725, QStringLiteral("Benutzerdefiniertes Löschen")), QStringLiteral("90"), true, false, false, true,
-                3, false, false);
+            const QString answer =
+                InputBoxWide({.Prompt = TL(6726, QStringLiteral("Alle Einträge entfernen, die älter sind als (Tage):")),
+                              .Title = TL(6725, QStringLiteral("Benutzerdefiniertes Löschen")),
+                              .DefaultText = QStringLiteral("90"),
+                              .Trim = true,
+                              .AllowNumbersOnly = true,
+                              .MaxLength = 3,
+                              .Owner = m_window});
             days = answer.toInt();
         }
         if (days <= 0)

@@ -353,7 +353,8 @@ bool TaskListView::askText(const QString& prompt, const QString& title, QString&
 {
     if (InputBox)
         return InputBox(prompt, title, value);
-    const QString entered = InputBoxWide(window(), prompt, title, value, true, false, false, false, 0, false, false);
+    const QString entered =
+        InputBoxWide({.Prompt = prompt, .Title = title, .DefaultText = value, .Trim = true, .Owner = window()});
     if (entered.isEmpty())
         return false;
     value = entered;

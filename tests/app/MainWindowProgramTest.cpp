@@ -407,7 +407,7 @@ TEST_F(RunningMainWindow, EachHelpCommandOpensItsPage)
     };
     testing_support::LanguageScope german(7);
     QStringList boxes;
-    SetMsgBoxAnswer([&](const MsgBoxRequest& r) {
+    SetMsgBoxAnswer([&](const UserBox& r) {
         boxes << r.Prompt;
         return MsgBoxResult::Ok;
     });
@@ -713,7 +713,7 @@ TEST_F(WindowStarts, TheShortcutWizardOffersTheIconsBesideTheProgramAndMakesALau
     const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
     ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate is needed (scripts/deps.sh)";
     QStringList boxes;
-    SetMsgBoxAnswer([&](const MsgBoxRequest& r) {
+    SetMsgBoxAnswer([&](const UserBox& r) {
         boxes << r.Prompt;
         return MsgBoxResult::Ok;
     });

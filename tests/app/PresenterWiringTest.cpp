@@ -24,7 +24,7 @@ class PresenterWiring : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             boxes << r.Prompt;
             return MsgBoxResult::Yes;
         });

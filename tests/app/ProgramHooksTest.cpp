@@ -187,7 +187,7 @@ TEST_F(ProgramHooks, TheProgramLogPlaysTheErrorSoundAndTellsOfAMissingLog)
     CurrentLogOptions().ErrorPlaySoundFile = wave;
     testing_support::WriteAll(wave, "RIFF");
     QStringList boxes;
-    SetMsgBoxAnswer([&](const MsgBoxRequest& r) {
+    SetMsgBoxAnswer([&](const UserBox& r) {
         boxes << r.Prompt;
         return MsgBoxResult::Ok;
     });

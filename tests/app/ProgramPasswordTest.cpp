@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         ProfileDeleteSection(QStringLiteral("Options"), Paths().SettingsFile);
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             messages << r.Prompt;
             return MsgBoxResult::Ok;
         });

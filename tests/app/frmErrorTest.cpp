@@ -52,7 +52,7 @@ protected:
         GlobalWords().ErrorReportAddress = "bugs@example.org";
         ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = false;
         QGuiApplication::clipboard()->setText("before");
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             boxes << r;
             return MsgBoxResult::Ok;
         });
@@ -85,7 +85,7 @@ protected:
         return QDir(folder).entryList({"ERR*"}, QDir::Files, QDir::Name);
     }
 
-    QList<MsgBoxRequest> boxes;
+    QList<UserBox> boxes;
 };
 
 TEST_F(ErrorDialog, ShowsTheReportWithItsTexts)
@@ -180,7 +180,7 @@ TEST_F(ErrorDialog, SpeichernWritesAUniqueTextFileInTheChosenFolder)
         EXPECT_TRUE(file.endsWith(".txt")) << file.toStdString();
         EXPECT_EQ(testing_support::FromUtf16Le(testing_support::ReadAll(dir.filePath(file))), kReport + "\r\n");
     }
-    for (const MsgBoxRequest& box : boxes)
+    for (const UserBox& box : boxes)
         EXPECT_TRUE(box.Prompt.startsWith(dir.path() + "/ERR")) << box.Prompt.toStdString();
     EXPECT_NE(boxes[0].Prompt, boxes[1].Prompt);
     EXPECT_TRUE(files.contains(QFileInfo(boxes[0].Prompt).fileName()));
@@ -234,7 +234,7 @@ TEST_F(ErrorDialog, EmailOpensANewMessageAndLeavesTheReportOnTheClipboard)
 
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].Prompt, note);
-    EXPECT_EQ(boxes[0].Caption, "WICHTIGER HINWEIS");
+    EXPECT_EQ(boxes[0].Title, "WICHTIGER HINWEIS");
 }
 
 TEST(EncodeMailtoText, LineBreaksAndUtf8)

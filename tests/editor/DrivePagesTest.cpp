@@ -80,7 +80,7 @@ protected:
         QDir().mkpath(Paths().ProfileFolder);
         CurrentProfile() = ProfileRecord{};
         Options().SPWD = false;
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             messages.append(r.Prompt);
             styles.append(r.Style);
             return MsgBoxResult::Ok;

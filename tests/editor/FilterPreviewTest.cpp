@@ -263,7 +263,7 @@ protected:
         CurrentProfile() = ProfileRecord{};
         RunInProgress() = false;
         Options().ThemeDarkMode = false;
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             messages << r.Prompt;
             return MsgBoxResult::Ok;
         });

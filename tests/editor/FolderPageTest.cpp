@@ -64,7 +64,7 @@ protected:
         Options().ppNoFolderCheckSourceDestList = false;
         Options().FolderTemplatesDeactivate = false;
         Options().FolderTemplatesLock = false;
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             messages.append(r.Prompt);
             return MsgBoxResult::Yes;
         });

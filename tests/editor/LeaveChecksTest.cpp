@@ -47,7 +47,7 @@ protected:
         Options().ppExpertModeAlwaysOn = true;
         RunInProgress() = false;
         EditorHost() = ProfileEditorHost{};
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             messages << r.Prompt;
             return MsgBoxResult::Ok;
         });

@@ -70,12 +70,12 @@ protected:
         CurrentProfile() = ProfileRecord{};
         Options().SPWD = false;
         Options().ThemeDarkMode = false;
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             messages.append(r.Prompt);
             timeouts.append(r.Timeout);
             return answer;
         });
-        SetInputBoxAnswer([this](const InputBoxRequest&) {
+        SetInputBoxAnswer([this](const UserTextRequest&) {
             return InputBoxReply{names.isEmpty() ? QString() : names.takeFirst(), false};
         });
         EditorHost() = ProfileEditorHost{};

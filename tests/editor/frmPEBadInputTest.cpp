@@ -71,7 +71,7 @@ protected:
         Options().ppShowFolderOnly = false;
         Options().ppExpertModeAlwaysOn = false;
         RunInProgress() = false;
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             messages << r.Prompt;
             return MsgBoxResult::Ok;
         });

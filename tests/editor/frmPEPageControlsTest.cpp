@@ -73,7 +73,7 @@ protected:
         Options().SPWD = false;
         Options().ppShowFolderOnly = false;
         Options().ppExpertModeAlwaysOn = false;
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             messages.append(r.Prompt);
             return MsgBoxResult::Ok;
         });

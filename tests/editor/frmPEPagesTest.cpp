@@ -90,7 +90,7 @@ protected:
         Options().ppExpertModeAlwaysOn = false;
         Options().SPWD = false;
         RunInProgress() = false;
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             messages << r.Prompt;
             return MsgBoxResult::Ok;
         });
@@ -552,7 +552,7 @@ TEST_F(frmPEPagesTest, ScreenshotsOfAProfileInTheProfileFolderGoToTheScreenshotF
     row->SetPath(path);
     list.Select(row);
     EditorHost().List = &list;
-    SetMsgBoxAnswer([](const MsgBoxRequest&) { return MsgBoxResult::No; });
+    SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::No; });
     int index = -1;
     Profil_ShowPE(true, false, index, ScreenshotPng, -1, 0, QString(), QString(), 0, 0, 0, true);
     const QDir shots(Paths().ScreenshotFolder);

@@ -100,7 +100,7 @@ protected:
         Options().ppShowFolderOnly = false;
         Options().ppExpertModeAlwaysOn = false;
         RunInProgress() = false;
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             messages.append({r.Prompt, r.Style});
             return answer;
         });

@@ -49,7 +49,7 @@ protected:
         Options().ThemeDarkMode = false;
         EditorWordLists words;
         Init_Variables(words);
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             messages.append(r.Prompt);
             return MsgBoxResult::Ok;
         });

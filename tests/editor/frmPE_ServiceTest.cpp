@@ -58,7 +58,7 @@ protected:
         Options().SPWD = false;
         runner.Responder = [this](const RecordingCommandRunner::Call&) { return answer; };
         SetSystemCommandRunner(&runner);
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             boxes.append(r);
             return MsgBoxResult::Ok;
         });
@@ -87,7 +87,7 @@ protected:
 
     RecordingCommandRunner runner;
     CommandResult answer = RecordingCommandRunner::Succeeding(kUnits);
-    QVector<MsgBoxRequest> boxes;
+    QVector<UserBox> boxes;
 };
 
 TEST_F(ServiceDialogTest, ListsThisComputersServicesByDisplayNameAndPreselectsByExactKeyName)
@@ -228,7 +228,7 @@ TEST_F(ServiceDialogTest, NetworkWithoutAComputerLeavesTheListEmptyAndSaysNothin
     d.cmdOK_Click();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].Prompt, QStringLiteral("Es ist kein Dienst ausgewählt!"));
-    EXPECT_EQ(boxes[0].Caption, QStringLiteral("Dienst hinzufügen"));
+    EXPECT_EQ(boxes[0].Title, QStringLiteral("Dienst hinzufügen"));
     EXPECT_TRUE(d.isVisible());
     EXPECT_FALSE(d.SPEICHERN);
 

@@ -43,12 +43,12 @@ protected:
         ASSERT_TRUE(dir.isValid());
         folder = dir.path() + s("/Scripts/");
         QDir().mkpath(folder);
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             messages.append(r.Prompt);
-            titles.append(r.Caption);
+            titles.append(r.Title);
             return answer;
         });
-        SetInputBoxAnswer([this](const InputBoxRequest& r) {
+        SetInputBoxAnswer([this](const UserTextRequest& r) {
             defaults.append(r.DefaultText);
             return InputBoxReply{names.isEmpty() ? QString() : names.takeFirst(), false};
         });

@@ -35,7 +35,7 @@ protected:
         QDir(base).removeRecursively();
         QDir().mkpath(base);
         QFile::remove(Paths().SettingsFile);
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             asked << r.Prompt;
             return answer;
         });

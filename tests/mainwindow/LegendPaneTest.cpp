@@ -18,7 +18,7 @@ TEST(LegendPaneInMainWindow, FilledAtLoadingAndShownByItsCommand)
 {
     QFile::remove(Paths().SettingsFile);
     QStringList told;
-    SetMsgBoxAnswer([&](const MsgBoxRequest& r) {
+    SetMsgBoxAnswer([&](const UserBox& r) {
         told << r.Prompt;
         return 1;
     });

@@ -51,7 +51,7 @@ protected:
         Options().ThemeDarkMode = false;
         SetSystemCommandRunner(&runner);
         SetSessionDesktopBus(&noBus);
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             messages << r.Prompt;
             return answer;
         });

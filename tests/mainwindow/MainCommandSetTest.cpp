@@ -52,7 +52,7 @@ protected:
         SetSystemCommandRunner(&runner_);
         SetTrayShell(std::make_unique<NoTray>());
         // The first start may show the help's notice: answered, never shown.
-        SetMsgBoxAnswer([](const MsgBoxRequest&) { return MsgBoxResult::Ok; });
+        SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::Ok; });
     }
     void TearDown() override
     {
@@ -73,7 +73,7 @@ TEST_F(MainCommandSetTest, TheShortcutEditorListsTheFourSetsAndItsKeysAreBoundAf
     frmMain window;
     ASSERT_TRUE(window.Form_Load());
     window.show();
-    SetMsgBoxAnswer([](const MsgBoxRequest&) { return MsgBoxResult::Yes; });
+    SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::Yes; });
     QList<int> bars;
     bool searchBarListed = false;
     testing_support::WhenModal<frmShortcuts>([&](frmShortcuts* editor) {

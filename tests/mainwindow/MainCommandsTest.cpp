@@ -91,7 +91,7 @@ protected:
             opened_ << url.toString();
             return true;
         };
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             questions_ << r.Prompt;
             return answer_;
         });

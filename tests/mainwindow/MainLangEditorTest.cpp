@@ -36,7 +36,7 @@ TEST(MainLangEditor, CommandOpensTheEditorAndItsRestartEndsTheWindow)
     MainWindowCallsTable() = {};
     InstallMainCommandCalls(MainWindowCallsTable());
     InstallLiveLogCalls(MainWindowCallsTable());
-    SetMsgBoxAnswer([](const MsgBoxRequest&) { return MsgBoxResult::Cancel; });
+    SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::Cancel; });
     Mode().Start = StartMode::MainWindow;
     RecordingCommandRunner runner;
     SetSystemCommandRunner(&runner);

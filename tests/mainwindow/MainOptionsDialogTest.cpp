@@ -70,7 +70,7 @@ protected:
             areas << area;
             return true;
         };
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             asked << r.Prompt;
             return MsgBoxResult::Cancel;
         });
@@ -345,7 +345,7 @@ TEST_F(MainOptionsDialogTest, ADarkModeChangeAnsweredOkRestartsTheProgram)
 {
     RecordingCommandRunner runner;
     SetSystemCommandRunner(&runner);
-    SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+    SetMsgBoxAnswer([this](const UserBox& r) {
         asked << r.Prompt;
         return MsgBoxResult::Ok;
     });

@@ -61,11 +61,11 @@ protected:
         QDir().mkpath(Paths().TaskFolder);
         QFile::remove(Paths().SettingsFile);
         RunInProgress() = false;
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             boxes << r.Prompt;
             return MsgBoxResult::Ok;
         });
-        SetInputBoxAnswer([this](const InputBoxRequest&) {
+        SetInputBoxAnswer([this](const UserTextRequest&) {
             ++asked;
             const QString text = typed.isEmpty() ? QString() : typed.takeFirst();
             return InputBoxReply{text, text.isEmpty()};

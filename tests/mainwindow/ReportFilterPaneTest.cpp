@@ -67,7 +67,7 @@ protected:
     void SetUp() override
     {
         QFile::remove(Paths().SettingsFile);
-        SetMsgBoxAnswer([](const MsgBoxRequest&) { return MsgBoxResult::Ok; });
+        SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::Ok; });
     }
     void TearDown() override
     {

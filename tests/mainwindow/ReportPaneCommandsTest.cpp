@@ -50,7 +50,7 @@ public:
     void SetUp() override
     {
         QFile::remove(Paths().SettingsFile);
-        SetMsgBoxAnswer([](const MsgBoxRequest&) { return MsgBoxResult::Yes; });
+        SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::Yes; });
         MainWindowCallsTable().ShowHelpTopic = [this](const QString& topic) { record("help " + topic); };
         MainWindowCallsTable().CheckPassword = [this](int area) {
             if (area != 0)
@@ -210,7 +210,7 @@ TEST_F(ReportPaneCommands, TheLockShowsStopAndTheProgressAndLeavesThePreviewComm
 
 TEST(ReportPaneBadSettings, TheBarsAreBuiltWholeWithTheDefaults)
 {
-    SetMsgBoxAnswer([](const MsgBoxRequest&) { return MsgBoxResult::Ok; });
+    SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::Ok; });
     struct Unanswer {
         ~Unanswer() { SetMsgBoxAnswer({}); }
     } unanswer;
@@ -245,7 +245,7 @@ TEST(ReportPaneBadSettings, TheBarsAreBuiltWholeWithTheDefaults)
 // switch stores it, beside the light one.
 TEST(ReportPaneLook, BarsScreenshotsLightAndDark)
 {
-    SetMsgBoxAnswer([](const MsgBoxRequest&) { return MsgBoxResult::Ok; });
+    SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::Ok; });
     struct Unanswer {
         ~Unanswer() { SetMsgBoxAnswer({}); }
     } unanswer;

@@ -57,7 +57,7 @@ public:
 };
 
 struct AnsweredMessages {
-    AnsweredMessages() { SetMsgBoxAnswer([](const MsgBoxRequest&) { return MsgBoxResult::Ok; }); }
+    AnsweredMessages() { SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::Ok; }); }
     ~AnsweredMessages() { SetMsgBoxAnswer({}); }
 };
 

@@ -67,7 +67,7 @@ int findNode(int side, int parent, const QString& name)
 
 struct AnsweredMessages {
     // The first start may show the help's notice: answered, never shown.
-    AnsweredMessages() { SetMsgBoxAnswer([](const MsgBoxRequest&) { return MsgBoxResult::Ok; }); }
+    AnsweredMessages() { SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::Ok; }); }
     ~AnsweredMessages() { SetMsgBoxAnswer({}); }
 };
 
@@ -342,7 +342,7 @@ TEST(ReportPane, TheWindowShowsTheStoreThroughItsReportProcedures)
 {
     QFile::remove(Paths().SettingsFile);
     // The first start may show the help's notice: answered, never shown.
-    SetMsgBoxAnswer([](const MsgBoxRequest&) { return MsgBoxResult::Ok; });
+    SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::Ok; });
     struct Unanswer {
         ~Unanswer() { SetMsgBoxAnswer({}); }
     } unanswer;
@@ -383,7 +383,7 @@ TEST(ReportPane, TheWindowShowsTheStoreThroughItsReportProcedures)
 // one above the other as side by side.
 TEST(ReportPane, TheGridsShareIsKeptFromOneStartToTheNext)
 {
-    SetMsgBoxAnswer([](const MsgBoxRequest&) { return MsgBoxResult::Ok; });
+    SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::Ok; });
     struct Unanswer {
         ~Unanswer() { SetMsgBoxAnswer({}); }
     } unanswer;

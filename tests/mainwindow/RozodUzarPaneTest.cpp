@@ -59,7 +59,7 @@ protected:
         Options().FolderTemplatesDeactivate = false;
         Options().FolderTemplatesLock = false;
         SetSystemCommandRunner(&runner);
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             messages << r.Prompt;
             return answer;
         });

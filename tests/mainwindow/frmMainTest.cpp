@@ -212,7 +212,7 @@ TEST_F(MainWindowTest, AViewWhosePaneIsNotThereYetSaysSoInTheStatusBar)
     {
         // The RozodUzar pane's editor opens through the editor's opener.
         testing_support::EditorOpenings editors;
-        SetMsgBoxAnswer([](const MsgBoxRequest&) { return MsgBoxResult::Ok; });
+        SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::Ok; });
         RozodUzarPaneOf(*w)->cmdRozodUzarProfilEditieren();
         SetMsgBoxAnswer({});
         ASSERT_EQ(editors.Openings.size(), 1);
@@ -732,7 +732,7 @@ TEST_F(MainWindowTest, AProfileFolderThatCannotBeMadeEndsTheStart)
     QDir(folder).removeRecursively();
     testing_support::WriteAll(QDir::cleanPath(folder), "a file in the folder's place");
     QStringList boxes;
-    SetMsgBoxAnswer([&](const MsgBoxRequest& r) {
+    SetMsgBoxAnswer([&](const UserBox& r) {
         boxes << r.Prompt;
         return 1;
     });
@@ -897,7 +897,7 @@ TEST_F(MainWindowTest, BadStoredLayoutsAndIconSizesOpenTheWindowWithDefaults)
 TEST_F(MainWindowTest, ARozodUzarStartWithFoldersThatDoNotExistSaysSoAndBuildsNothing)
 {
     QStringList boxes;
-    SetMsgBoxAnswer([&](const MsgBoxRequest& r) {
+    SetMsgBoxAnswer([&](const UserBox& r) {
         boxes << r.Prompt;
         return 1;
     });

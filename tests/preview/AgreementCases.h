@@ -570,7 +570,7 @@ protected:
         EngineRun::SetUp();
         OptionenLaden(false);
         Mode().Start = StartMode::MainWindow;
-        SetMsgBoxAnswer([](const MsgBoxRequest&) { return 1; });
+        SetMsgBoxAnswer([](const UserBox&) { return 1; });
         RunReport().Clear();
         Preview().ClearReferenceLists();
         RunState() = RunStateRunning;

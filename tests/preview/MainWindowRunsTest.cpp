@@ -54,7 +54,7 @@ protected:
         ReportHoldsPreview() = true;
         Options().StartCopyNoConfirm = false;
         SetSystemCommandRunner(&commands);
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             messages << r.Prompt;
             styles << r.Style;
             return answer;

@@ -82,7 +82,7 @@ protected:
         RunReport().Clear();
         Preview().ClearReferenceLists();
         RunState() = RunStateRunning;
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             boxes << Box{r.Prompt, r.Style};
             return answer;
         });

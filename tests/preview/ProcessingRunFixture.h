@@ -62,7 +62,7 @@ protected:
         Preview().ClearReferenceLists();
         ReportHoldsPreview() = false;
         RunState() = RunStateRunning;
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             boxes << r.Prompt;
             return 6;
         });

@@ -31,12 +31,12 @@ protected:
         QFile::remove(Paths().ProgramLogFile);
         Options().DeleteProfilNoConfirm = false;
         Options().ThemeDarkMode = false;
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             boxes << r.Prompt;
             boxStyles << r.Style;
             return answers.isEmpty() ? MsgBoxResult::Ok : answers.takeFirst();
         });
-        SetInputBoxAnswer([this](const InputBoxRequest& r) {
+        SetInputBoxAnswer([this](const UserTextRequest& r) {
             inputs << r;
             const QString text = typed.isEmpty() ? QString() : typed.takeFirst();
             return InputBoxReply{text, text.isEmpty()};
@@ -113,5 +113,5 @@ protected:
     QList<int> boxStyles;
     QList<int> answers;    // the buttons pressed, in order; OK when none is left
     QStringList typed;     // the input box answers, in order; Cancel when none is left
-    QList<InputBoxRequest> inputs;
+    QList<UserTextRequest> inputs;
 };

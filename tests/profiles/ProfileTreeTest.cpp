@@ -68,7 +68,7 @@ TEST_F(ProfileTreeTest, NewFolderGoesBesideTheSelectedProfileAndRefusesATakenNam
     Profilliste_OrdnerNeuAnlegen(list);
 
     ASSERT_EQ(inputs.size(), 2);
-    EXPECT_EQ(inputs[0].Caption, "Unterordner in 'Büro' erstellen");
+    EXPECT_EQ(inputs[0].Title, "Unterordner in 'Büro' erstellen");
     EXPECT_EQ(inputs[0].Prompt, "Ordnername:");
     EXPECT_TRUE(inputs[0].CheckForValidFilename);
     EXPECT_EQ(inputs[0].DefaultText, "");
@@ -146,7 +146,7 @@ TEST_F(ProfileTreeTest, RenameTakesTheRowsChainsAndTasksAlong)
     Profilliste_OrdnerUmbenennen(list);
 
     EXPECT_TRUE(boxes.isEmpty());
-    EXPECT_EQ(inputs[0].Caption, "Ordner umbenennen");
+    EXPECT_EQ(inputs[0].Title, "Ordner umbenennen");
     EXPECT_EQ(inputs[0].DefaultText, "Büro");
     EXPECT_EQ(rows(), QStringList({"Office=Office/", "Office/Daten=Office/Daten/",
                                    "Office/Daten/Nacht=Office/Daten/Nacht.v4p", "Office/Tag=Office/Tag.v4p",

@@ -54,7 +54,7 @@ class ReportFilterSave : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             told << r.Prompt;
             return 1;
         });

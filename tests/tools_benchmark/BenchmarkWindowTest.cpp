@@ -59,7 +59,7 @@ protected:
         target = dir.filePath(QStringLiteral("Ziel"));
         QDir().mkpath(source);
         QDir().mkpath(target);
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             messages << r.Prompt;
             return MsgBoxResult::Ok;
         });

@@ -49,7 +49,7 @@ protected:
             c.Add(QStringLiteral("English"), QStringLiteral("eng"), 9);
             c.Add(QStringLiteral("Français"), QStringLiteral("fre"), 12);
         };
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             asked << r.Prompt;
             return answer;
         });

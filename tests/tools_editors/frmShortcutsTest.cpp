@@ -50,7 +50,7 @@ protected:
         // start.
         int theme = 0;
         ChangeTheme(theme, false, false, false);
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             prompts << r.Prompt;
             return answer;
         });

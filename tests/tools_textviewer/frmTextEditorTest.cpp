@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         QFile::remove(Paths().SettingsFile);
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             boxes << r.Prompt;
             styles << r.Style;
             return answer;

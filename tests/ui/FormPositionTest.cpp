@@ -392,7 +392,7 @@ TEST(HelpTopic, AMissingHelpFileIsReportedOnce)
     const QString saved = Paths().HelpFile;
     Paths().HelpFile = testing_support::DataFolder() + QStringLiteral("/nicht-da.chm");
     QStringList shown;
-    SetMsgBoxAnswer([&](const MsgBoxRequest& r) {
+    SetMsgBoxAnswer([&](const UserBox& r) {
         shown << r.Prompt;
         return MsgBoxResult::Ok;
     });

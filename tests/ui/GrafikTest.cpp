@@ -39,8 +39,8 @@ class GrafikTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
-            shown << r.Caption + u'|' + r.Prompt;
+        SetMsgBoxAnswer([this](const UserBox& r) {
+            shown << r.Title + u'|' + r.Prompt;
             return 1;
         });
     }

@@ -31,7 +31,7 @@ protected:
     {
         m_helpFile = Paths().HelpFile;
         ResetHelpAvailability();
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             m_shown << r.Prompt;
             return MsgBoxResult::Ok;
         });

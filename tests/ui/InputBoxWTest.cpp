@@ -38,8 +38,18 @@ QString ask(const Options& o, std::function<void(frmTextInputW*)> act, bool* can
 {
     WhenModal<frmTextInputW>(std::move(act));
     bool canceled = false;
-    const QString text = InputBoxW(o.title, o.prompt, o.toolTip, o.defaultText, o.numbersOnly, o.trim, o.fileName,
-                                   o.email, canceled, o.maxLength, o.isFileName, o.isRename);
+    const QString text = InputBoxW({.Prompt = o.prompt,
+                                    .Title = o.title,
+                                    .DefaultText = o.defaultText,
+                                    .ToolTip = o.toolTip,
+                                    .Trim = o.trim,
+                                    .CheckForValidFilename = o.fileName,
+                                    .CheckForValidEmail = o.email,
+                                    .AllowNumbersOnly = o.numbersOnly,
+                                    .MaxLength = o.maxLength,
+                                    .IsFileName = o.isFileName,
+                                    .IsRename = o.isRename},
+                                   canceled);
     if (canceledOut)
         *canceledOut = canceled;
     return text;
@@ -429,8 +439,12 @@ TEST(InputBoxWindow, TypingDiscardsForbiddenCharacters)
 TEST(InputBoxWide, CancelAndEmptyEntryGiveTheSameEmptyText)
 {
     const auto wide = [] {
-        return InputBoxWide(nullptr, QStringLiteral("Tage:"), QStringLiteral("Aufräumen"), QStringLiteral("90"), true,
-                            false, false, true, 3, false, false);
+        return InputBoxWide({.Prompt = QStringLiteral("Tage:"),
+                             .Title = QStringLiteral("Aufräumen"),
+                             .DefaultText = QStringLiteral("90"),
+                             .Trim = true,
+                             .AllowNumbersOnly = true,
+                             .MaxLength = 3});
     };
     WhenModal<frmTextInputW>([](frmTextInputW* f) { QTest::keyClick(f->txtInput, Qt::Key_Escape); });
     EXPECT_EQ(wide(), QString());
@@ -440,26 +454,30 @@ TEST(InputBoxWide, CancelAndEmptyEntryGiveTheSameEmptyText)
 
 TEST(InputBoxW, StandInRepliesInPlaceOfTheWindow)
 {
-    InputBoxRequest seen;
+    UserTextRequest seen;
     InputBoxReply reply{QStringLiteral("  neu  "), false};
-    SetInputBoxAnswer([&](const InputBoxRequest& r) {
+    SetInputBoxAnswer([&](const UserTextRequest& r) {
         seen = r;
         return reply;
     });
     bool canceled = true;
-    EXPECT_EQ(InputBoxW(QString(), QStringLiteral("Name:"), QString(), QStringLiteral("alt"), false, true, true, false,
-                        canceled, 20, true, true),
+    EXPECT_EQ(InputBoxW({.Prompt = QStringLiteral("Name:"),
+                         .DefaultText = QStringLiteral("alt"),
+                         .Trim = true,
+                         .CheckForValidFilename = true,
+                         .MaxLength = 20,
+                         .IsFileName = true,
+                         .IsRename = true},
+                        canceled),
               QStringLiteral("neu"));
     EXPECT_FALSE(canceled);
-    EXPECT_EQ(seen.Caption, GetAppExeNameUnicode());
+    EXPECT_EQ(seen.Title, GetAppExeNameUnicode());
     EXPECT_EQ(seen.DefaultText, QStringLiteral("alt"));
     EXPECT_TRUE(seen.CheckForValidFilename);
     EXPECT_EQ(seen.MaxLength, 20);
 
     reply = {QStringLiteral("verworfen"), true};
-    EXPECT_EQ(InputBoxW(QString(), QString(), QString(), QString(), false, false, false, false, canceled, 0, false,
-                        false),
-              QString());
+    EXPECT_EQ(InputBoxW({}, canceled), QString());
     EXPECT_TRUE(canceled);
     SetInputBoxAnswer({});
 }

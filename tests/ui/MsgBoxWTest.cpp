@@ -395,8 +395,8 @@ TEST(MsgBoxW, UnknownButtonSetIsNotShown)
 
 TEST(MsgBoxW, StandInAnswersWithWhatTheBoxWouldShow)
 {
-    MsgBoxRequest seen;
-    SetMsgBoxAnswer([&](const MsgBoxRequest& r) {
+    UserBox seen;
+    SetMsgBoxAnswer([&](const UserBox& r) {
         seen = r;
         return MsgBoxResult::No;
     });
@@ -404,7 +404,7 @@ TEST(MsgBoxW, StandInAnswersWithWhatTheBoxWouldShow)
               MsgBoxResult::No);
     SetMsgBoxAnswer({});
     EXPECT_EQ(seen.Prompt, QStringLiteral("Löschen?"));
-    EXPECT_EQ(seen.Caption, QStringLiteral("10 Sekunde(n)..."));
+    EXPECT_EQ(seen.Title, QStringLiteral("10 Sekunde(n)..."));
     EXPECT_EQ(seen.Style, 36 | 0x100 | 0x40000);
     EXPECT_EQ(seen.Timeout, 10);
 }

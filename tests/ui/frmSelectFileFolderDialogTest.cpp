@@ -50,7 +50,7 @@ protected:
         oddBytes = QFile::encodeName(root) + "/caf\xE9";
         ASSERT_EQ(::mkdir(oddBytes.constData(), 0777), 0);
         odd = NativeNameText(oddBytes);
-        SetMsgBoxAnswer([this](const MsgBoxRequest& r) {
+        SetMsgBoxAnswer([this](const UserBox& r) {
             messages.append(r.Prompt);
             return MsgBoxResult::Ok;
         });
@@ -260,9 +260,9 @@ TEST_F(Picker, CancelAndTheCloseBoxAnswerNothing)
 
 TEST_F(Picker, NewFolderAsksAgainForANameThatExistsAndReportsOneThatCannotBeMade)
 {
-    QList<InputBoxRequest> asked;
+    QList<UserTextRequest> asked;
     QStringList answers{QStringLiteral("Inner"), QStringLiteral(" Neu "), QString(300, u'x')};
-    SetInputBoxAnswer([&](const InputBoxRequest& r) {
+    SetInputBoxAnswer([&](const UserTextRequest& r) {
         asked.append(r);
         return InputBoxReply{answers.takeFirst(), false};
     });
@@ -282,7 +282,7 @@ TEST_F(Picker, NewFolderAsksAgainForANameThatExistsAndReportsOneThatCannotBeMade
     EXPECT_EQ(chosen, root + QStringLiteral("/Alpha/Neu"));
     EXPECT_TRUE(QFileInfo(root + QStringLiteral("/Alpha/Neu")).isDir());
     ASSERT_EQ(asked.size(), 3);
-    EXPECT_EQ(asked[0].Caption, QStringLiteral("Unterordner in '%1' erstellen").arg(root + QStringLiteral("/Alpha")));
+    EXPECT_EQ(asked[0].Title, QStringLiteral("Unterordner in '%1' erstellen").arg(root + QStringLiteral("/Alpha")));
     EXPECT_EQ(asked[0].Prompt, QStringLiteral("Ordnername:"));
     EXPECT_TRUE(asked[0].CheckForValidFilename);
     EXPECT_EQ(asked[1].DefaultText, QStringLiteral("Inner")); // asked again with the name given

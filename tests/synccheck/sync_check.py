@@ -1282,7 +1282,18 @@ class Case:
         is not run: an error, nothing deleted or made on either side."""
         A, B = root + b"/A", root + b"/B"
         disk = "source" if self.mounted == A else "target"
-        subprocess.run(["umount", self.mounted], check=True)
+        if subprocess.run(["umount", self.mounted], stderr=subprocess.DEVNULL).returncode != 0:
+            # Busy: a process of the program's left behind fails the case; a
+            # process of another program on the machine that looks in (a
+            # scan of the temporary folder) is left to a lazy unmount, which
+            # leaves the bare mount point as an unplugged disk does.
+            held = subprocess.run(["fuser", "-vm", self.mounted], capture_output=True, text=True) \
+                if shutil.which("fuser") else None
+            holders = (held.stdout + held.stderr).strip() if held else ""
+            self.notes.append("the disk was busy at its unmount: %s" % (holders or "(no holder seen)"))
+            if re.search(r"\b(dorader|preview_run)\b", holders):
+                self.fail("unplugged", ["a process of the program still holds the %s disk: %s" % (disk, holders)])
+            subprocess.run(["umount", "-l", self.mounted], check=True)
         marker = random.Random(self.name + ":marker").choice([None, b"NOT_MOUNTED", b"NOT_MOUNTED", b".directory"])
         if marker:
             with open(os.path.join(self.mounted, marker), "wb") as f:

@@ -157,7 +157,7 @@ void hardLink(int node, bool& targetFolderCreated)
         return;
     const qint64 seconds = qint64(std::llround((grid(0).Date(node, 0) - modified) * 86400.0));
     const qint64 fullSize = xGetFileSizeByPath_W(reference);
-    if (CheckDateiKopieren(seconds, sourcePath, reference, grid(0).Size(node), fullSize))
+    if (CheckDateiKopieren(p, seconds, sourcePath, reference, grid(0).Size(node), fullSize))
         return;
     // As in a run: only the full backup's very file stands for the source.
     if (seconds != 0 || grid(0).Size(node) != fullSize || !HardLinkKeepsModeAndOwner(p, sourcePath, reference))

@@ -386,7 +386,8 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
                 if (modified > 0) {
                     existed = true;
                     const qint64 seconds = secondsBetween(modified, source.Date(node, 0));
-                    if (!CheckDateiKopieren(seconds, sourcePath, destination, size, xGetFileSizeByPath_W(destination)))
+                    if (!CheckDateiKopieren(p, seconds, sourcePath, destination, size,
+                                            xGetFileSizeByPath_W(destination)))
                         return;
                 }
             }

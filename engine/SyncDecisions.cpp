@@ -270,6 +270,12 @@ bool HardLinkKeepsModeAndOwner(const ProfileRecord& p, const QString& source, co
     return !(p.CopyPermissions && p.CopyPermissionsAndOwner) || (a.st_uid == b.st_uid && a.st_gid == b.st_gid);
 }
 
+bool MayBecomeHardLink(const ProfileRecord& p, qint64 difference, qint64 size, qint64 fullSize,
+                       const QString& source, const QString& fullBackup)
+{
+    return difference == 0 && size == fullSize && HardLinkKeepsModeAndOwner(p, source, fullBackup);
+}
+
 MissingFileCopyAnswer DecideMissingFileCopy(const ProfileRecord& p, const QString& sourceRoot, const QString& path,
                                             qint64 size, double modified, quint32 attributes)
 {
@@ -287,14 +293,9 @@ MissingFileCopyAnswer DecideMissingFileCopy(const ProfileRecord& p, const QStrin
             const qint64 difference = DateValueSeconds(modified) - DateValueSeconds(fullDate);
             const qint64 fullSize = xGetFileSizeByPath_W(answer.FullBackupPath);
             if (!CheckDateiKopieren(p, difference, path, answer.FullBackupPath, size, fullSize)) {
-                // A hard link stands for the full backup's file itself: only
-                // a file of its very size, time and mode (and owner, where
-                // the profile copies owners) may become one; any other is
-                // copied, so that a restore gives back what the source was.
                 if (!p.BackupDifferentialHardlinks || p.ZipData)
                     answer.Verdict = MissingFileCopy::SameAsFullBackup;
-                else if (difference == 0 && size == fullSize
-                         && HardLinkKeepsModeAndOwner(p, path, answer.FullBackupPath))
+                else if (MayBecomeHardLink(p, difference, size, fullSize, path, answer.FullBackupPath))
                     answer.Verdict = MissingFileCopy::HardLink;
             }
         }

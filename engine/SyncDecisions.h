@@ -288,12 +288,21 @@ struct MissingFileCopyAnswer {
     MissingFileCopy Verdict = MissingFileCopy::Copy;
     QString FullBackupPath; // the full backup's file, where the differential gate looked at it
 };
-// sourceRoot: the root of this side's folder pair (the full backup's file
-// lies at the same place below the differential folder). Reads the full
-// backup's file's date and size when the gate is on.
 // Whether a hard link to the full backup's file would carry the source's
 // mode bits, and its owner and group where the profile copies them.
 bool HardLinkKeepsModeAndOwner(const ProfileRecord& p, const QString& source, const QString& fullBackup);
+// Whether a file that the copy rule finds unchanged against the full
+// backup's file may become a hard link to it. A hard link stands for the
+// full backup's file itself: only a file of its very size, without a time
+// difference and of its mode (and owner, where the profile copies owners)
+// may become one; any other is copied, so that a restore gives back what the
+// source was. difference: the seconds between the two times as the caller
+// counts them.
+bool MayBecomeHardLink(const ProfileRecord& p, qint64 difference, qint64 size, qint64 fullSize,
+                       const QString& source, const QString& fullBackup);
+// sourceRoot: the root of this side's folder pair (the full backup's file
+// lies at the same place below the differential folder). Reads the full
+// backup's file's date and size when the gate is on.
 MissingFileCopyAnswer DecideMissingFileCopy(const ProfileRecord& p, const QString& sourceRoot, const QString& path,
                                             qint64 size, double modified, quint32 attributes);
 

@@ -62,7 +62,7 @@ MUTATIONS = [
     Mutation("crlf-record", "copyrun/ReferenceList.cpp", "saveFrom",
              r"isFile && needsEncoding\(name\) \? encodedField\(name\) : QString\(\)", "QString()",
              "the reference list drops the record form of names holding CR or LF"),
-    Mutation("hardlink-size", "engine/SyncDecisions.cpp", "DecideMissingFileCopy",
+    Mutation("hardlink-size", "engine/SyncDecisions.cpp", "MayBecomeHardLink",
              r"difference == 0 && size == fullSize", "difference == 0",
              "a differential backup hard-links a file whose size differs"),
     Mutation("replace-unchecked", "engine/CopyTarget.cpp", "entryAsSeen",

@@ -122,7 +122,7 @@ void BM_Compare2Files(benchmark::State& state)
     p.FileContentCompareMethod = quint8(method);
     p.CopyMethodCbytes = qint32(state.range(1));
     p.CopyMethodCpause = 0;
-    Init_CryptVariables();
+    Init_CryptVariables(p);
     QString err;
     AcquireCryptContext(err);
     const bool cold = state.range(2) != 0;

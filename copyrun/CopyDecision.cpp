@@ -34,9 +34,8 @@ void reportUnexpected(const char* procedure, const std::exception& e, const QVar
 }
 } // namespace
 
-bool ExactTimeOffsetExcuses(qint64 difference)
+bool ExactTimeOffsetExcuses(const ProfileRecord& p, qint64 difference)
 {
-    const ProfileRecord& p = CurrentProfile();
     if (!p.IgnoreExactTimeDiff)
         return false;
     const qint64 a = qAbs(difference);
@@ -49,7 +48,7 @@ bool ExactTimeOffsetExcuses(qint64 difference)
     return a > e ? double(a - e) <= t : double(a) + t >= double(e);
 }
 
-quint8 CheckDateiReferenzliste(const QString& currentDate, const QString& referenceDate)
+quint8 CheckDateiReferenzliste(const ProfileRecord& p, const QString& currentDate, const QString& referenceDate)
 {
     try {
         bool okCurrent = false;
@@ -63,7 +62,6 @@ quint8 CheckDateiReferenzliste(const QString& currentDate, const QString& refere
         if (d == 0)
             return ReferenceUnchanged;
 
-        const ProfileRecord& p = CurrentProfile();
         const qint64 a = qAbs(d);
         const double t = p.IgnoreTimeDiffValue;
         if (p.IgnoreExactTimeDiff) {
@@ -82,11 +80,10 @@ quint8 CheckDateiReferenzliste(const QString& currentDate, const QString& refere
     }
 }
 
-void ApplyIgnoreTimeDiff(qint64& difference)
+void ApplyIgnoreTimeDiff(const ProfileRecord& p, qint64& difference)
 {
-    const ProfileRecord& p = CurrentProfile();
     if (p.IgnoreExactTimeDiff) {
-        if (ExactTimeOffsetExcuses(difference)) {
+        if (ExactTimeOffsetExcuses(p, difference)) {
             difference = 0;
             return;
         }
@@ -97,11 +94,10 @@ void ApplyIgnoreTimeDiff(qint64& difference)
         difference = 0;
 }
 
-bool CheckDateiKopieren(qint64 difference, const QString& sourcePath, const QString& targetPath,
-                        qint64 sourceSize, qint64 targetSize)
+bool CheckDateiKopieren(const ProfileRecord& p, qint64 difference, const QString& sourcePath,
+                        const QString& targetPath, qint64 sourceSize, qint64 targetSize)
 {
     try {
-        const ProfileRecord& p = CurrentProfile();
         const double t = p.IgnoreTimeDiffValue;
         bool copy = false;
         // 0 no second rule, 1 the date rule was evaluated.
@@ -109,7 +105,7 @@ bool CheckDateiKopieren(qint64 difference, const QString& sourcePath, const QStr
         switch (p.CopyFileRule) {
         case 2:
         case 3:
-            checkState = (p.IgnoreExactTimeDiff && ExactTimeOffsetExcuses(difference)) ? 0 : 1;
+            checkState = (p.IgnoreExactTimeDiff && ExactTimeOffsetExcuses(p, difference)) ? 0 : 1;
             if (checkState == 1) {
                 if (p.CopyFileRule == 2)
                     copy = p.IgnoreTimeDiff ? double(difference) > t : difference > 0;
@@ -159,16 +155,15 @@ bool CheckDateiKopieren(qint64 difference, const QString& sourcePath, const QStr
     }
 }
 
-bool UseCryptProvider()
+bool UseCryptProvider(const ProfileRecord& p)
 {
-    const ProfileRecord& p = CurrentProfile();
     if (p.FileContentCompareMethod <= 2)
         return false;
     return p.CheckContent || p.CompareFileContent || p.CopyFileRule == 5
            || (p.CopyFileRule2 && p.CopyFileRule2Type < 2);
 }
 
-void Init_CryptVariables()
+void Init_CryptVariables(const ProfileRecord& p)
 {
     struct Hash {
         QCryptographicHash::Algorithm algorithm;
@@ -183,7 +178,7 @@ void Init_CryptVariables()
         {QCryptographicHash::Sha512, 64, "SHA2-512"},
     };
     CryptHashState& state = CryptHashSettings();
-    const int method = CurrentProfile().FileContentCompareMethod;
+    const int method = p.FileContentCompareMethod;
     if (method >= 3 && method <= 7) {
         const Hash& h = kHashes[method - 3];
         state.Algorithm = h.algorithm;

@@ -1,6 +1,6 @@
 #pragma once
 // Whether a file that exists on both sides of a folder pair is to be copied,
-// under the current profile's copy rule, its second rule and its time
+// under the given profile's copy rule, its second rule and its time
 // tolerances; how a file's date compares with its date in the reference list;
 // and which hash the run's content comparisons use.
 //
@@ -8,8 +8,9 @@
 // differences up to its number of seconds; the exact offset excuses a
 // difference of exactly that many seconds in either direction (a clock
 // shift), widened by the tolerance when both are on. The profile loader
-// derives the offset; the settings are re-read on every call, so a new
-// profile takes effect at once.
+// derives the offset. Each decision reads the settings of the profile it is
+// given and nothing else of the run; the content comparison it may ask for
+// goes by the comparison method and block size of the current profile.
 //
 // Every decision that rests on a content comparison copies when the contents
 // differ or could not be read, and does not copy when the comparison was
@@ -17,6 +18,8 @@
 // the run is ending.
 #include <QString>
 #include <QtGlobal>
+
+struct ProfileRecord;
 
 // Reference comparison codes.
 enum ReferenceDateCode : quint8 {
@@ -28,27 +31,28 @@ enum ReferenceDateCode : quint8 {
 // The exact-offset excuse of a difference: true when the profile's exact
 // offset is on and the difference is the offset (or within the tolerance of
 // it while the tolerance is on).
-bool ExactTimeOffsetExcuses(qint64 difference);
+bool ExactTimeOffsetExcuses(const ProfileRecord& p, qint64 difference);
 
 // Compares a file's current modification date with its reference-list date;
 // both are date values as decimal text (either decimal sign; the callers cut
 // them to 12 characters). A text that is not a number is an error for the
 // central handler and gives ReferenceNewer.
-quint8 CheckDateiReferenzliste(const QString& currentDate, const QString& referenceDate);
+quint8 CheckDateiReferenzliste(const ProfileRecord& p, const QString& currentDate, const QString& referenceDate);
 
 // Sets the difference to 0 when the profile's tolerances excuse it.
-void ApplyIgnoreTimeDiff(qint64& difference);
+void ApplyIgnoreTimeDiff(const ProfileRecord& p, qint64& difference);
 
 // The copy decision: difference is source date minus target date in seconds.
 // True when the source is to be copied over the target.
-bool CheckDateiKopieren(qint64 difference, const QString& sourcePath, const QString& targetPath,
-                        qint64 sourceSize, qint64 targetSize);
+bool CheckDateiKopieren(const ProfileRecord& p, qint64 difference, const QString& sourcePath,
+                        const QString& targetPath, qint64 sourceSize, qint64 targetSize);
 
-// True when the current comparison method is a hash and the profile compares
+// True when the profile's comparison method is a hash and the profile compares
 // contents somewhere (conflict check, verification, copy rule or second rule).
-bool UseCryptProvider();
+bool UseCryptProvider(const ProfileRecord& p);
 
-// Sets the algorithm, digest length and display name of the hash state from
-// the current comparison method (3 MD5 .. 7 SHA-512; other methods leave them)
-// and sizes the digest buffer to the length.
-void Init_CryptVariables();
+// Sets the algorithm, digest length and display name of the run's hash state
+// (CryptHashSettings) from the profile's comparison method (3 MD5 .. 7
+// SHA-512; other methods leave them) and sizes the digest buffer to the
+// length.
+void Init_CryptVariables(const ProfileRecord& p);

@@ -382,11 +382,11 @@ bool prepareTargetRoot(const FolderPair& pair, ProfileRunState& st, bool& endLoo
 // Step P18: the checksum provider, once per run.
 void prepareChecksums(ProfileRunState& st)
 {
-    if (!UseCryptProvider() || CryptHashSettings().Ready)
+    if (!UseCryptProvider(CurrentProfile()) || CryptHashSettings().Ready)
         return;
     QString errorText;
     if (AcquireCryptContext(errorText)) {
-        Init_CryptVariables();
+        Init_CryptVariables(CurrentProfile());
         return;
     }
     CurrentRun().ContinueProfile = false;

@@ -34,9 +34,10 @@ bool kindCovered(quint8 type, bool folder) { return type == 0 || type == (folder
 
 // Whether the reference item of the key says the file is unchanged since
 // the last synchronisation.
-bool unchangedSinceLastSync(const ReferenceLookup& refs, const QString& key, double modified)
+bool unchangedSinceLastSync(const ProfileRecord& p, const ReferenceLookup& refs, const QString& key, double modified)
 {
-    return CheckDateiReferenzliste(first12(ReferenceDateText(modified)), first12(refs.Item(key))) == ReferenceUnchanged;
+    return CheckDateiReferenzliste(p, first12(ReferenceDateText(modified)), first12(refs.Item(key)))
+           == ReferenceUnchanged;
 }
 
 } // namespace
@@ -45,11 +46,12 @@ bool unchangedSinceLastSync(const ReferenceLookup& refs, const QString& key, dou
 
 bool SyncPass::TwoWay() const { return CopyModeClass == CopyModeClassTwoWay; }
 
-SyncPass CurrentSyncPass()
+SyncPass SyncPassOf(const RunStatistics& statistics, const RunContext& run)
 {
-    const RunStatistics& s = CurrentRunStatistics();
-    return SyncPass{s.CopyModeClass, CurrentRun().SecondPass, !s.ReferenceListEmpty};
+    return SyncPass{statistics.CopyModeClass, run.SecondPass, !statistics.ReferenceListEmpty};
 }
+
+SyncPass CurrentSyncPass() { return SyncPassOf(CurrentRunStatistics(), CurrentRun()); }
 
 bool SideTypeApplies(quint8 type, const SyncPass& pass)
 {
@@ -69,11 +71,12 @@ bool ReferencesRecordFiles(const ProfileRecord& p)
     return p.DeleteFiles || p.DeleteFolders || p.FileConflictActivated;
 }
 
-bool UnchangedSinceLastSync(const ReferenceLookup& refs, const QString& key, double modified)
+bool UnchangedSinceLastSync(const ProfileRecord& p, const ReferenceLookup& refs, const QString& key,
+                            double modified)
 {
     if (!ListedAtLastSync(refs, key))
         return false;
-    return key.endsWith(u'/') || unchangedSinceLastSync(refs, key, modified);
+    return key.endsWith(u'/') || unchangedSinceLastSync(p, refs, key, modified);
 }
 
 // ---- levels that cannot be walked --------------------------------------------------
@@ -121,10 +124,8 @@ FilteredTwin FilteredTwinFate(const ProfileRecord& p, bool folder, bool twinExis
     return FilteredTwin::Filtered;
 }
 
-bool PairSubfoldersExcluded()
+bool PairSubfoldersExcluded(const FolderPairs& pairs, int pair)
 {
-    const FolderPairs& pairs = CurrentFolderPairs();
-    const int pair = CurrentRunStatistics().CurrentPair;
     return pair >= 0 && pair < pairs.Pairs.size() && pairs.Pairs[pair].NoSubfolders;
 }
 
@@ -198,9 +199,9 @@ bool FileAgainstFolderFails(const ProfileRecord& p, const SyncPass& pass, bool r
     return ruleCopies || p.CopyFileRule != 0;
 }
 
-KindClash DecideKindClash(const SyncPass& pass, const ReferenceLookup& refs, const QString& path,
-                          const QString& twinPath, bool folderHere, double modified, double twinModified,
-                          const ChangedBelow& changedBelow)
+KindClash DecideKindClash(const ProfileRecord& p, const SyncPass& pass, const ReferenceLookup& refs,
+                          const QString& path, const QString& twinPath, bool folderHere, double modified,
+                          double twinModified, const ChangedBelow& changedBelow)
 {
     if (!pass.ReferencesUsed)
         return KindClash::Conflict;
@@ -210,7 +211,7 @@ KindClash DecideKindClash(const SyncPass& pass, const ReferenceLookup& refs, con
         return ListedAtLastSync(refs, key(entry, !folder)) && !ListedAtLastSync(refs, key(entry, folder));
     };
     const auto unchanged = [&](const QString& entry, bool folder, double date) {
-        return UnchangedSinceLastSync(refs, key(entry, folder), date) && !(folder && changedBelow());
+        return UnchangedSinceLastSync(p, refs, key(entry, folder), date) && !(folder && changedBelow());
     };
     if (kindChanged(path, folderHere) && unchanged(twinPath, !folderHere, twinModified))
         return KindClash::ThisSideWins;
@@ -254,7 +255,7 @@ MissingFileRule DecideMissingFile(const ProfileRecord& p, const SyncPass& pass, 
         return MissingFileRule::None;
     }
     if (p.DeleteFiles && SideTypeApplies(p.DeleteFilesType, pass) && pass.ReferencesUsed
-        && ListedAtLastSync(refs, path) && unchangedSinceLastSync(refs, path, modified))
+        && ListedAtLastSync(refs, path) && unchangedSinceLastSync(p, refs, path, modified))
         return MissingFileRule::Structure;
     return MissingFileRule::None;
 }
@@ -267,6 +268,12 @@ bool HardLinkKeepsModeAndOwner(const ProfileRecord& p, const QString& source, co
     if ((a.st_mode & 07777) != (b.st_mode & 07777))
         return false;
     return !(p.CopyPermissions && p.CopyPermissionsAndOwner) || (a.st_uid == b.st_uid && a.st_gid == b.st_gid);
+}
+
+bool MayBecomeHardLink(const ProfileRecord& p, qint64 difference, qint64 size, qint64 fullSize,
+                       const QString& source, const QString& fullBackup)
+{
+    return difference == 0 && size == fullSize && HardLinkKeepsModeAndOwner(p, source, fullBackup);
 }
 
 MissingFileCopyAnswer DecideMissingFileCopy(const ProfileRecord& p, const QString& sourceRoot, const QString& path,
@@ -285,15 +292,10 @@ MissingFileCopyAnswer DecideMissingFileCopy(const ProfileRecord& p, const QStrin
         if (fullDate > 0) {
             const qint64 difference = DateValueSeconds(modified) - DateValueSeconds(fullDate);
             const qint64 fullSize = xGetFileSizeByPath_W(answer.FullBackupPath);
-            if (!CheckDateiKopieren(difference, path, answer.FullBackupPath, size, fullSize)) {
-                // A hard link stands for the full backup's file itself: only
-                // a file of its very size, time and mode (and owner, where
-                // the profile copies owners) may become one; any other is
-                // copied, so that a restore gives back what the source was.
+            if (!CheckDateiKopieren(p, difference, path, answer.FullBackupPath, size, fullSize)) {
                 if (!p.BackupDifferentialHardlinks || p.ZipData)
                     answer.Verdict = MissingFileCopy::SameAsFullBackup;
-                else if (difference == 0 && size == fullSize
-                         && HardLinkKeepsModeAndOwner(p, path, answer.FullBackupPath))
+                else if (MayBecomeHardLink(p, difference, size, fullSize, path, answer.FullBackupPath))
                     answer.Verdict = MissingFileCopy::HardLink;
             }
         }
@@ -330,8 +332,9 @@ QString ConflictDigits(const ProfileRecord& p, const SyncPass& pass, const Refer
             const QString item = refs.Item(f.Path);
             const QString twinItem = item.isEmpty() || refs.Tag(f.TwinPath) == 2 ? QString() : refs.Item(f.TwinPath);
             if (!item.isEmpty() && !twinItem.isEmpty()) {
-                const quint8 s = CheckDateiReferenzliste(first12(ReferenceDateText(f.Modified)), first12(item));
-                const quint8 t = CheckDateiReferenzliste(first12(ReferenceDateText(f.TwinModified)), first12(twinItem));
+                const quint8 s = CheckDateiReferenzliste(p, first12(ReferenceDateText(f.Modified)), first12(item));
+                const quint8 t =
+                    CheckDateiReferenzliste(p, first12(ReferenceDateText(f.TwinModified)), first12(twinItem));
                 digits = QString::number(s) + QString::number(t);
             }
         }
@@ -373,9 +376,9 @@ bool NewOnBothSides(const ProfileRecord& p, const SyncPass& pass, const Referenc
     return pass.ReferencesUsed && !ListedAtLastSync(refs, path);
 }
 
-bool FileCopyCheck(const FilePair& f, qint64 difference)
+bool FileCopyCheck(const ProfileRecord& p, const FilePair& f, qint64 difference)
 {
-    if (CheckDateiKopieren(difference, f.Path, f.TwinPath, f.Size, f.TwinSize))
+    if (CheckDateiKopieren(p, difference, f.Path, f.TwinPath, f.Size, f.TwinSize))
         return true;
     // An entry and its counterpart of which at least one is a link, and
     // whose times the tolerances take for equal, still differ when their
@@ -383,7 +386,7 @@ bool FileCopyCheck(const FilePair& f, qint64 difference)
     if (!f.Link)
         return false;
     qint64 excused = difference;
-    ApplyIgnoreTimeDiff(excused);
+    ApplyIgnoreTimeDiff(p, excused);
     if (excused != 0)
         return false; // the copy rule has judged the times
     QByteArray text;
@@ -473,7 +476,7 @@ BothFilesAnswer DecideFilesOnBothSides(const ProfileRecord& p, const SyncPass& p
     qint64 difference = DateDifference(f.Modified, f.TwinModified);
     if (p.FileConflictActivated) {
         if (difference != 0)
-            ApplyIgnoreTimeDiff(difference);
+            ApplyIgnoreTimeDiff(p, difference);
         answer.Digits = ConflictDigits(p, pass, refs, f, difference);
         if (DigitsAreConflict(answer.Digits)) {
             answer.What = BothFilesAnswer::Conflict;
@@ -484,13 +487,13 @@ BothFilesAnswer DecideFilesOnBothSides(const ProfileRecord& p, const SyncPass& p
             return answer;
         }
     }
-    if (FileCopyCheck(f, difference)) {
+    if (FileCopyCheck(p, f, difference)) {
         answer.What = BothFilesAnswer::Copy;
         return answer;
     }
     qint64 excused = difference;
     if (excused != 0)
-        ApplyIgnoreTimeDiff(excused);
+        ApplyIgnoreTimeDiff(p, excused);
     if (NewOnBothSides(p, pass, refs, f.Path, excused, p.FileConflictActivated))
         answer.What = BothFilesAnswer::NewOnBothSides;
     return answer;

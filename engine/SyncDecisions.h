@@ -26,7 +26,10 @@
 #include <functional>
 
 struct FindData;
+struct FolderPairs;
 struct ProfileRecord;
+struct RunContext;
+struct RunStatistics;
 
 // ---- the pass ------------------------------------------------------------------
 
@@ -43,9 +46,11 @@ struct SyncPass {
     bool Reverse() const { return SecondPass && TwoWay(); }
 };
 
-// The pass of the copy run in hand: CurrentRun().SecondPass and the
-// statistics' CopyModeClass and ReferenceListEmpty. The preview fills the
+// The pass of a run: the run context's SecondPass and the statistics'
+// CopyModeClass and ReferenceListEmpty. CurrentSyncPass is that of the copy
+// run in hand (CurrentRun(), CurrentRunStatistics()). The preview fills the
 // same from its own state.
+SyncPass SyncPassOf(const RunStatistics& statistics, const RunContext& run);
 SyncPass CurrentSyncPass();
 
 // Whether a rule's side type (0 both passes, 1 the first pass only, 2 the
@@ -84,7 +89,9 @@ bool ListedAtLastSync(const ReferenceLookup& refs, const QString& key);
 // Whether an entry is as the last synchronisation left it: listed as the
 // same kind (a folder's key ends with "/"), a file with the time the list
 // holds. An entry the list does not know is new, so changed.
-bool UnchangedSinceLastSync(const ReferenceLookup& refs, const QString& key, double modified);
+// The file's time is judged by the profile's time tolerances.
+bool UnchangedSinceLastSync(const ProfileRecord& p, const ReferenceLookup& refs, const QString& key,
+                            double modified);
 
 // Whether the reference list records files: for the file rules, the file
 // conflicts, and the folder rule, which deletes a folder only where every
@@ -133,9 +140,10 @@ enum class FilteredTwin : quint8 {
 };
 FilteredTwin FilteredTwinFate(const ProfileRecord& p, bool folder, bool twinExists);
 
-// Whether the current folder pair leaves its sub-folders out: the walk
-// passes them by without a node or a count.
-bool PairSubfoldersExcluded();
+// Whether the folder pair of that index leaves its sub-folders out: the walk
+// passes them by without a node or a count. An index outside the list
+// leaves nothing out.
+bool PairSubfoldersExcluded(const FolderPairs& pairs, int pair);
 
 // ---- folders -------------------------------------------------------------------
 
@@ -228,9 +236,9 @@ enum class KindClash : quint8 {
 // two (a folder's is not read). changedBelow: whether anything below the
 // folder changed since the last synchronisation, asked only where the
 // folder's side would lose it.
-KindClash DecideKindClash(const SyncPass& pass, const ReferenceLookup& refs, const QString& path,
-                          const QString& twinPath, bool folderHere, double modified, double twinModified,
-                          const ChangedBelow& changedBelow);
+KindClash DecideKindClash(const ProfileRecord& p, const SyncPass& pass, const ReferenceLookup& refs,
+                          const QString& path, const QString& twinPath, bool folderHere, double modified,
+                          double twinModified, const ChangedBelow& changedBelow);
 
 // Whether the second pass of a two-way pair walks a folder found on both
 // sides: not where the first pass found the other root empty or made the
@@ -280,12 +288,21 @@ struct MissingFileCopyAnswer {
     MissingFileCopy Verdict = MissingFileCopy::Copy;
     QString FullBackupPath; // the full backup's file, where the differential gate looked at it
 };
-// sourceRoot: the root of this side's folder pair (the full backup's file
-// lies at the same place below the differential folder). Reads the full
-// backup's file's date and size when the gate is on.
 // Whether a hard link to the full backup's file would carry the source's
 // mode bits, and its owner and group where the profile copies them.
 bool HardLinkKeepsModeAndOwner(const ProfileRecord& p, const QString& source, const QString& fullBackup);
+// Whether a file that the copy rule finds unchanged against the full
+// backup's file may become a hard link to it. A hard link stands for the
+// full backup's file itself: only a file of its very size, without a time
+// difference and of its mode (and owner, where the profile copies owners)
+// may become one; any other is copied, so that a restore gives back what the
+// source was. difference: the seconds between the two times as the caller
+// counts them.
+bool MayBecomeHardLink(const ProfileRecord& p, qint64 difference, qint64 size, qint64 fullSize,
+                       const QString& source, const QString& fullBackup);
+// sourceRoot: the root of this side's folder pair (the full backup's file
+// lies at the same place below the differential folder). Reads the full
+// backup's file's date and size when the gate is on.
 MissingFileCopyAnswer DecideMissingFileCopy(const ProfileRecord& p, const QString& sourceRoot, const QString& path,
                                             qint64 size, double modified, quint32 attributes);
 
@@ -342,7 +359,7 @@ bool NewOnBothSides(const ProfileRecord& p, const SyncPass& pass, const Referenc
 // the difference as given, and two links whose times agree but whose texts
 // differ. The run hands the difference with the tolerances applied where
 // the conflict test ran, else as read.
-bool FileCopyCheck(const FilePair& f, qint64 difference);
+bool FileCopyCheck(const ProfileRecord& p, const FilePair& f, qint64 difference);
 
 // What the walked pass makes of a file conflict: the decision the run works
 // with (EntryDecision, SyncWalk.h).

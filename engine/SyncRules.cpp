@@ -129,6 +129,7 @@ bool FolderStructureRuleDeletes(const SyncReferences& refs, const QString& sourc
 
 bool ChangedBelowOnDisk(SyncReferences& refs, const QString& folderKey, bool keep)
 {
+    const ProfileRecord& p = CurrentProfile();
     bool changed = false;
     if (keep)
         refs.SetTag(folderKey, 0);
@@ -147,7 +148,7 @@ bool ChangedBelowOnDisk(SyncReferences& refs, const QString& folderKey, bool kee
             // A link is judged as the entry it is, never gone into.
             const bool isFolder = (e.Attributes & Win32Attr::Directory) && !(e.Attributes & Win32Attr::ReparsePoint);
             const QString key = folder + e.Name + (isFolder ? QStringLiteral("/") : QString());
-            if (!UnchangedSinceLastSync(refs, key, isFolder ? 0 : xGetModifiedDateByWFD(e, folder + e.Name)))
+            if (!UnchangedSinceLastSync(p, refs, key, isFolder ? 0 : xGetModifiedDateByWFD(e, folder + e.Name)))
                 changed = true;
             if (keep)
                 refs.SetTag(key, 0);
@@ -248,7 +249,7 @@ void FileConflictStep(frmKV& form, SyncReferences& refs, SyncEntry& e, QString& 
     ProfileRecord& p = CurrentProfile();
     const SyncPass pass = CurrentSyncPass();
     if (e.Difference != 0)
-        ApplyIgnoreTimeDiff(e.Difference);
+        ApplyIgnoreTimeDiff(p, e.Difference);
     const FilePair pair{e.SourcePath, e.TargetPath, e.Name, e.TargetName, e.Size, e.TargetSize, e.SourceDate,
                         e.TargetDate, bool((e.Source.Attributes | e.Target.Attributes) & Win32Attr::ReparsePoint)};
     e.ConflictState = ConflictDigits(p, pass, refs, pair, e.Difference);

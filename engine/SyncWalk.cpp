@@ -895,7 +895,7 @@ void WalkLevel::folderEntry(SyncEntry& e)
     const ProfileRecord& p = CurrentProfile();
     m_step = QStringLiteral("folder");
     drainWrites();
-    if (PairSubfoldersExcluded() || outOfBounds(e))
+    if (PairSubfoldersExcluded(CurrentFolderPairs(), CurrentRunStatistics().CurrentPair) || outOfBounds(e))
         return;
 
     e.Decision = DecisionFolderBoth;
@@ -1072,8 +1072,8 @@ bool WalkLevel::kindClash(SyncEntry& e, bool folderHere, const FindData& other)
     const SyncPass pass = CurrentSyncPass();
     const QString& folder = folderHere ? e.SourcePath : e.TargetPath;
     const KindClash clash =
-        DecideKindClash(pass, m_refs, e.SourcePath, e.TargetPath, folderHere, folderHere ? 0 : e.SourceDate,
-                        folderHere ? xGetModifiedDateByWFD(other, e.TargetPath) : 0,
+        DecideKindClash(CurrentProfile(), pass, m_refs, e.SourcePath, e.TargetPath, folderHere,
+                        folderHere ? 0 : e.SourceDate, folderHere ? xGetModifiedDateByWFD(other, e.TargetPath) : 0,
                         [&] { return ChangedBelowOnDisk(m_refs, folder + u'/', false); });
     e.Decision = DecisionNothing;
     if (clash == KindClash::ThisSideWins) {
@@ -1452,13 +1452,13 @@ void WalkLevel::fileOnBothSides(SyncEntry& e)
     if (e.Decision == DecisionBothPresent) {
         const FilePair pair{e.SourcePath, e.TargetPath, e.Name, e.TargetName, e.Size, e.TargetSize, e.SourceDate,
                             e.TargetDate, bool((e.Source.Attributes | e.Target.Attributes) & Win32Attr::ReparsePoint)};
-        copy = FileCopyCheck(pair, e.Difference);
+        copy = FileCopyCheck(p, pair, e.Difference);
         // In a backup folder that took over an old generation's data, a copy
         // of another time or size is another version of the file, newer or
         // older: the backup holds the source's, as a new folder would.
         if (!copy && CopyState().PairHoldsOldBackupData) {
             qint64 difference = e.Difference;
-            ApplyIgnoreTimeDiff(difference);
+            ApplyIgnoreTimeDiff(p, difference);
             copy = difference != 0 || e.Size != e.TargetSize;
         }
     }

@@ -257,7 +257,7 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
     // profile leaves it open, with the checksum provider it needs: the
     // decisions compare contents as the run will.
     AutoVergleichsmethode();
-    if (UseCryptProvider() && !CryptHashSettings().Ready) {
+    if (UseCryptProvider(p) && !CryptHashSettings().Ready) {
         QString error;
         if (!AcquireCryptContext(error)) {
             c.ContinueProfile = false;
@@ -266,7 +266,7 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
                                                "konnte nicht initialisiert werden: %1"),
                                 error));
         }
-        Init_CryptVariables();
+        Init_CryptVariables(p);
     }
 
     WithRunHost([&](RunHost& h) {

@@ -109,10 +109,10 @@ void checksBeforeWork(qint64& errors, qint64& extraErrors)
             ++errors;
         }
     }
-    if (c.ContinueProfile && UseCryptProvider() && !CryptHashSettings().Ready) {
+    if (c.ContinueProfile && UseCryptProvider(p) && !CryptHashSettings().Ready) {
         QString error;
         if (AcquireCryptContext(error)) {
-            Init_CryptVariables();
+            Init_CryptVariables(p);
         } else {
             c.ContinueProfile = false;
             LogEngineError(TL(5590,

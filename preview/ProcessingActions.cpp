@@ -37,7 +37,6 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -155,12 +154,12 @@ void hardLink(int node, bool& targetFolderCreated)
     const double modified = xGetModifiedDateByPath_W(reference);
     if (modified <= 0)
         return;
-    const qint64 seconds = qint64(std::llround((grid(0).Date(node, 0) - modified) * 86400.0));
+    const qint64 seconds = ProcessingSeconds(modified, grid(0).Date(node, 0));
     const qint64 fullSize = xGetFileSizeByPath_W(reference);
-    if (CheckDateiKopieren(seconds, sourcePath, reference, grid(0).Size(node), fullSize))
+    if (CheckDateiKopieren(p, seconds, sourcePath, reference, grid(0).Size(node), fullSize))
         return;
     // As in a run: only the full backup's very file stands for the source.
-    if (seconds != 0 || grid(0).Size(node) != fullSize || !HardLinkKeepsModeAndOwner(p, sourcePath, reference))
+    if (!MayBecomeHardLink(p, seconds, grid(0).Size(node), fullSize, sourcePath, reference))
         return;
     const QString folder = Report_GetFullpathOfNode(1, RunReport().Parent(node), true);
     if (!targetFolderCreated) {

@@ -222,7 +222,7 @@ bool setUpPair(int node, int k, int count, qint64& runErrors, QStringList& usedD
         }
     }
     AutoVergleichsmethode();
-    if (UseCryptProvider() && !CryptHashSettings().Ready) {
+    if (UseCryptProvider(p) && !CryptHashSettings().Ready) {
         QString error;
         if (!AcquireCryptContext(error)) {
             ok = false;
@@ -233,7 +233,7 @@ bool setUpPair(int node, int k, int count, qint64& runErrors, QStringList& usedD
                      runErrors);
             return false;
         }
-        Init_CryptVariables();
+        Init_CryptVariables(p);
     }
     if (!backupModeSteps(runErrors))
         return false;

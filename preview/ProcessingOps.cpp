@@ -106,15 +106,14 @@ bool oldEntryGivesWay(const QString& path, bool folderComes, int side)
     return false;
 }
 
-// Date values are days; the copy rules take whole seconds.
-qint64 secondsBetween(double from, double to) { return qint64(std::llround((to - from) * 86400.0)); }
-
 void fail(const QString& procedure, int line, const std::exception& e, const QVariantList& values = {})
 {
     Fehlerbehandlung(procedure, kModule, line, AppErrorFromException(e, procedure), values);
 }
 
 } // namespace
+
+qint64 ProcessingSeconds(double from, double to) { return qint64(std::llround((to - from) * 86400.0)); }
 
 // ---- the reference list of the pair -----------------------------------------
 
@@ -385,8 +384,9 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
                 const double modified = xGetModifiedDateByPath_W(destination);
                 if (modified > 0) {
                     existed = true;
-                    const qint64 seconds = secondsBetween(modified, source.Date(node, 0));
-                    if (!CheckDateiKopieren(seconds, sourcePath, destination, size, xGetFileSizeByPath_W(destination)))
+                    const qint64 seconds = ProcessingSeconds(modified, source.Date(node, 0));
+                    if (!CheckDateiKopieren(p, seconds, sourcePath, destination, size,
+                                            xGetFileSizeByPath_W(destination)))
                         return;
                 }
             }

@@ -29,6 +29,10 @@
 #include <QString>
 #include <QtGlobal>
 
+// The whole seconds from one date value to another as the processing counts
+// them for its copy rules: the difference of the two, rounded.
+qint64 ProcessingSeconds(double from, double to);
+
 // The full path of a node of a side's grid: the name of its folder-pair node
 // (the root without its trailing "/") and the names of every folder down to
 // it; with withSlash a "/" at the end.

@@ -293,6 +293,7 @@ int otherKindNode(const ReportGrid& other, int parent, const NodeEntry& e, const
 // changed). A link is judged as the entry it is, never gone into.
 bool changedBelow(const ReportGrid& grid, const ReferenceLookup& refs, int node, const QString& folderKey)
 {
+    const ProfileRecord& p = CurrentProfile();
     std::vector<std::pair<int, QString>> pending{{node, folderKey}};
     while (!pending.empty()) {
         const auto [folder, path] = pending.back();
@@ -305,7 +306,7 @@ bool changedBelow(const ReportGrid& grid, const ReferenceLookup& refs, int node,
             const NodeEntry c = entryOf(grid, child, path);
             const bool isFolder = c.Folder && !isLink(c);
             const QString key = isFolder ? c.Path + u'/' : c.Path;
-            if (!UnchangedSinceLastSync(refs, key, c.Modified))
+            if (!UnchangedSinceLastSync(p, refs, key, c.Modified))
                 return true;
             if (isFolder)
                 pending.emplace_back(child, key);
@@ -526,7 +527,7 @@ void ReportLevel::folderChild(const NodeEntry& e, const NodeEntry& twin)
     const bool twinExists = !isPlaceholderCode(twin.Code);
     bool descend = true;
     bool twinMade = false;
-    if (PairSubfoldersExcluded()) {
+    if (PairSubfoldersExcluded(CurrentFolderPairs(), CurrentRunStatistics().CurrentPair)) {
         // The walk passes the pair's sub-folders by: nothing is done or
         // counted there.
         if (e.Code != AktionFolderMissing && e.Code != AktionFolderCreated) {
@@ -710,7 +711,7 @@ bool ReportLevel::kindClash(const NodeEntry& e, int otherNode)
     const NodeEntry& folder = folderHere ? e : other;
     const ReportGrid& folderGrid = folderHere ? m_this : m_other;
     const KindClash clash =
-        DecideKindClash(m_pass, m_refs, e.Path, other.Path, folderHere, e.Modified, other.Modified,
+        DecideKindClash(CurrentProfile(), m_pass, m_refs, e.Path, other.Path, folderHere, e.Modified, other.Modified,
                         [&] { return changedBelow(folderGrid, m_refs, folder.Node, folder.Path + u'/'); });
     if (clash == KindClash::ThisSideWins) {
         if (folderHere) {

@@ -384,7 +384,7 @@ void ScanLevel::folderEntry(const FindData& e, const QString& fullPath)
     bool read = true;
     bool inside = m_inside;
     if (!m_inside) {
-        if (PairSubfoldersExcluded()) {
+        if (PairSubfoldersExcluded(CurrentFolderPairs(), CurrentRunStatistics().CurrentPair)) {
             read = false;
         } else {
             if (FolderFiltered(m_isSource, e.Name, fullPath, e, m_level)) {

@@ -17,18 +17,16 @@ struct Tolerances {
     double exactSeconds = 3600;
 };
 
-void useTolerances(const Tolerances& t)
+void useTolerances(ProfileRecord& p, const Tolerances& t)
 {
-    ProfileRecord& p = CurrentProfile();
     p.IgnoreTimeDiff = t.tolerance;
     p.IgnoreTimeDiffValue = t.toleranceSeconds;
     p.IgnoreExactTimeDiff = t.exact;
     p.ExactTimeDiffSeconds = t.exactSeconds;
 }
 
-void useRules(int rule, bool second = false, int secondType = 0)
+void useRules(ProfileRecord& p, int rule, bool second = false, int secondType = 0)
 {
-    ProfileRecord& p = CurrentProfile();
     p.CopyFileRule = quint8(rule);
     p.CopyFileRule2 = second;
     p.CopyFileRule2Type = quint8(secondType);
@@ -38,11 +36,13 @@ class CopyDecision : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        useTolerances({false, 0, false});
-        useRules(2);
+        useTolerances(p, {false, 0, false});
+        useRules(p, 2);
+        // The content comparison goes by the current profile's method.
         CurrentProfile().FileContentCompareMethod = 1;
         CurrentProfile().CopyMethodCbytes = 32768;
     }
+    ProfileRecord p;
     HookedRunHost host;
     HostScope scope{&host};
 };
@@ -101,9 +101,9 @@ TEST_F(CopyDecision, DateRulesAgainstDifferencesAndTolerances)
         SCOPED_TRACE(testing::Message() << "rule " << c.rule << ", difference " << c.difference
                                         << ", tolerance " << c.tolerances.tolerance << "/"
                                         << c.tolerances.toleranceSeconds << ", offset " << c.tolerances.exact);
-        useRules(c.rule);
-        useTolerances(c.tolerances);
-        EXPECT_EQ(CheckDateiKopieren(c.difference, {}, {}, 10, 10), c.copy);
+        useRules(p, c.rule);
+        useTolerances(p, c.tolerances);
+        EXPECT_EQ(CheckDateiKopieren(p, c.difference, {}, {}, 10, 10), c.copy);
     }
 }
 
@@ -126,9 +126,9 @@ TEST_F(CopyDecision, ApplyIgnoreTimeDiffZeroesExcusedDifferences)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.difference);
-        useTolerances(c.tolerances);
+        useTolerances(p, c.tolerances);
         qint64 d = c.difference;
-        ApplyIgnoreTimeDiff(d);
+        ApplyIgnoreTimeDiff(p, d);
         EXPECT_EQ(d, c.after);
     }
 }
@@ -160,13 +160,13 @@ TEST_F(CopyDecision, ReferenceComparisonCodes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.difference);
-        useTolerances(c.tolerances);
+        useTolerances(p, c.tolerances);
         const double current = reference + double(c.difference) / 86400.0;
-        EXPECT_EQ(CheckDateiReferenzliste(dateText(current), dateText(reference)), c.code);
+        EXPECT_EQ(CheckDateiReferenzliste(p, dateText(current), dateText(reference)), c.code);
     }
     // Either decimal sign.
-    useTolerances(kOff);
-    EXPECT_EQ(CheckDateiReferenzliste(dateText(reference).replace(u'.', u','), dateText(reference)), 0);
+    useTolerances(p, kOff);
+    EXPECT_EQ(CheckDateiReferenzliste(p, dateText(reference).replace(u'.', u','), dateText(reference)), 0);
 }
 
 class CopyDecisionByContent : public CopyDecision {
@@ -218,22 +218,22 @@ TEST_F(CopyDecisionByContent, SecondRuleComparesOnlyWhereItsTypeSays)
         SCOPED_TRACE(testing::Message() << "rule " << c.rule << ", type " << c.secondType << ", difference "
                                         << c.difference << ", identical " << c.identical);
         host.Calls.clear();
-        useRules(c.rule, true, c.secondType);
-        EXPECT_EQ(CheckDateiKopieren(c.difference, source, c.identical ? same : other, 9, 9), c.copy);
+        useRules(p, c.rule, true, c.secondType);
+        EXPECT_EQ(CheckDateiKopieren(p, c.difference, source, c.identical ? same : other, 9, 9), c.copy);
         EXPECT_EQ(compared(), c.compares);
     }
 }
 
 TEST_F(CopyDecisionByContent, SizeAndContentRules)
 {
-    useRules(4);
-    EXPECT_TRUE(CheckDateiKopieren(0, source, other, 9, 10));
-    EXPECT_FALSE(CheckDateiKopieren(0, source, other, 9, 9));
-    useRules(5);
-    EXPECT_FALSE(CheckDateiKopieren(0, source, same, 9, 9));
-    EXPECT_TRUE(CheckDateiKopieren(0, source, other, 9, 9));
+    useRules(p, 4);
+    EXPECT_TRUE(CheckDateiKopieren(p, 0, source, other, 9, 10));
+    EXPECT_FALSE(CheckDateiKopieren(p, 0, source, other, 9, 9));
+    useRules(p, 5);
+    EXPECT_FALSE(CheckDateiKopieren(p, 0, source, same, 9, 9));
+    EXPECT_TRUE(CheckDateiKopieren(p, 0, source, other, 9, 9));
     // An unreadable target counts as different: it is copied.
-    EXPECT_TRUE(CheckDateiKopieren(0, source, dir.filePath(QStringLiteral("missing")), 9, 9));
+    EXPECT_TRUE(CheckDateiKopieren(p, 0, source, dir.filePath(QStringLiteral("missing")), 9, 9));
 }
 
 TEST_F(CopyDecisionByContent, AStoppedComparisonCopiesNothing)
@@ -242,11 +242,11 @@ TEST_F(CopyDecisionByContent, AStoppedComparisonCopiesNothing)
     WriteAll(source, big);
     WriteAll(same, big);
     host.OnAction = [](const QString&) { RunState() = RunStateStopProfile; };
-    useRules(5);
-    EXPECT_FALSE(CheckDateiKopieren(0, source, same, big.size(), big.size()));
-    useRules(2, true, 0);
+    useRules(p, 5);
+    EXPECT_FALSE(CheckDateiKopieren(p, 0, source, same, big.size(), big.size()));
+    useRules(p, 2, true, 0);
     RunState() = RunStateRunning;
-    EXPECT_FALSE(CheckDateiKopieren(-5, source, same, big.size(), big.size()));
+    EXPECT_FALSE(CheckDateiKopieren(p, -5, source, same, big.size(), big.size()));
 }
 
 TEST(CryptVariables, MethodsChooseTheirHashAndOthersKeepIt)
@@ -259,9 +259,10 @@ TEST(CryptVariables, MethodsChooseTheirHashAndOthersKeepIt)
         {3, "MD5", 16}, {4, "SHA1-160", 20}, {5, "SHA2-256", 32}, {6, "SHA2-384", 48}, {7, "SHA2-512", 64},
         {1, "SHA2-512", 64}, // keeps the last one
     };
+    ProfileRecord p;
     for (const Case& c : cases) {
-        CurrentProfile().FileContentCompareMethod = quint8(c.method);
-        Init_CryptVariables();
+        p.FileContentCompareMethod = quint8(c.method);
+        Init_CryptVariables(p);
         EXPECT_EQ(CryptHashSettings().AlgorithmName, QString::fromLatin1(c.name));
         EXPECT_EQ(CryptHashSettings().DigestLength, c.length);
         EXPECT_EQ(CryptHashSettings().Digest.size(), c.length);
@@ -286,15 +287,13 @@ TEST(CryptVariables, TheProviderIsNeededForHashesThatAreUsed)
         {5, false, false, 2, true, 2, false},
         {2, true, true, 5, true, 0, false}, // CRC needs no provider
     };
+    ProfileRecord p;
     for (const Case& c : cases) {
-        ProfileRecord& p = CurrentProfile();
         p.FileContentCompareMethod = quint8(c.method);
         p.CheckContent = c.checkContent;
         p.CompareFileContent = c.verify;
-        useRules(c.rule, c.second, c.secondType);
-        EXPECT_EQ(UseCryptProvider(), c.needed);
+        useRules(p, c.rule, c.second, c.secondType);
+        EXPECT_EQ(UseCryptProvider(p), c.needed);
     }
-    CurrentProfile().CheckContent = false;
-    CurrentProfile().CompareFileContent = false;
 }
 } // namespace

@@ -41,7 +41,7 @@ protected:
     static void useMethod(int method)
     {
         CurrentProfile().FileContentCompareMethod = quint8(method);
-        Init_CryptVariables();
+        Init_CryptVariables(CurrentProfile());
     }
 
     QString file(const QString& name, const QByteArray& bytes)

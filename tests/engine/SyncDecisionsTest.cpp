@@ -45,12 +45,12 @@ class SyncDecisionsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        profile() = ProfileRecord{};
         for (int kind = 0; kind < 4; ++kind)
-            profile().FileNameTemplate[size_t(kind)] = DefaultFileNameTemplate(kind);
+            m_profile.FileNameTemplate[size_t(kind)] = DefaultFileNameTemplate(kind);
     }
-    static ProfileRecord& profile() { return CurrentProfile(); }
+    ProfileRecord& profile() { return m_profile; }
 
+    ProfileRecord m_profile;
     // A key of the list with its date and tag.
     void list(const QString& key, double date, qint32 tag = 1)
     {
@@ -194,11 +194,11 @@ TEST_F(SyncDecisionsTest, AFolderWorkedInSinceTheOtherSideDeletedItStays)
                   changed ? MissingFolderRule::StructureKept : MissingFolderRule::Structure);
     list(QStringLiteral("/s/listed/f"), 10);
     list(QStringLiteral("/s/listed/new"), 10, 2);
-    EXPECT_TRUE(UnchangedSinceLastSync(m_refs, QStringLiteral("/s/listed/f"), 10));
-    EXPECT_FALSE(UnchangedSinceLastSync(m_refs, QStringLiteral("/s/listed/f"), 11)); // edited
-    EXPECT_FALSE(UnchangedSinceLastSync(m_refs, QStringLiteral("/s/listed/new"), 10)); // found, not listed
-    EXPECT_FALSE(UnchangedSinceLastSync(m_refs, QStringLiteral("/s/listed/other"), 10));
-    EXPECT_TRUE(UnchangedSinceLastSync(m_refs, QStringLiteral("/s/listed/"), 0));
+    EXPECT_TRUE(UnchangedSinceLastSync(profile(), m_refs, QStringLiteral("/s/listed/f"), 10));
+    EXPECT_FALSE(UnchangedSinceLastSync(profile(), m_refs, QStringLiteral("/s/listed/f"), 11)); // edited
+    EXPECT_FALSE(UnchangedSinceLastSync(profile(), m_refs, QStringLiteral("/s/listed/new"), 10)); // found, not listed
+    EXPECT_FALSE(UnchangedSinceLastSync(profile(), m_refs, QStringLiteral("/s/listed/other"), 10));
+    EXPECT_TRUE(UnchangedSinceLastSync(profile(), m_refs, QStringLiteral("/s/listed/"), 0));
 }
 
 // A folder on one side and a file or a link of its name on the other: the
@@ -232,7 +232,7 @@ TEST_F(SyncDecisionsTest, TheSideThatChangedAnEntrysKindWinsOnlyOverAnUnchangedO
         {"/s/z", "/t/z", true, 0, 10, false, &kFirstPass, KindClash::Conflict},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(DecideKindClash(*r.pass, m_refs, QString::fromUtf8(r.path), QString::fromUtf8(r.twin), r.folderHere,
+        EXPECT_EQ(DecideKindClash(profile(), *r.pass, m_refs, QString::fromUtf8(r.path), QString::fromUtf8(r.twin), r.folderHere,
                                   r.modified, r.twinModified, [&] { return r.changedBelow; }),
                   r.clash)
             << r.path << " " << r.twinModified << " " << r.changedBelow;
@@ -724,10 +724,8 @@ TEST_F(SyncDecisionsTest, TheDeletePassJudgesTheFilterOnlyWhereItWouldDelete)
 
 TEST_F(SyncDecisionsTest, ThePassAndThePairsSubfolderRuleComeFromTheRunInHand)
 {
-    RunStatistics& s = CurrentRunStatistics();
-    RunContext& run = CurrentRun();
-    const RunStatistics savedStatistics = s;
-    const RunContext savedRun = run;
+    RunStatistics s;
+    RunContext run;
     const struct {
         int modeClass;
         bool secondPass, listEmpty;
@@ -743,15 +741,14 @@ TEST_F(SyncDecisionsTest, ThePassAndThePairsSubfolderRuleComeFromTheRunInHand)
         s.CopyModeClass = r.modeClass;
         s.ReferenceListEmpty = r.listEmpty;
         run.SecondPass = r.secondPass;
-        const SyncPass pass = CurrentSyncPass();
+        const SyncPass pass = SyncPassOf(s, run);
         EXPECT_EQ(pass.SecondPass, r.secondPass) << r.modeClass << r.secondPass << r.listEmpty;
         EXPECT_EQ(pass.TwoWay(), r.twoWay) << r.modeClass << r.secondPass << r.listEmpty;
         EXPECT_EQ(pass.Reverse(), r.reverse) << r.modeClass << r.secondPass << r.listEmpty;
         EXPECT_EQ(pass.ReferencesUsed, r.referencesUsed) << r.modeClass << r.secondPass << r.listEmpty;
     }
 
-    FolderPairs& pairs = CurrentFolderPairs();
-    const FolderPairs savedPairs = pairs;
+    FolderPairs pairs;
     pairs.Pairs.resize(2);
     pairs.Pairs[0].NoSubfolders = 0;
     pairs.Pairs[1].NoSubfolders = 1;
@@ -759,13 +756,8 @@ TEST_F(SyncDecisionsTest, ThePassAndThePairsSubfolderRuleComeFromTheRunInHand)
         int pair;
         bool excluded;
     } rows[] = {{0, false}, {1, true}, {-1, false}, {2, false}};
-    for (const auto& r : rows) {
-        s.CurrentPair = r.pair;
-        EXPECT_EQ(PairSubfoldersExcluded(), r.excluded) << r.pair;
-    }
-    pairs = savedPairs;
-    s = savedStatistics;
-    run = savedRun;
+    for (const auto& r : rows)
+        EXPECT_EQ(PairSubfoldersExcluded(pairs, r.pair), r.excluded) << r.pair;
 }
 
 TEST_F(SyncDecisionsTest, AFileAgainstAFolderTheListsFilesAndTheSourceNameOfATargetFile)
@@ -867,7 +859,7 @@ TEST_F(SyncDecisionsTest, LinksWhoseTimesAgreeAreCopiedWhenTheirTextsDiffer)
     for (const auto& r : rows) {
         p.CopyFileRule = r.rule;
         const FilePair f{a, *r.twin, name, name, 1, 1, kDay, kDay, r.link};
-        EXPECT_EQ(FileCopyCheck(f, r.difference), r.copy)
+        EXPECT_EQ(FileCopyCheck(p, f, r.difference), r.copy)
             << int(r.rule) << r.twin->toStdString() << r.link << r.difference;
     }
 }

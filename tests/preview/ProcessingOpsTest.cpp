@@ -5,6 +5,7 @@
 #include "ProcessingFixture.h"
 
 #include "copyrun/ReferenceList.h"
+#include "engine/SyncDecisions.h"
 #include "filesystem/FileTimes.h"
 #include "platform/Trash.h"
 #include "report/ReportFilter.h"
@@ -237,6 +238,52 @@ TEST_F(ProcessingOps, ADifferentialBackupLinksTheUnchangedFiles)
         << show(treeOf(dst));
     EXPECT_EQ(stats().HardLinksCreated, 2);
     EXPECT_TRUE(logged(host, dst + "/sub/late.txt")) << "the failed link is an error line";
+}
+
+// The hard-link test the run and the processing share, each with the seconds
+// as it counts them: the run rounds each date to whole seconds, the
+// processing rounds their difference, so a pair less than a second apart
+// may differ between the two, as it always did.
+TEST(HardLinkTest, OnlyTheVeryFileOfTheFullBackupBecomesALinkByEitherCallersSeconds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString source = dir.path() + "/source";
+    const QString full = dir.path() + "/full";
+    const QString otherMode = dir.path() + "/other-mode";
+    for (const QString& path : {source, full, otherMode})
+        WriteAll(path, "1234");
+    ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(full).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(otherMode).constData(), 0600), 0);
+
+    constexpr double kSecond = 1.0 / 86400.0;
+    const double noon = 45000.5;
+    const struct {
+        double sourceDate, fullDate;
+        qint64 fullSize;
+        const QString* fullFile;
+        bool runLinks, processingLinks;
+    } rows[] = {
+        {noon, noon, 4, &full, true, true},
+        {noon + kSecond, noon, 4, &full, false, false},
+        {noon - kSecond, noon, 4, &full, false, false},
+        {noon, noon, 5, &full, false, false},
+        {noon, noon, 4, &otherMode, false, false},
+        {noon + 0.3 * kSecond, noon, 4, &full, true, true},
+        // 0.4 s and 0.8 s past a second: one second apart for the run, none
+        // for the processing.
+        {noon + 0.8 * kSecond, noon + 0.4 * kSecond, 4, &full, false, true},
+    };
+    const ProfileRecord p;
+    for (const auto& r : rows) {
+        const qint64 run = DateDifference(r.sourceDate, r.fullDate);
+        const qint64 processing = ProcessingSeconds(r.fullDate, r.sourceDate);
+        SCOPED_TRACE(testing::Message() << "run " << run << " s, processing " << processing << " s, full size "
+                                        << r.fullSize << ", " << r.fullFile->toStdString());
+        EXPECT_EQ(MayBecomeHardLink(p, run, 4, r.fullSize, source, *r.fullFile), r.runLinks);
+        EXPECT_EQ(MayBecomeHardLink(p, processing, 4, r.fullSize, source, *r.fullFile), r.processingLinks);
+    }
 }
 
 // Folder dates: a created folder takes its source's date once its files are

@@ -57,12 +57,12 @@ class Mutation:
 MUTATIONS = [
     # The faults the check was blind to.
     Mutation("structure-deletes-changed", "engine/SyncDecisions.cpp", "DecideMissingFile",
-             r"\s*&& unchangedSinceLastSync\(refs, path, modified\)", "",
+             r"\s*&& unchangedSinceLastSync\(p, refs, path, modified\)", "",
              "the structure rule deletes a file that the other side changed since the last synchronisation"),
     Mutation("crlf-record", "copyrun/ReferenceList.cpp", "saveFrom",
              r"isFile && needsEncoding\(name\) \? encodedField\(name\) : QString\(\)", "QString()",
              "the reference list drops the record form of names holding CR or LF"),
-    Mutation("hardlink-size", "engine/SyncDecisions.cpp", "DecideMissingFileCopy",
+    Mutation("hardlink-size", "engine/SyncDecisions.cpp", "MayBecomeHardLink",
              r"difference == 0 && size == fullSize", "difference == 0",
              "a differential backup hard-links a file whose size differs"),
     Mutation("replace-unchecked", "engine/CopyTarget.cpp", "entryAsSeen",
@@ -70,7 +70,7 @@ MUTATIONS = [
              "a target file is replaced without checking that it is unchanged since the scan"),
     # Rules of the same kind, deleting or overwriting what they must keep.
     Mutation("structure-deletes-changed-folder", "engine/SyncRules.cpp", "ChangedBelowOnDisk",
-             r"if \(!UnchangedSinceLastSync\(refs, key, [^\n]*\)\)\n(\s*)changed = true;", r"if (false)\n\1changed = true;",
+             r"if \(!UnchangedSinceLastSync\(p, refs, key, [^\n]*\)\)\n(\s*)changed = true;", r"if (false)\n\1changed = true;",
              "the structure rule deletes a folder below which the other side changed something"),
     Mutation("update-deletes", "profiles/ProfileNormalize.cpp", "",
              r"(/\* 1 update\s*\*/ \{keep, )false", r"\1true",

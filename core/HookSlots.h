@@ -12,7 +12,9 @@
 // Members that are not hooks (a pointer the window sets) are named by their
 // bytes in the assertion's second argument.
 #include <cstddef>
+#include <string_view>
 #include <tuple>
+#include <type_traits>
 
 template <class Table, class Member>
 struct HookSlot {
@@ -46,10 +48,36 @@ constexpr HookSlotList<Table, Members...> ListHookSlots(HookSlot<Table, Members>
     return {{slots...}};
 }
 
+template <class Table, class A, class B>
+constexpr bool SameSlot(const HookSlot<Table, A>& a, const HookSlot<Table, B>& b)
+{
+    if (std::string_view(a.Name) == std::string_view(b.Name))
+        return true;
+    if constexpr (std::is_same_v<A, B>)
+        return a.Field == b.Field;
+    else
+        return false;
+}
+
+template <class Table, class Member, class... Members>
+constexpr int TimesListed(const HookSlot<Table, Member>& slot, const HookSlotList<Table, Members...>& list)
+{
+    return std::apply([&](const auto&... other) { return (0 + ... + int(SameSlot(slot, other))); }, list.Slots);
+}
+
+// True when no member and no name is listed twice.
+template <class Table, class... Members>
+constexpr bool ListsEachSlotOnce(const HookSlotList<Table, Members...>& list)
+{
+    return std::apply([&](const auto&... slot) { return (true && ... && (TimesListed(slot, list) == 1)); },
+                      list.Slots);
+}
+
 // True when the list names every member of the table (besides the other
-// members' bytes).
+// members' bytes), each once: a member listed twice would make up for the
+// bytes of another of its type left out.
 template <class Table, class... Members>
 constexpr bool ListsEveryMember(const HookSlotList<Table, Members...>& list, std::size_t otherBytes = 0)
 {
-    return sizeof(Table) == list.Bytes + otherBytes;
+    return sizeof(Table) == list.Bytes + otherBytes && ListsEachSlotOnce(list);
 }

@@ -6,7 +6,10 @@
 #                                             build/fuzz and builds the targets
 #   scripts/fuzz.sh run [seconds] [target...] runs each target (all by default) for
 #                                             the given seconds (10) from a copy of its
-#                                             seed corpus in fuzz/corpus/<target>/
+#                                             seed corpus in fuzz/corpus/<target>/, or
+#                                             from an empty corpus where it has none
+#   scripts/fuzz.sh targets                   names the targets "run" runs by default:
+#                                             every fuzz/fuzz_<target>.cpp
 #
 # A run ends with one line per target (executions, outcome); an input that
 # crashed, hung or made a sanitizer report is kept in build/fuzz/findings/
@@ -26,12 +29,23 @@ build_targets() {
   cmake --build "$build" --target fuzz
 }
 
+# Every target the build makes (fuzz/CMakeLists.txt: fuzz_<name> from
+# fuzz_<name>.cpp), with a seed corpus or without.
+all_targets() {
+  local source name
+  for source in "$here"/fuzz/fuzz_*.cpp; do
+    [ -e "$source" ] || continue
+    name="$(basename "$source" .cpp)"
+    echo "${name#fuzz_}"
+  done
+}
+
 run_targets() {
   local seconds="${1:-10}"
   shift || true
   local targets=("$@")
   if [ ${#targets[@]} -eq 0 ]; then
-    for dir in "$here"/fuzz/corpus/*/; do targets+=("$(basename "$dir")"); done
+    mapfile -t targets < <(all_targets)
   fi
   scratch="$(mktemp -d)"
   trap 'rm -rf "$scratch"' EXIT
@@ -44,7 +58,9 @@ run_targets() {
     fi
     local work="$scratch/$t" findings="$build/findings/$t"
     mkdir -p "$work/corpus" "$work/tmp" "$findings"
-    cp "$here/fuzz/corpus/$t/"* "$work/corpus/"
+    if [ -d "$here/fuzz/corpus/$t" ]; then
+      cp -r "$here/fuzz/corpus/$t/." "$work/corpus/"
+    fi
     echo "== $t: $seconds s"
     local status=0
     ( cd "$work" && TMPDIR="$work/tmp" LC_ALL=C QT_QPA_PLATFORM=offscreen \
@@ -68,5 +84,6 @@ run_targets() {
 case "${1:-}" in
   build) build_targets ;;
   run) shift; run_targets "$@" ;;
-  *) echo "usage: scripts/fuzz.sh build | run [seconds] [target...]" >&2; exit 2 ;;
+  targets) all_targets ;;
+  *) echo "usage: scripts/fuzz.sh build | run [seconds] [target...] | targets" >&2; exit 2 ;;
 esac

@@ -2,6 +2,7 @@
 // its own: the window opens and stays up until it is asked to end, keeps its
 // state in Dorader.data, carries out the runs of "-k" and "-r" in the window
 // with their exit codes, and answers the requests of a second start.
+#include "OpenedFiles.h"
 #include "GlobalStateScope.h"
 #include "ChildProcess.h"
 #include "TestSupport.h"

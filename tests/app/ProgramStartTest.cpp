@@ -8,7 +8,6 @@
 #include "core/ExitCodes.h"
 #include "system/AppTitle.h"
 #include "app/CommandLineRun.h"
-#include "start/RequiredComponents.h"
 #include "core/RunMode.h"
 #include "app/RunModes.h"
 #include "platform/NamedMutex.h"
@@ -462,22 +461,6 @@ TEST_F(ProgramStart, MissingComponentsEndTheStart)
 
     // The build's own layout passes.
     EXPECT_TRUE(QFileInfo(QFileInfo(kProgram).absolutePath() + "/dep").isDir());
-}
-
-TEST(RequiredComponents, TheFirstMissingFileInTheListIsNamed)
-{
-    QTemporaryDir install;
-    const QStringList files = {"libone.so", "libtwo.so", "libthree.so"};
-    EXPECT_EQ(CheckRequiredComponents(install.path(), files), "Folder 'dep' is missing!");
-    QDir().mkpath(install.path() + "/dep");
-    EXPECT_EQ(CheckRequiredComponents(install.path(), files), "File '" + install.path() + "/dep/libone.so' is missing!");
-    testing_support::WriteAll(install.path() + "/dep/libone.so", "x");
-    testing_support::WriteAll(install.path() + "/dep/libthree.so", "x");
-    EXPECT_EQ(CheckRequiredComponents(install.path(), files), "File '" + install.path() + "/dep/libtwo.so' is missing!");
-    testing_support::WriteAll(install.path() + "/dep/libtwo.so", "x");
-    EXPECT_EQ(CheckRequiredComponents(install.path(), files), QString());
-    // The build's list is what the build laid out beside the program.
-    EXPECT_EQ(CheckRequiredComponents(QFileInfo(kProgram).absolutePath(), RequiredComponentFiles()), QString());
 }
 
 TEST_F(ProgramStart, ADataFolderThatCannotBeMadeEndsTheStart)

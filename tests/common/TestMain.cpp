@@ -1,13 +1,19 @@
-// Runs every test with a QApplication on the offscreen platform, a private
-// data folder and a home folder of its own, so no test touches the user's
-// settings, logs or display, and nothing the user keeps there (Qt's own
-// settings of its file dialogs, for one) changes what a test sees. Each
-// layer's test main is this file with the services of its layer
-// (TestServices.h), named by DORADER_TEST_SERVICES.
+// Runs every test with a private data folder and a home folder of its own,
+// so no test touches the user's settings, logs or display, and nothing the
+// user keeps there (Qt's own settings of its file dialogs, for one) changes
+// what a test sees. Each layer's test main is this file with the services of
+// its layer (TestServices.h), named by DORADER_TEST_SERVICES. The mains of
+// the windows' layers (DORADER_TEST_WINDOWS) run a QApplication on the
+// offscreen platform; those of the data run a QCoreApplication and link no
+// window library, as a run without a window does.
 #include "TestServices.h"
 #include "TestSupport.h"
 #include "platform/SessionEnvironment.h"
+#ifdef DORADER_TEST_WINDOWS
 #include <QApplication>
+#else
+#include <QCoreApplication>
+#endif
 #include <QDir>
 #include <QFile>
 #include <gmock/gmock.h>
@@ -35,7 +41,11 @@ int main(int argc, char** argv)
     SilenceWindowManagerNotes();
     DORADER_TEST_SERVICES();
     ::testing::InitGoogleMock(&argc, argv);
+#ifdef DORADER_TEST_WINDOWS
     QApplication app(argc, argv);
+#else
+    QCoreApplication app(argc, argv);
+#endif
     testing_support::InitProgramFolders();
     return RUN_ALL_TESTS();
 }

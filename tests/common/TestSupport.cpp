@@ -4,7 +4,6 @@
 #include "settings/Language.h"
 #include "system/MainInit.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -57,9 +56,6 @@ QString FromUtf16Le(const QByteArray& bytes)
 {
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
 }
-
-OpenedFiles::OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-OpenedFiles::~OpenedFiles() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
 
 LanguageScope::LanguageScope(long id) : saved_(LanguageId()) { LanguageId() = id; }
 LanguageScope::~LanguageScope() { LanguageId() = saved_; }

@@ -4,10 +4,7 @@
 // language in force for one scope and a program held running until the test
 // lets it end.
 #include <QByteArray>
-#include <QList>
-#include <QObject>
 #include <QString>
-#include <QUrl>
 
 class QProcess;
 
@@ -23,18 +20,6 @@ QByteArray ReadAll(const QString& path);
 void WriteAll(const QString& path, const QByteArray& bytes);
 QByteArray Utf16Le(const QString& text);
 QString FromUtf16Le(const QByteArray& bytes);
-
-// Catches, for its lifetime, the files the desktop is asked to open
-// (QDesktopServices::openUrl of a file address).
-class OpenedFiles : public QObject {
-    Q_OBJECT
-public:
-    OpenedFiles();
-    ~OpenedFiles() override;
-    QList<QUrl> Opened;
-public Q_SLOTS:
-    void open(const QUrl& url) { Opened << url; }
-};
 
 // Sets the language in force for one scope and restores it afterwards.
 class LanguageScope {

@@ -7,6 +7,7 @@
 #include "settings/Translate.h"
 #include "system/CommandLine.h"
 
+#include "OpenedFiles.h"
 #include "DarkModeScope.h"
 #include "Screenshot.h"
 #include "TestSupport.h"

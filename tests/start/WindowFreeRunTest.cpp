@@ -6,8 +6,8 @@
 #include "EngineRunSupport.h"
 #include "SyscallGate.h"
 
-#include "app/CommandLineRun.h"
 #include "core/ExitCodes.h"
+#include "start/CommandLineRunRules.h"
 #include "start/StartSequence.h"
 #include "start/WindowProgram.h"
 #include "settings/Ini.h"

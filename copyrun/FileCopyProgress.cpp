@@ -14,35 +14,6 @@
 #include <QThread>
 
 namespace {
-// The size of the last file copied with progress, not yet on the panel; -1
-// for none.
-qint64 g_heldDoneSize = -1;
-
-void paintHeldCopyFigures()
-{
-    const qint64 size = g_heldDoneSize;
-    if (size < 0)
-        return;
-    g_heldDoneSize = -1;
-    if (RunHost* host = RunHostForm()) {
-        host->SetVorgangInfo(13, FormatSizeByUnit(0, size, false, false, false));
-        host->SetFortschritt(1, 100, QString());
-    }
-}
-} // namespace
-
-void ShowCopyDone(qint64 size)
-{
-    SetRunDisplayStep(RunDisplayHeldFigures, paintHeldCopyFigures);
-    g_heldDoneSize = qMax<qint64>(0, size);
-    const qint64 tookMs = ProgressClockMs() - CopyState().CopyProgressState.StartClockMs;
-    if (double(tookMs) >= Globals().RefreshInterval * 86400000.0)
-        PaintRunDisplay();
-}
-
-void DropHeldCopyFigures() { g_heldDoneSize = -1; }
-
-namespace {
 // A date value as milliseconds.
 qint64 dayFractionMs(double days) { return qint64(days * 86400000.0 + 0.5); }
 } // namespace

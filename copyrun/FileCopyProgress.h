@@ -24,12 +24,3 @@ double CopyProgressNow();
 // Shows `done` of `total` bytes when a refresh is due. False when the run
 // state asks the copy to stop (2 or above).
 bool CopyProgressCallback(qint64 total, qint64 done);
-
-// The end of a file copied with progress: element 13 shows its size and
-// bar 1 is full. The figures are held until the run's display is next
-// painted (PaintRunDisplay), and the next action drops them unseen; a file
-// that took longer than the refresh interval is painted at once.
-void ShowCopyDone(qint64 size);
-// Drops the held figures of the last file (the elements are set anew).
-void DropHeldCopyFigures();
-

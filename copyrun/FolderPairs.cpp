@@ -29,26 +29,9 @@ namespace {
 const QString kModule = QStringLiteral("modVorgang");
 constexpr int kErrorAction = 23; // report action code of an error without a node
 
-WaitClock& waitClock()
-{
-    static WaitClock clock;
-    return clock;
-}
+quint64 ticks() { return WaitClockTicks(); }
 
-quint64 ticks()
-{
-    const WaitClock& c = waitClock();
-    return c.Ticks ? c.Ticks() : MonotonicTicks();
-}
-
-void sleepFor(int ms)
-{
-    const WaitClock& c = waitClock();
-    if (c.Sleep)
-        c.Sleep(ms);
-    else
-        QThread::msleep(ulong(ms));
-}
+void sleepFor(int ms) { WaitClockSleep(ms); }
 
 // Why the folder cannot be reached, as the system's error text.
 QString unreachableReason(const QString& folder)
@@ -187,13 +170,6 @@ QString loginAndLog(const QString& folder, const QString& user, const QString& p
 }
 
 } // namespace
-
-void SetWaitClock(const WaitClock& clock)
-{
-    waitClock() = clock;
-}
-
-void WaitClockSleep(int milliseconds) { sleepFor(milliseconds); }
 
 QString GetAllFoldersFromProfil()
 {

@@ -14,29 +14,11 @@
 //
 // Folders are native paths; they are matched exactly (case included), with
 // one trailing "/" on both sides.
+#include "copyrun/RunStatistics.h"
+#include "copyrun/WaitClock.h"
+
 #include <QString>
-#include <QVector>
 #include <QtGlobal>
-#include <functional>
-
-struct FolderPair {
-    QString SourceFolder;        // placeholders expanded
-    QString SourceFolderStored;  // as entered in the profile
-    quint8 NoSubfolders = 0;     // 1: the walk leaves the sub-folders out
-    quint8 TopLevelFiles = 0;    // the second option bit of the source entry; read by the preview
-    qint64 SourceSize = 0;       // filled by the copy preview
-    qint64 TargetSize = 0;
-    QString TargetFolder;        // placeholders expanded
-    QString TargetFolderStored;  // as entered in the profile
-};
-
-struct FolderPairs {
-    QVector<FolderPair> Pairs;
-    qint16 Count() const { return qint16(Pairs.size()); }
-};
-
-// The table of the current profile (part of the profile's run statistics).
-FolderPairs& CurrentFolderPairs();
 
 // Builds CurrentFolderPairs() from the current profile; an empty text on
 // success, else the message that stops the profile (the table is then left
@@ -54,18 +36,6 @@ int CheckIfQuelleZielExist(const QString& lastPosition, QString sourceFolder, QS
 // Waits the milliseconds while letting window events run; holds while the
 // run is paused and returns early once it is stopped.
 void SleepandWait(int milliseconds);
-
-// The clock of the waits: monotonic milliseconds and a sleep. Tests put a
-// clock in its place that advances without waiting; empty functions restore
-// the real one.
-struct WaitClock {
-    std::function<quint64()> Ticks;
-    std::function<void(int milliseconds)> Sleep;
-};
-// A seam for test doubles only; the program keeps the system's own.
-void SetWaitClock(const WaitClock& clock);
-// Sleeps the milliseconds on that clock (the pause's blinking uses it too).
-void WaitClockSleep(int milliseconds);
 
 // Connects (connect true) or disconnects the active source or target entry
 // whose folder is the given one, when it has a user name. An empty text, or

@@ -2,11 +2,13 @@
 #include "core/ErrorHandler.h"
 #include "core/RunHost.h"
 #include "core/RunMode.h"
-#include "copyrun/FileCopyProgress.h"
-#include "copyrun/FolderPairs.h"
+#include "copyrun/CopyState.h"
+#include "copyrun/ProgressTimes.h"
 #include "copyrun/RunContext.h"
 #include "core/RunState.h"
 #include "copyrun/RunStatistics.h"
+#include "copyrun/WaitClock.h"
+#include "filesystem/NumberAndTextFormat.h"
 #include "profiles/ProfileLog.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/Translate.h"
@@ -57,6 +59,35 @@ const QString& actionLine(const QString& action)
     return text;
 }
 } // namespace
+
+namespace {
+// The size of the last file copied with progress, not yet on the panel; -1
+// for none.
+qint64 g_heldDoneSize = -1;
+
+void paintHeldCopyFigures()
+{
+    const qint64 size = g_heldDoneSize;
+    if (size < 0)
+        return;
+    g_heldDoneSize = -1;
+    if (RunHost* host = RunHostForm()) {
+        host->SetVorgangInfo(13, FormatSizeByUnit(0, size, false, false, false));
+        host->SetFortschritt(1, 100, QString());
+    }
+}
+} // namespace
+
+void ShowCopyDone(qint64 size)
+{
+    SetRunDisplayStep(RunDisplayHeldFigures, paintHeldCopyFigures);
+    g_heldDoneSize = qMax<qint64>(0, size);
+    const qint64 tookMs = ProgressClockMs() - CopyState().CopyProgressState.StartClockMs;
+    if (double(tookMs) >= Globals().RefreshInterval * 86400000.0)
+        PaintRunDisplay();
+}
+
+void DropHeldCopyFigures() { g_heldDoneSize = -1; }
 
 void Vorgang_ResetInfoDisplay()
 {

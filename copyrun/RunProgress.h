@@ -27,6 +27,14 @@ void Show_Fortschritt_Ordnerpaar(qint64 bytes);
 // that file's own, which is not done yet.
 void ShowPairProgressDuringFile(qint64 fileSize, qint64 fileDone);
 
+// The end of a file copied with progress: element 13 shows its size and
+// bar 1 is full. The figures are held until the run's display is next
+// painted (PaintRunDisplay), and the next action drops them unseen; a file
+// that took longer than the refresh interval is painted at once.
+void ShowCopyDone(qint64 size);
+// Drops the held figures of the last file (the elements are set anew).
+void DropHeldCopyFigures();
+
 // Whether the run's tray icon is animated (set by the hosts while their
 // animation runs), the picture it showed last, and the next frame.
 bool& TaskbarIconAnimationOn();

@@ -13,7 +13,7 @@
 // of several profiles Report_SaveInfoStatistikAllProfiles writes the run's.
 // Conflicts are counted by the profile log (profiles/ProfileLog.h) whether or
 // not the profile logs its actions.
-#include "copyrun/FolderPairs.h"
+#include "copyrun/FolderPair.h"
 
 #include <QString>
 #include <QStringList>
@@ -86,6 +86,10 @@ struct RunStatistics {
 };
 
 RunStatistics& CurrentRunStatistics();
+
+// The folder-pair table of the current profile (part of the profile's run
+// statistics).
+FolderPairs& CurrentFolderPairs();
 
 // Clears the run section (and sets RunStart to now), or the profile section.
 void ClearRunSection();

@@ -653,25 +653,6 @@ bool TrimProfileLogOnceADay(const QString& profilePath, bool errorToProfileLog)
     return false;
 }
 
-void RunErrorLineWithoutErrorLog(const QString& text)
-{
-    LogProtokoll(text, true, nullptr, nullptr, true, ProfileLogError);
-}
-
-void RunProgramLine(const QString& text, int color, bool bold) { LogProtokoll(text, false, &color, &bold); }
-
-void WithRunHost(const std::function<void(RunHost&)>& action)
-{
-    if (RunHost* host = RunHostForm())
-        action(*host);
-}
-
-QStringList& RunDriveList()
-{
-    static QStringList drives;
-    return drives;
-}
-
 void InstallCopyEngineHooks()
 {
     InstallCopyEngineOperations();

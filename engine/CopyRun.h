@@ -20,26 +20,11 @@
 // (2, 4) or the run (3). Every error counted in a profile, every failure that
 // reached the central error handler during it, and an unexpected failure of
 // the run itself count in the run's result.
+#include "engine/RunShared.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
-#include <functional>
-
-class RunHost;
-
-// What the folder pairs of one profile read and change.
-struct ProfileRunState {
-    QString ProfilePath;
-    qint64 ErrorTally = 0;      // the profile's own count, besides ProfileErrorCount
-    bool PairReached = false;   // a folder pair started its walk
-    QString BackupName;         // copy mode 5: the dated backup folder's name
-    bool BackupTargetRootSet = false; // a pair fixed CurrentTargetRoot (mode 5)
-    // The report's profile roots (main window only; 0 otherwise).
-    qint32 ReportRoot[2] = {0, 0};
-};
-
-// The drives the run used, for their safe removal at its end ("-rh").
-QStringList& RunDriveList();
 
 // Runs the profiles in a new run window and returns the run's error count:
 // the copy engine of the command-line run window (app/CommandLineRun.h).
@@ -50,16 +35,6 @@ long RunCopyEngine(const QStringList& profiles, bool withoutChaining);
 // the backup folder, the run statistics and the profile's folder rules;
 // and the ZIP handlers' lookup of a locked file's holder (ZipSetup.h).
 void InstallCopyEngineHooks();
-
-// Colours of log lines (blue-green-red values).
-constexpr int kColorRed = 255;
-constexpr int kColorDarkGreen = 32768;
-constexpr int kColorProfileHeading = 10823373;
-
-// An error line of the program and the profile log that the error log does
-// not get, and a line of the program log alone in its colour.
-void RunErrorLineWithoutErrorLog(const QString& text);
-void RunProgramLine(const QString& text, int color, bool bold);
 
 // The progress panel at a profile's start: its number of the planned ones,
 // its name, "in Bearbeitung..." and its elapsed time from 0.
@@ -101,6 +76,3 @@ void FolderLogOffs(qint64& errorTally);
 // deleted when the program option asks for it, else trimmed once a day
 // (TrimProfileLogOnceADay). False when that failed.
 bool ProfileLogUpkeep(const QString& profilePath, bool errorToProfileLog);
-
-// Runs the action on the run host when there is one.
-void WithRunHost(const std::function<void(RunHost&)>& action);

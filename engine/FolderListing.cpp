@@ -9,7 +9,6 @@
 #include "profiles/CurrentProfile.h"
 #include "profiles/FilterRules.h"
 
-#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,8 +16,6 @@
 #include <unistd.h>
 
 namespace {
-std::atomic<bool> g_readArchiveMark {true};
-
 bool attributeRule(const FilterRuleTable& table)
 {
     for (const CompiledFilterRule& r : table.Rules)
@@ -28,12 +25,6 @@ bool attributeRule(const FilterRuleTable& table)
     return false;
 }
 } // namespace
-
-bool ListingsReadArchiveMark() { return g_readArchiveMark.load(std::memory_order_relaxed); }
-
-ArchiveMarkReading::ArchiveMarkReading(bool read) : m_before(g_readArchiveMark.exchange(read)) {}
-
-ArchiveMarkReading::~ArchiveMarkReading() { g_readArchiveMark.store(m_before); }
 
 bool RunUsesArchiveMark()
 {

@@ -11,6 +11,7 @@
 // a walk that deletes what has no counterpart must never take "cannot tell"
 // for "not there": only a missing entry or a missing folder on the way counts
 // as missing; any other failure of the look-up (permissions, I/O) is unknown.
+#include "engine/ArchiveMarkReading.h"
 #include "filesystem/FindData.h"
 #include "filesystem/TreeWalk.h"
 
@@ -45,21 +46,6 @@ private:
     mutable QHash<QString, size_t> m_byName; // filled by the first Find
 };
 
-// Whether the listings and look-ups of the walks read the archive mark of
-// each entry (one call more per entry). On, unless a copy run has turned it
-// off for a folder pair that does not look at the mark (RunUsesArchiveMark);
-// the calls that copy or show attributes read it on their own.
-bool ListingsReadArchiveMark();
-class ArchiveMarkReading {
-public:
-    explicit ArchiveMarkReading(bool read);
-    ~ArchiveMarkReading();
-    ArchiveMarkReading(const ArchiveMarkReading&) = delete;
-    ArchiveMarkReading& operator=(const ArchiveMarkReading&) = delete;
-
-private:
-    bool m_before;
-};
 // Whether the walk of a copy run of the current profile looks at the archive
 // mark of what it lists: the archive rule ("CopyFilesWithArchivAttr") or a
 // filter rule on attributes.

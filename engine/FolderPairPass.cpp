@@ -17,7 +17,7 @@
 #include "backup/BackupGenerations.h"
 #include "copyrun/CopyDecision.h"
 #include "engine/CopyMethods.h"
-#include "engine/CopyRun.h"
+#include "engine/RunShared.h"
 #include "copyrun/CopyState.h"
 #include "engine/DeleteItems.h"
 #include "copyrun/DrivesAfterRun.h"
@@ -482,15 +482,6 @@ bool FolderListable(const QString& folder, QString& reason)
         reason = lastSystemErrorText();
     }
     return readable;
-}
-
-void InitReportXFilesizeFormat()
-{
-    RunStatistics& s = CurrentRunStatistics();
-    const bool mb = s.FolderPairBytesTotal >= 1048576;
-    s.PairSizeDivisor = mb ? 1048576 : 1024;
-    s.PairTotalText = QLocale().toString(double(s.FolderPairBytesTotal) / double(s.PairSizeDivisor), 'f', 2) +
-                      (mb ? QStringLiteral(" MB") : QStringLiteral(" KB"));
 }
 
 void SyncPairCopies()

@@ -43,10 +43,6 @@ bool IsDriveRoot(const QString& root);
 // difference is an error of the profile.
 void PairFolderSizes(const qint32 nodes[2]);
 
-// The unit of the pair's progress text from its total: MB from 1,048,576
-// bytes on, else KB ("###,##0.00 MB").
-void InitReportXFilesizeFormat();
-
 // True when the folder is there and its entries can be listed; otherwise
 // false with the system's reason.
 bool FolderListable(const QString& folder, QString& reason);

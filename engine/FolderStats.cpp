@@ -17,10 +17,10 @@
 #include "profiles/CurrentProfile.h"
 #include "core/DateValue.h"
 #include "engine/TreePrefetch.h"
-#include "engine/FolderListing.h"
+#include "engine/ArchiveMarkReading.h"
 #include "engine/CopyTarget.h"
-#include "engine/FolderPairPass.h"
 
+#include <QLocale>
 #include <QStringList>
 #include <algorithm>
 #include <optional>
@@ -310,4 +310,13 @@ void ForgetCountEstimates()
     const std::lock_guard<std::mutex> lock(e.Lock);
     e.Folders.clear();
     e.Pending = false;
+}
+
+void InitReportXFilesizeFormat()
+{
+    RunStatistics& s = CurrentRunStatistics();
+    const bool mb = s.FolderPairBytesTotal >= 1048576;
+    s.PairSizeDivisor = mb ? 1048576 : 1024;
+    s.PairTotalText = QLocale().toString(double(s.FolderPairBytesTotal) / double(s.PairSizeDivisor), 'f', 2) +
+                      (mb ? QStringLiteral(" MB") : QStringLiteral(" KB"));
 }

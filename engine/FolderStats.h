@@ -42,3 +42,7 @@ bool CountEstimatesPending();
 void CountedFolderListed(const FolderId& id, const std::vector<FindData>& entries);
 // Forgets the estimates of the pair's count (a new pair, the end of a pair).
 void ForgetCountEstimates();
+
+// The unit of the pair's progress text from its total: MB from 1,048,576
+// bytes on, else KB ("###,##0.00 MB").
+void InitReportXFilesizeFormat();

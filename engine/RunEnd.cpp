@@ -3,7 +3,7 @@
 #include "core/ErrorHandler.h"
 #include "core/RunHost.h"
 #include "core/RunMode.h"
-#include "engine/CopyRun.h"
+#include "engine/RunShared.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/DrivesAfterRun.h"
 #include "engine/FolderPairPass.h"

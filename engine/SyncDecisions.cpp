@@ -7,7 +7,6 @@
 #include "copyrun/RunContext.h"
 #include "copyrun/RunStatistics.h"
 #include "core/DateValue.h"
-#include "engine/SyncWalk.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/FileTimes.h"

@@ -31,6 +31,23 @@ struct ProfileRecord;
 struct RunContext;
 struct RunStatistics;
 
+// The working decision of one entry.
+enum EntryDecision : int {
+    DecisionFolderBoth = 0,
+    DecisionConflictSourceWins = 1,
+    DecisionConflictWalkedWins = 2,   // second pass: the walked file replaces the other
+    DecisionConflictCopyTemplate = 3,
+    DecisionConflictSideTemplate = 4, // also the value after filtering, and a first-pass copy met again
+    DecisionCreated = 5,
+    DecisionFiltered = 6,
+    DecisionOverwritten = 7,
+    DecisionBothPresent = 8,
+    DecisionDeleted = 9,
+    DecisionConflictLeft = 10,
+    DecisionNothing = 11,
+    DecisionConflictRenameBoth = 22,
+};
+
 // ---- the pass ------------------------------------------------------------------
 
 // The pass a decision is made in.
@@ -362,7 +379,7 @@ bool NewOnBothSides(const ProfileRecord& p, const SyncPass& pass, const Referenc
 bool FileCopyCheck(const ProfileRecord& p, const FilePair& f, qint64 difference);
 
 // What the walked pass makes of a file conflict: the decision the run works
-// with (EntryDecision, SyncWalk.h).
+// with (EntryDecision).
 //   DecisionConflictLeft        left as it is (action 0; a pair a template
 //                               named already; a rename through a link)
 //   DecisionConflictSourceWins  action 1, first pass: this side's file replaces the twin

@@ -7,7 +7,6 @@
 #include "copyrun/RunContext.h"
 #include "copyrun/RunStatistics.h"
 #include "engine/FolderListing.h"
-#include "engine/SyncWalk.h"
 #include "engine/frmKV.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/FileTimes.h"

@@ -35,7 +35,7 @@ struct SyncEntry {
     QString OriginalTargetName;
     FindData Source;
     FindData Target;
-    int Decision = 0;           // EntryDecision (copyrun/SyncWalk.h)
+    int Decision = 0;           // EntryDecision (SyncDecisions.h)
     qint64 Size = 0;
     qint64 TargetSize = 0;
     double SourceDate = 0;

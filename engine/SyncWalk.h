@@ -78,23 +78,6 @@ struct WalkResult {
     bool LeftAlone = false;   // a folder of the level was no longer the one listed
 };
 
-// The working decision of one entry.
-enum EntryDecision : int {
-    DecisionFolderBoth = 0,
-    DecisionConflictSourceWins = 1,
-    DecisionConflictWalkedWins = 2,   // second pass: the walked file replaces the other
-    DecisionConflictCopyTemplate = 3,
-    DecisionConflictSideTemplate = 4, // also the value after filtering, and a first-pass copy met again
-    DecisionCreated = 5,
-    DecisionFiltered = 6,
-    DecisionOverwritten = 7,
-    DecisionBothPresent = 8,
-    DecisionDeleted = 9,
-    DecisionConflictLeft = 10,
-    DecisionNothing = 11,
-    DecisionConflictRenameBoth = 22,
-};
-
 // What the level above saw of a folder the walk goes into, on the walked
 // side and on the other (an inode of 0: nothing to hold it to, such as a
 // folder link entered on purpose or a folder this run made). A folder that

@@ -1,7 +1,7 @@
 #include "engine/TreePrefetch.h"
 #include "core/LongPath.h"
 #include "engine/CopyTarget.h"
-#include "engine/FolderListing.h"
+#include "engine/ArchiveMarkReading.h"
 #include "platform/DeepPath.h"
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"

@@ -26,6 +26,7 @@
 #include "engine/CopyRun.h"
 #include "engine/DeleteItems.h"
 #include "engine/FolderPairPass.h"
+#include "engine/FolderStats.h"
 #include "engine/RunFolders.h"
 #include "filesystem/FileHash.h"
 #include "filesystem/FileTimes.h"

@@ -9,8 +9,9 @@ fault is put in alone: an include that reaches up written <folder/...> or
 "../...", a folder in no level, the read-me's layout list in another order,
 a window header or class in a nested data folder, a library linking one above
 it or a data library linking Qt Widgets (the configure of CMakeLists.txt,
-left out with --no-cmake), a hook slot listed twice and a fuzz target without
-a seed corpus. Prints one line per fault; fails when a check missed one.
+left out with --no-cmake), an include back up in engine/ or copyrun/, a
+hook slot listed twice and a fuzz target without a seed corpus. Prints one
+line per fault; fails when a check missed one.
 """
 import argparse
 import os
@@ -105,6 +106,7 @@ def main():
         window_free = [sys.executable, "scripts/check-window-free.py", "."] + qt
         build = os.path.join(scratch_root, "build-check")
         configure = ["cmake", "-S", ".", "-B", build, "-DDORADER_BUILD_TESTS=OFF", "-DDORADER_BUILD_BENCH=OFF"]
+        cycles = [sys.executable, "scripts/include-graph.py", "engine", "copyrun"]
         hooks = [os.environ.get("CXX", "c++"), "-std=c++20", "-fsyntax-only", "-I.", "-x", "c++", "hookslots.cpp"]
         hook_table = ("#include \"core/HookSlots.h\"\n"
                       "struct Table { void (*A)(); void (*B)(); int (*C)(int); };\n"
@@ -154,6 +156,12 @@ def main():
              lambda: tree.write("core/ScratchUp.cpp", '#include "../ui/MsgBoxW.h"\n')),
             ("QWidget used in scheduler/reports/", window_free,
              lambda: tree.write("scheduler/reports/ScratchUp.cpp", "class QWidget; QWidget* w;\n")),
+            ("the rules include the run back (engine/SyncDecisions.cpp includes CopyRun.h)", cycles,
+             lambda: tree.replace("engine/SyncDecisions.cpp", '#include "engine/SyncDecisions.h"\n',
+                                  '#include "engine/SyncDecisions.h"\n#include "engine/CopyRun.h"\n')),
+            ("the statistics include the folder pairs back (copyrun/RunStatistics.h)", cycles,
+             lambda: tree.replace("copyrun/RunStatistics.h", '#include "copyrun/FolderPair.h"\n',
+                                  '#include "copyrun/FolderPairs.h"\n')),
             ("a hook slot listed twice in place of another", hooks,
              lambda: tree.write("hookslots.cpp", hook_table % twice)),
             ("a fuzz target without a seed corpus", fuzz_targets_has_scratch,
@@ -176,7 +184,8 @@ def main():
         missed = 0
         # The tree as it is passes every check.
         tree.write("hookslots.cpp", hook_table % whole)
-        clean = [("check-layers.py", layers), ("check-window-free.py", window_free), ("hook slots", hooks)]
+        clean = [("check-layers.py", layers), ("check-window-free.py", window_free), ("include cycles", cycles),
+                 ("hook slots", hooks)]
         if not args.no_cmake:
             clean.append(("configure", configure))
         for name, check in clean:
@@ -196,6 +205,8 @@ def main():
             first = next((line for line in out.splitlines() if line.strip()), "")
             if check is hooks:
                 first = next((line for line in out.splitlines() if "error" in line), first)
+            if check is cycles:
+                first = next((line.strip() for line in out.splitlines() if "cycle of" in line), first)
             if check is configure and "CMake Error" in out:
                 after = out[out.index("CMake Error"):].splitlines()[1:]
                 first = next((line.strip() for line in after if line.strip()), first)

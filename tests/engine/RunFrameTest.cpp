@@ -10,6 +10,7 @@
 #include "core/RunMode.h"
 #include "engine/CopyRun.h"
 #include "engine/FolderPairPass.h"
+#include "engine/FolderStats.h"
 #include "copyrun/RunContext.h"
 #include "engine/RunEnd.h"
 #include "copyrun/RunHooks.h"

@@ -385,8 +385,12 @@ frmMainOptions::frmMainOptions(OptionsHost* host, QWidget* parent)
         UseDarkIndicators();
     setWindowTitle(TL(92, QStringLiteral("Optionen")));
     setModal(true);
-    ShowMessage = [this](const QString& text) { MsgBoxW(text, 16, {.Title = windowTitle(), .Owner = this}); };
-    ShowNote = [this](const QString& text) { MsgBoxW(text, 64, {.Title = windowTitle(), .Owner = this}); };
+    ShowMessage = [this](const QString& text) {
+        MsgBoxW(text, MsgBoxStyle::Critical, {.Title = windowTitle(), .Owner = this});
+    };
+    ShowNote = [this](const QString& text) {
+        MsgBoxW(text, MsgBoxStyle::Information, {.Title = windowTitle(), .Owner = this});
+    };
     PickFolder = [](const QString& start) {
         return xBrowseForFolder(start, QString(), true, false, false, false, false, false);
     };
@@ -394,7 +398,8 @@ frmMainOptions::frmMainOptions(OptionsHost* host, QWidget* parent)
         return InputBoxWide(this, QString(), title, text, true, false, false, false, 0, false, false);
     };
     AskYesNo = [this](const QString& question) {
-        return MsgBoxW(question, 4 + 32, {.Title = windowTitle(), .Owner = this}) == 6;
+        return MsgBoxW(question, MsgBoxStyle::YesNo | MsgBoxStyle::Question, {.Title = windowTitle(), .Owner = this})
+            == MsgBoxResult::Yes;
     };
     AskRecipient = [this](const QString& sender) {
         return InputBoxWide(this, TL(3040, QStringLiteral("Empfänger:")), TL(1484, QStringLiteral("Test-E-Mail versenden")),

@@ -229,7 +229,7 @@ void SchedulerViews::TaskRunReport_TrimLogFile(int days)
         if (ShowMessage)
             ShowMessage(message);
         else
-            MsgBoxW(message, 48, {.Owner = m_window});
+            MsgBoxW(message, MsgBoxStyle::Exclamation, {.Owner = m_window});
     }
     if (outcome != RunLogTrimOutcome::NothingOld)
         TaskRunReport_Show(-2, false);
@@ -250,7 +250,9 @@ void SchedulerViews::TaskRunReport_DeleteLogFile(bool confirm)
         const QString question =
             TL(6727, QStringLiteral("Soll die Protokolldatei des Tasks '%1' wirklich gelöscht werden?"), row.taskname);
         // Yes and No with the question icon.
-        const bool yes = AskYesNo ? AskYesNo(question) : MsgBoxW(question, 4 + 32, {.Owner = m_window}) == 6;
+        const bool yes = AskYesNo
+            ? AskYesNo(question)
+            : MsgBoxW(question, MsgBoxStyle::YesNo | MsgBoxStyle::Question, {.Owner = m_window}) == MsgBoxResult::Yes;
         if (!yes)
             return;
     }

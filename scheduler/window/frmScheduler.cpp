@@ -776,7 +776,9 @@ bool frmScheduler::Form_QueryUnload(int unloadMode)
                     + QStringLiteral("\r\n\r\n- ")
                     + TL(2316, QStringLiteral("Sie können diese Bestätigung in den Optionen des Schedulers "
                                               "jederzeit deaktivieren."));
-                if (MsgBoxW(question, 36, {.Title = windowTitle(), .Owner = this}) == 7)
+                if (MsgBoxW(question, MsgBoxStyle::YesNo | MsgBoxStyle::Question,
+                            {.Title = windowTitle(), .Owner = this})
+                    == MsgBoxResult::No)
                     return false;
             }
         }
@@ -990,7 +992,7 @@ int frmScheduler::ConfirmTaskStart(const QString& text, const QString& title, in
 void frmScheduler::ShowInformation(const QString& text, const QString& title)
 {
     if (boxesShown())
-        MsgBoxW(text, 64, {.Title = title, .Owner = this});
+        MsgBoxW(text, MsgBoxStyle::Information, {.Title = title, .Owner = this});
 }
 
 void frmScheduler::OpenLog(const QString& path) { Show_LogFile(path, true, true, this, QString()); }

@@ -273,7 +273,9 @@ frmZipTool::frmZipTool(QWidget* owner)
     ZipToolOperations& ops = *m_ops;
     ops.Log = [this](const QString& t) { Log_Text(t); };
     ops.LogHasText = [this] { return !txtLOG->document()->isEmpty(); };
-    ops.Message = [this](const QString& t) { MsgBoxW(t, 48, {.Title = windowTitle(), .Owner = this}); };
+    ops.Message = [this](const QString& t) {
+        MsgBoxW(t, MsgBoxStyle::Exclamation, {.Title = windowTitle(), .Owner = this});
+    };
     ops.Busy = [this](bool busy, bool withUnzip) { setBusy(busy, withUnzip); };
     ops.Progress = [this](int p) { pbrMain->setValue(p); };
     ops.StatusPane = [this](int pane, const QString& t) {

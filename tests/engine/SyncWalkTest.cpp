@@ -1628,6 +1628,8 @@ TEST_F(SyncWalkTest, TheRetryRulesChooseTheRowTheTriesAndTheActionByTheErrorOfEa
          "fehlgeschlagen", End::Runs, false},
         {"action 1 stops the profile", "CopyAttemps=1\nCopyAttempsRules=32,2,1,1\n", "LL", {"2/2/1"}, 2, 1,
          "fehlgeschlagen", End::ProfileStopped, false},
+        {"of two rules for one error the first applies", "CopyAttemps=1\nCopyAttempsRules=32,2,1,1,32,3,1,2\n", "LL",
+         {"2/2/1"}, 2, 1, "fehlgeschlagen", End::ProfileStopped, false},
         {"action 2 stops the folder pair", "CopyAttemps=1\nCopyAttempsRules=32,2,3,2\n", "LL", {"2/2/3"}, 2, 1,
          "fehlgeschlagen", End::PairStopped, false},
         // Another error matches no rule: the general row is current again

@@ -352,6 +352,331 @@ bool NewFileMayGoToWriters(qint64 size)
         && size <= kWriterFileBytes && !ShadowCopy().SnapshotReady && !Options().CancelOperationReachErrorCount;
 }
 
+namespace {
+
+// The profile's retry rules over the tries of one file. Row 0 applies to
+// any error; rows 1..n each to one error code, searched in their stored
+// order. Each row keeps the try counter's value when a try under it last
+// began (its try mark); going back to row 0 takes up the count from there.
+class RetryRules {
+public:
+    RetryRules(QList<RetryRuleColumn>& rows, bool rulesActive) : m_rows(rows)
+    {
+        if (m_rows.isEmpty())
+            m_rows.append(RetryRuleColumn{0, 1, 0, RetryRuleAction::NextFile, 0});
+        m_ownRows = rulesActive && m_rows.size() > 1;
+    }
+
+    // A try begins: it is counted and marked in the current row.
+    void BeginTry() { m_rows[m_row][RetryCounter] = ++m_tries; }
+
+    // The row for the error of a failed try: the first row of its own for
+    // the code; without one, row 0 again with the count of its mark.
+    void ChooseRow(long code)
+    {
+        if (!m_ownRows || m_rows[m_row][RetryErrorCode] == code)
+            return;
+        for (int r = 1; r < m_rows.size(); ++r) {
+            if (m_rows[r][RetryErrorCode] == code) {
+                m_row = r;
+                return;
+            }
+        }
+        if (m_row != 0) {
+            m_row = 0;
+            m_tries = m_rows[0][RetryCounter];
+        }
+    }
+
+    // Whether the try just made was the current row's last (exactly its
+    // number of tries; a row chosen after its tries were used up has none).
+    bool LastTry() const { return m_rows[m_row][RetryTries] == m_tries; }
+    bool MoreTries() const { return m_tries < m_rows[m_row][RetryTries]; }
+    // What follows the row's last try; row 0 only goes on with the next file.
+    qint32 Action() const { return m_row == 0 ? RetryRuleAction::NextFile : m_rows[m_row][RetryAction]; }
+
+    qint32 Tries() const { return m_tries; }
+    qint32 RowTries() const { return m_rows[m_row][RetryTries]; }
+    qint32 RowSeconds() const { return m_rows[m_row][RetrySeconds]; }
+
+private:
+    QList<RetryRuleColumn>& m_rows;
+    bool m_ownRows = false;
+    int m_row = 0;
+    qint32 m_tries = 0;
+};
+
+// A rule's action after its last try failed: the run reads it after the
+// file, and stops the profile, or only the folder pair.
+void applyRuleAction(qint32 action)
+{
+    if (action == RetryRuleAction::StopProfile) {
+        RunState() = RunStateStopProfile;
+    } else if (action == RetryRuleAction::StopFolderPair) {
+        RunState() = RunStateStopProfile;
+        StopReason() = StopReasonRetryRule;
+    }
+}
+
+// How the tries of one file ended.
+struct CopyTries {
+    long code = 0;
+    qint32 tries = 0;
+    QString errorText; // of the last try; cleared by each wait
+    QString lastErrorText; // of the last failed try
+};
+
+// One try: a move by renaming, or a copy (the first one perhaps made by a
+// writer thread already).
+long tryOnce(const QString& sourcePath, const QString& target, qint64 sourceSize, bool moving, bool moveByRename,
+             const long* madeTry, QString& errorText)
+{
+    long code = 0;
+    if (moveByRename) {
+        code =
+            SeenCopyFiles::TargetAsSeen(target) ? moveOnce(sourcePath, target, errorText) : kTargetChangedSinceListed;
+    } else if (moving) {
+        const SourceDeletedAfterCopy deletedNext;
+        code = copyOnce(sourcePath, target, sourceSize, errorText);
+    } else {
+        code = copyOnce(sourcePath, target, sourceSize, errorText, madeTry);
+    }
+    if (code == kSourceChangedWhileCopied)
+        errorText = SourceChangedWhileCopiedText(sourcePath);
+    return code;
+}
+
+// The lines of a failed try that is tried again, then the wait before the
+// next one; false when the run is to try no more.
+bool waitBeforeNextTry(const RetryRules& rules, const QString& sourcePath, const QString& target, QString& errorText)
+{
+    // A failed try that is tried again is no error of the run (only the
+    // last one is, once the tries are over): its line stands out in red, as
+    // the attempts' outcome does, without counting.
+    LogEngineLine(errorText + QStringLiteral(" (") + sourcePath + QStringLiteral(" -->> ") + xGetPath(target) + u')',
+                  kRed);
+    LogEngineLine(TL(2294, QStringLiteral("Kopierversuch Nr.%1/%2 in %3 Sekunden..."), rules.Tries() + 1,
+                     rules.RowTries(), rules.RowSeconds()),
+                  kGreen);
+    SleepandWait(rules.RowSeconds() * 1000);
+    // A scheduled task whose start window closed during the wait stops the
+    // profile rather than trying again.
+    if (Mode().Start == StartMode::Scheduler && RunHooks().InAusschlusszeit && RunHooks().InAusschlusszeit())
+        RunState() = RunStateStopProfile;
+    errorText.clear();
+    return RunState() == RunStateRunning;
+}
+
+// The tries of the copy by the profile's retry rules, until one succeeds,
+// the target turns out changed since the walk read it, the rules say no
+// more or the run leaves the running state.
+CopyTries tryByRetryRules(const QString& sourcePath, const QString& target, qint64 sourceSize, bool moving,
+                          bool moveByRename, const long* firstTry)
+{
+    ProfileRecord& p = CurrentProfile();
+    RetryRules rules(p.RetryRuleTable, p.RetryRulesActive);
+    CopyTries t;
+    CopyState().FailedAttempts = 0;
+    do {
+        rules.BeginTry();
+        t.code = tryOnce(sourcePath, target, sourceSize, moving, moveByRename, rules.Tries() == 1 ? firstTry : nullptr,
+                         t.errorText);
+        // A target changed since the walk read it is left as it is, at once.
+        if (t.code == 0 || t.code == kTargetChangedSinceListed)
+            break;
+        t.lastErrorText = t.errorText;
+        if (RunState() != RunStateRunning)
+            break;
+        ++CopyState().FailedAttempts;
+        rules.ChooseRow(t.code);
+        if (rules.LastTry()) {
+            applyRuleAction(rules.Action());
+            break;
+        }
+        if (!waitBeforeNextTry(rules, sourcePath, target, t.errorText))
+            break;
+    } while (rules.MoreTries() && RunState() == RunStateRunning);
+    t.tries = rules.Tries();
+    return t;
+}
+
+// A copy whose tries are over without success: its error line, the process
+// that holds the file, and what is left of the target.
+void reportFailedCopy(const QString& sourcePath, const QString& target, qint32 callerTag, bool moveByRename,
+                      const CopyTries& t, qint32& errors)
+{
+    const ProfileRecord& p = CurrentProfile();
+    ++errors;
+    // The partial data of a block copy serves the next try only; once the
+    // tries are over it would just hold the space (of a disk that may be
+    // full) until the next run.
+    if (p.CopyMethod == CopyMethodOwnBlocks && !moveByRename)
+        RemovePartialCopy(target);
+    const QString reason = t.errorText.isEmpty() ? t.lastErrorText : t.errorText;
+    LogErrorAll(TL(3937, QStringLiteral("Beim Kopieren trat ein Fehler auf: %1"),
+                   reason.isEmpty() ? GetWin32ErrorText(t.code) : reason),
+                callerTag, sourcePath, target);
+    if (p.FindBlockingProcess && isLock(t.code)) {
+        int color = kGreen;
+        bool bold = true;
+        const QString holder = CheckLockedFile(sourcePath, false);
+        if (!holder.isEmpty()) {
+            LogProtokoll(TL(6217, QStringLiteral("Quelldatei - %1"), holder), false, &color, &bold, true,
+                         ProfileLogPlain);
+        } else {
+            const QString targetHolder = CheckLockedFile(target, false);
+            if (!targetHolder.isEmpty())
+                LogProtokoll(TL(6218, QStringLiteral("Zieldatei - %1"), targetHolder), false, &color, &bold, true,
+                             ProfileLogPlain);
+        }
+    }
+    if (p.DelDestFileIfError) {
+        QString ignored;
+        xDeleteFile_W(target, true, ignored);
+    }
+    if (t.tries > 1)
+        LogEngineLine(TL(3163, QStringLiteral("Kopierversuche fehlgeschlagen.")), kRed, true);
+}
+
+// The copy's log lines: at once, or, for a replacement that waits in the
+// batch, once it is in place (and a failed copy's line if it never gets
+// there). Returns that waiting replacement; until it is in place the steps
+// after the copy reach it under its temporary name.
+BatchedReplacement* logCopiedFile(const QString& sourcePath, const QString& target, qint64 sourceSize, qint32 callerTag)
+{
+    const ProfileRecord& p = CurrentProfile();
+    BatchedReplacement* waiting = CurrentBatchedReplacement();
+    if (waiting && !waiting->Taken())
+        waiting = nullptr;
+    const bool daily = p.LogCopiedFilesDaily;
+    auto logCopied = [sourcePath, target, sourceSize, daily] {
+        LogProfil(ProfileLogCopied, sourcePath + QStringLiteral(" -> ") + xGetPath(target));
+        if (daily)
+            Log_DateiKopieren(sourcePath, target, sourceSize);
+    };
+    if (waiting) {
+        const bool stepTag = p.CopyMethod == CopyMethodOwnBlocks;
+        waiting->OnDone(logCopied);
+        waiting->OnFailed([sourcePath, target, callerTag, stepTag](long failed, const char* step) {
+            if (failed == kTargetChangedSinceListed) {
+                LogChangedSinceListed(target);
+                return;
+            }
+            QString reason = GetWin32ErrorText(failed);
+            if (stepTag)
+                reason += QStringLiteral(" [") + QLatin1String(step) + u']';
+            LogErrorAll(TL(3937, QStringLiteral("Beim Kopieren trat ein Fehler auf: %1"), reason), callerTag,
+                        sourcePath, target);
+        });
+    } else {
+        logCopied();
+    }
+    return waiting;
+}
+
+// Whether the copy holds what the source holds, where the profile verifies
+// copies (up to its size limit); a copy that differs is an error and, where
+// the profile says so, deleted.
+bool verifyCopy(const QString& sourcePath, const QString& target, qint64 sourceSize, qint32& errors)
+{
+    const ProfileRecord& p = CurrentProfile();
+    const ShadowCopyState& shadow = ShadowCopy();
+    if (!p.CompareFileContent
+        || (p.CompareFileContentMaxSize && sourceSize >= qint64(p.CompareFileContentMaxSizeValue) * 1048576))
+        return true;
+    const bool fromSnapshot = shadow.CopiedFromSnapshot;
+    if (Compare2Files(fromSnapshot ? shadow.SnapshotFilePath : sourcePath, target, false, !fromSnapshot))
+        return true;
+    ++errors;
+    if (p.DelDestFileIfError) {
+        QString ignored;
+        xDeleteFile_W(target, true, ignored);
+    }
+    return false;
+}
+
+// The source of a moving run once its file is in the target: it goes only
+// once its copy is known to be good, and never when it had to be read from
+// the snapshot or changed while it was read. A file moved by renaming is
+// gone already.
+void settleMovedSource(const QString& sourcePath, qint32 callerTag, bool copied, bool verified, bool sourceChanged,
+                       qint32& errors)
+{
+    const ProfileRecord& p = CurrentProfile();
+    if (!copied) {
+        if (p.MoveDataDelFolder)
+            addMovedFolder(sourcePath);
+        return;
+    }
+    if (!verified || ShadowCopy().CopiedFromSnapshot || sourceChanged)
+        return;
+    int side = 0;
+    int reason = BackupReasonMove;
+    const QString e = DateiLöschen(sourcePath, side, true, reason);
+    if (!e.isEmpty()) {
+        ++errors;
+        LogErrorAll(TL(3926, QStringLiteral("Beim Löschen der Quelldatei '%1' trat ein Fehler auf: %2"), sourcePath, e),
+                    callerTag, QString(), QString());
+    } else if (p.MoveDataDelFolder) {
+        addMovedFolder(sourcePath);
+    }
+}
+
+// The steps after a successful copy: its log lines, then permissions, file
+// times, verification, attributes and, when moving, the source.
+void finishCopiedFile(const QString& sourcePath, const QString& target, qint64 sourceSize, qint32 callerTag,
+                      bool keepSource, bool moving, bool moveByRename, qint32 tries, qint32& errors, int& line)
+{
+    const ProfileRecord& p = CurrentProfile();
+    if (tries > 1)
+        LogEngineLine(TL(3164, QStringLiteral("Kopierversuch erfolgreich.")), kHeading);
+    if (p.CopyMethodDtype == 1) {
+        LogProfil(ProfileLogDeleted, sourcePath);
+        return;
+    }
+    BatchedReplacement* waiting = logCopiedFile(sourcePath, target, sourceSize, callerTag);
+    // A source changed while it was read keeps its copy the time the walk
+    // saw, so that the next run copies it again.
+    const bool sourceChanged = SeenCopyFiles::SourceReadChanged(sourcePath);
+    if (sourceChanged)
+        LogEngineLine(TL(8441,
+                         QStringLiteral("Die Quelldatei '%1' wurde während des Kopierens verändert; der "
+                                        "nächste Lauf kopiert sie erneut."),
+                         sourcePath),
+                      kRed);
+    // A renamed file is its source: it took its permissions, times,
+    // attributes and bytes along, and there is no source left to read them
+    // from. Only a copy gets them and is verified.
+    const bool copied = !moveByRename;
+    if (copied && CurrentPermissionState().PermissionCopyMode != 0 && !CopyNTFS_ACL(sourcePath, target, true))
+        ++errors;
+    line = 60;
+    if (copied && p.CopyFileDate && !sourceChanged) {
+        const QString e = xCopyFileDate_W(sourcePath, waiting ? waiting->TemporaryPath() : target);
+        if (!e.isEmpty()) {
+            ++errors;
+            LogErrorAll(TL(2259, QStringLiteral("Beim Übertragen des Dateidatums ist ein Fehler aufgetreten: %1"), e),
+                        callerTag, sourcePath, target);
+        }
+    }
+    line = 70;
+    const bool verified = !copied || verifyCopy(sourcePath, target, sourceSize, errors);
+    line = 80;
+    if (copied && p.ChangeSourceFileAttr && !keepSource)
+        errors += changeAttributes(sourcePath, p.ChangeSourceFileAttrSet, p.ChangeSourceFileAttrDel, 2907,
+                                   "Die Attribute der Quelldatei '%1' konnten nicht ermittelt werden: %2", 2359,
+                                   "Die Attribute der Quelldatei '%1' konnten nicht geändert werden: %2", callerTag);
+    if (p.ChangeDestFileAttr)
+        errors += changeAttributes(target, p.ChangeDestFileAttrSet, p.ChangeDestFileAttrDel, 2906,
+                                   "Die Attribute der Zieldatei '%1' konnten nicht ermittelt werden: %2", 2360,
+                                   "Die Attribute der Zieldatei '%1' konnten nicht geändert werden: %2", callerTag);
+    line = 90;
+    if (moving)
+        settleMovedSource(sourcePath, callerTag, copied, verified, sourceChanged, errors);
+}
+
+} // namespace
+
 qint32 Datei_Kopieren(const QString& sourcePath, const QString& targetPathIn, qint64 sourceSize,
                       const QString& displayName, qint32 callerTag, bool keepSource, const long* firstTry)
 {
@@ -359,7 +684,7 @@ qint32 Datei_Kopieren(const QString& sourcePath, const QString& targetPathIn, qi
     QString target = targetPathIn;
     int line = 10;
     try {
-        ProfileRecord& p = CurrentProfile();
+        const ProfileRecord& p = CurrentProfile();
         const RunContext& run = CurrentRun();
         // Where the file does not replace the target by the copy's own
         // rename (an archive, a source deleted instead of copied, a flat
@@ -394,82 +719,10 @@ qint32 Datei_Kopieren(const QString& sourcePath, const QString& targetPathIn, qi
         const bool moveByRename = moving && sameFileSystem(sourcePath, target);
 
         line = 30;
-        QList<RetryRuleColumn>& rules = p.RetryRuleTable;
-        if (rules.isEmpty())
-            rules.append(RetryRuleColumn{0, 1, 0, 0, 0});
-        const bool moreRules = p.RetryRulesActive && rules.size() > 1;
-        int row = 0;
-        qint32 tries = 0;
-        long code = 0;
-        QString errorText;
-        QString lastErrorText;
-        CopyState().FailedAttempts = 0;
-        do {
-            ++tries;
-            rules[row][RetryCounter] = tries;
-            if (moveByRename) {
-                code = SeenCopyFiles::TargetAsSeen(target) ? moveOnce(sourcePath, target, errorText)
-                                                           : kTargetChangedSinceListed;
-            } else if (moving) {
-                const SourceDeletedAfterCopy deletedNext;
-                code = copyOnce(sourcePath, target, sourceSize, errorText);
-            } else {
-                code = copyOnce(sourcePath, target, sourceSize, errorText, tries == 1 ? firstTry : nullptr);
-            }
-            if (code == kSourceChangedWhileCopied)
-                errorText = SourceChangedWhileCopiedText(sourcePath);
-            // A target changed since the walk read it is left as it is, at once.
-            if (code == 0 || code == kTargetChangedSinceListed)
-                break;
-            lastErrorText = errorText;
-            if (RunState() != RunStateRunning)
-                break;
-            ++CopyState().FailedAttempts;
-            if (moreRules && rules[row][RetryErrorCode] != code) {
-                int found = -1;
-                for (int r = 1; r < rules.size(); ++r) {
-                    if (rules[r][RetryErrorCode] == code) {
-                        found = r;
-                        break;
-                    }
-                }
-                if (found > 0) {
-                    row = found;
-                } else if (row != 0) {
-                    row = 0;
-                    tries = rules[0][RetryCounter];
-                }
-            }
-            if (rules[row][RetryTries] == tries) {
-                if (row != 0 && rules[row][RetryAction] == 1) {
-                    RunState() = RunStateStopProfile;
-                } else if (row != 0 && rules[row][RetryAction] == 2) {
-                    RunState() = RunStateStopProfile;
-                    StopReason() = StopReasonRetryRule;
-                }
-                break;
-            }
-            // A failed try that is tried again is no error of the run (only
-            // the last one is, once the tries are over): its line stands out
-            // in red, as the attempts' outcome does, without counting.
-            LogEngineLine(errorText + QStringLiteral(" (") + sourcePath + QStringLiteral(" -->> ") + xGetPath(target)
-                              + u')',
-                          kRed);
-            LogEngineLine(TL(2294, QStringLiteral("Kopierversuch Nr.%1/%2 in %3 Sekunden..."), tries + 1,
-                             rules[row][RetryTries], rules[row][RetrySeconds]),
-                          kGreen);
-            SleepandWait(rules[row][RetrySeconds] * 1000);
-            // A scheduled task whose start window closed during the wait
-            // stops the profile rather than trying again.
-            if (Mode().Start == StartMode::Scheduler && RunHooks().InAusschlusszeit && RunHooks().InAusschlusszeit())
-                RunState() = RunStateStopProfile;
-            errorText.clear();
-            if (RunState() != RunStateRunning)
-                break;
-        } while (tries < rules[row][RetryTries] && RunState() == RunStateRunning);
+        const CopyTries tried = tryByRetryRules(sourcePath, target, sourceSize, moving, moveByRename, firstTry);
 
         line = 40;
-        if (code == kTargetChangedSinceListed) {
+        if (tried.code == kTargetChangedSinceListed) {
             if (SeenCopyFiles* seen = SeenCopyFiles::Current())
                 seen->NoteTargetLeft();
             LogChangedSinceListed(target);
@@ -478,147 +731,14 @@ qint32 Datei_Kopieren(const QString& sourcePath, const QString& targetPathIn, qi
         // A try that ended with success has put the whole file in place,
         // whatever happened to the run meanwhile; one that did not is never
         // reported as copied.
-        if (code != 0) {
-            ++errors;
-            // The partial data of a block copy serves the next try only; once
-            // the tries are over it would just hold the space (of a disk that
-            // may be full) until the next run.
-            if (p.CopyMethod == CopyMethodOwnBlocks && !moveByRename)
-                RemovePartialCopy(target);
-            const QString reason = errorText.isEmpty() ? lastErrorText : errorText;
-            LogErrorAll(TL(3937, QStringLiteral("Beim Kopieren trat ein Fehler auf: %1"),
-                           reason.isEmpty() ? GetWin32ErrorText(code) : reason),
-                        callerTag, sourcePath, target);
-            if (p.FindBlockingProcess && isLock(code)) {
-                int color = kGreen;
-                bool bold = true;
-                const QString holder = CheckLockedFile(sourcePath, false);
-                if (!holder.isEmpty()) {
-                    LogProtokoll(TL(6217, QStringLiteral("Quelldatei - %1"), holder), false, &color, &bold, true,
-                                 ProfileLogPlain);
-                } else {
-                    const QString targetHolder = CheckLockedFile(target, false);
-                    if (!targetHolder.isEmpty())
-                        LogProtokoll(TL(6218, QStringLiteral("Zieldatei - %1"), targetHolder), false, &color, &bold,
-                                     true, ProfileLogPlain);
-                }
-            }
-            if (p.DelDestFileIfError) {
-                QString ignored;
-                xDeleteFile_W(target, true, ignored);
-            }
-            if (tries > 1)
-                LogEngineLine(TL(3163, QStringLiteral("Kopierversuche fehlgeschlagen.")), kRed, true);
+        if (tried.code != 0) {
+            reportFailedCopy(sourcePath, target, callerTag, moveByRename, tried, errors);
             return errors;
         }
 
         line = 50;
-        if (tries > 1)
-            LogEngineLine(TL(3164, QStringLiteral("Kopierversuch erfolgreich.")), kHeading);
-        if (p.CopyMethodDtype == 1) {
-            LogProfil(ProfileLogDeleted, sourcePath);
-            return errors;
-        }
-        // A replacement that waits in the batch is logged as copied once it
-        // is in place, and as a failed copy if it never gets there; until
-        // then its steps below reach it under its temporary name.
-        BatchedReplacement* waiting = CurrentBatchedReplacement();
-        if (waiting && !waiting->Taken())
-            waiting = nullptr;
-        const bool daily = p.LogCopiedFilesDaily;
-        auto logCopied = [sourcePath, target, sourceSize, daily] {
-            LogProfil(ProfileLogCopied, sourcePath + QStringLiteral(" -> ") + xGetPath(target));
-            if (daily)
-                Log_DateiKopieren(sourcePath, target, sourceSize);
-        };
-        if (waiting) {
-            const bool stepTag = p.CopyMethod == CopyMethodOwnBlocks;
-            waiting->OnDone(logCopied);
-            waiting->OnFailed([sourcePath, target, callerTag, stepTag](long failed, const char* step) {
-                if (failed == kTargetChangedSinceListed) {
-                    LogChangedSinceListed(target);
-                    return;
-                }
-                QString reason = GetWin32ErrorText(failed);
-                if (stepTag)
-                    reason += QStringLiteral(" [") + QLatin1String(step) + u']';
-                LogErrorAll(TL(3937, QStringLiteral("Beim Kopieren trat ein Fehler auf: %1"), reason), callerTag,
-                            sourcePath, target);
-            });
-        } else {
-            logCopied();
-        }
-        // A source changed while it was read keeps its copy the time the
-        // walk saw, so that the next run copies it again.
-        const bool sourceChanged = SeenCopyFiles::SourceReadChanged(sourcePath);
-        if (sourceChanged)
-            LogEngineLine(TL(8441, QStringLiteral("Die Quelldatei '%1' wurde während des Kopierens verändert; der "
-                                                  "nächste Lauf kopiert sie erneut."),
-                             sourcePath),
-                          kRed);
-        // A renamed file is its source: it took its permissions, times,
-        // attributes and bytes along, and there is no source left to read
-        // them from. Only a copy gets them and is verified.
-        const bool copied = !moveByRename;
-        if (copied && CurrentPermissionState().PermissionCopyMode != 0 && !CopyNTFS_ACL(sourcePath, target, true))
-            ++errors;
-        line = 60;
-        if (copied && p.CopyFileDate && !sourceChanged) {
-            const QString e = xCopyFileDate_W(sourcePath, waiting ? waiting->TemporaryPath() : target);
-            if (!e.isEmpty()) {
-                ++errors;
-                LogErrorAll(TL(2259, QStringLiteral("Beim Übertragen des Dateidatums ist ein Fehler aufgetreten: %1"), e),
-                            callerTag, sourcePath, target);
-            }
-        }
-        line = 70;
-        bool verified = true;
-        const ShadowCopyState& shadow = ShadowCopy();
-        if (copied && p.CompareFileContent
-            && (!p.CompareFileContentMaxSize
-                || sourceSize < qint64(p.CompareFileContentMaxSizeValue) * 1048576)) {
-            const bool fromSnapshot = shadow.CopiedFromSnapshot;
-            if (!Compare2Files(fromSnapshot ? shadow.SnapshotFilePath : sourcePath, target, false, !fromSnapshot)) {
-                verified = false;
-                ++errors;
-                if (p.DelDestFileIfError) {
-                    QString ignored;
-                    xDeleteFile_W(target, true, ignored);
-                }
-            }
-        }
-        line = 80;
-        if (copied && p.ChangeSourceFileAttr && !keepSource)
-            errors += changeAttributes(sourcePath, p.ChangeSourceFileAttrSet, p.ChangeSourceFileAttrDel, 2907,
-                                       "Die Attribute der Quelldatei '%1' konnten nicht ermittelt werden: %2", 2359,
-                                       "Die Attribute der Quelldatei '%1' konnten nicht geändert werden: %2",
-                                       callerTag);
-        if (p.ChangeDestFileAttr)
-            errors += changeAttributes(target, p.ChangeDestFileAttrSet, p.ChangeDestFileAttrDel, 2906,
-                                       "Die Attribute der Zieldatei '%1' konnten nicht ermittelt werden: %2", 2360,
-                                       "Die Attribute der Zieldatei '%1' konnten nicht geändert werden: %2",
-                                       callerTag);
-        line = 90;
-        if (moving && copied) {
-            // The source goes only once its copy is known to be good, and
-            // never when it had to be read from the snapshot or changed
-            // while it was read.
-            if (verified && !shadow.CopiedFromSnapshot && !sourceChanged) {
-                int side = 0;
-                int reason = BackupReasonMove;
-                const QString e = DateiLöschen(sourcePath, side, true, reason);
-                if (!e.isEmpty()) {
-                    ++errors;
-                    LogErrorAll(TL(3926, QStringLiteral("Beim Löschen der Quelldatei '%1' trat ein Fehler auf: %2"),
-                                   sourcePath, e),
-                                callerTag, QString(), QString());
-                } else if (p.MoveDataDelFolder) {
-                    addMovedFolder(sourcePath);
-                }
-            }
-        } else if (moving && p.MoveDataDelFolder) {
-            addMovedFolder(sourcePath);
-        }
+        finishCopiedFile(sourcePath, target, sourceSize, callerTag, keepSource, moving, moveByRename, tried.tries,
+                         errors, line);
     } catch (const std::exception& e) {
         ++errors;
         Fehlerbehandlung(QStringLiteral("Datei_Kopieren"), kModule, line,

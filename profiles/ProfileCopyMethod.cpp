@@ -88,7 +88,7 @@ bool BuildRetryRuleTable(quint8 tries, qint32 intervalSeconds, const QString& ru
         const bool valid = column[RetryErrorCode] != 0 && column[RetryErrorCode] <= 15999
                            && column[RetryTries] != 0 && column[RetryTries] <= 99
                            && column[RetrySeconds] != 0 && column[RetrySeconds] <= 99
-                           && column[RetryAction] <= 2;
+                           && column[RetryAction] <= RetryRuleAction::StopFolderPair;
         if (!valid)
             return false;
         columns.append(column);

@@ -17,6 +17,12 @@ struct ProfileSaveContext;
 // One column of the retry-rule table; its rows, indexed 0..4.
 enum RetryRuleRow { RetryErrorCode = 0, RetryTries = 1, RetrySeconds = 2, RetryAction = 3, RetryCounter = 4 };
 using RetryRuleColumn = std::array<qint32, 5>;
+// What a rule does once its last try failed (its RetryAction row).
+namespace RetryRuleAction {
+constexpr qint32 NextFile = 0; // go on with the next file
+constexpr qint32 StopProfile = 1; // stop the current profile
+constexpr qint32 StopFolderPair = 2; // stop only the current folder pair
+} // namespace RetryRuleAction
 
 // The copy routines of [Options] "CopyMethod"; a number outside 0..4 copies
 // as CopyMethodSystem does.

@@ -48,9 +48,11 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <sys/file.h>
@@ -1589,6 +1591,134 @@ TEST_F(SyncWalkTest, ARetryRuleThatEndsTheFolderPair)
     EXPECT_EQ(countsOfRun().errors, 1);
     EXPECT_EQ(linkedTreeOf(dst), Tree{});
     EXPECT_THAT(programLog().toStdString(), HasSubstr("Kopierversuch Nr.2/2 in 1 Sekunden..."));
+}
+
+// The retry rules case by case: what each try meets (L the source locked,
+// error 32; M the source gone, another error; O the source free; S locked,
+// and the user stops the profile during the wait before the next try), the
+// rows of the profile, and what follows: the retries announced (try/tries/
+// seconds), the failed tries, the errors, the closing line, and whether the
+// profile or only the folder pair was stopped.
+TEST_F(SyncWalkTest, TheRetryRulesChooseTheRowTheTriesAndTheActionByTheErrorOfEachTry)
+{
+    enum class End { Runs, ProfileStopped, PairStopped };
+    struct Case {
+        const char* label;
+        const char* options; // [Options] lines
+        const char* tries;   // what each try meets, in order
+        QStringList announced;
+        int failed;
+        qint64 errors;
+        const char* closing; // the outcome's line, or empty for none
+        End end;
+        bool copied;
+    };
+    const QString failedLine = QStringLiteral("Kopierversuche fehlgeschlagen.");
+    const QString succeededLine = QStringLiteral("Kopierversuch erfolgreich.");
+    const Case cases[] = {
+        {"the general row retries until a try succeeds", "CopyAttemps=3\nCopyAttempsInterval=5\n", "LLO",
+         {"2/3/5", "3/3/5"}, 2, 0, "erfolgreich", End::Runs, true},
+        {"the general row's last try has no action", "CopyAttemps=2\nCopyAttempsInterval=4\n", "LL", {"2/2/4"}, 2, 1,
+         "fehlgeschlagen", End::Runs, false},
+        {"one try without rules: no retry and no closing line", "CopyAttemps=1\n", "L", {}, 1, 1, "", End::Runs,
+         false},
+        {"a rule of its own for the error, then success", "CopyAttemps=1\nCopyAttempsRules=32,3,1,1\n", "LLO",
+         {"2/3/1", "3/3/1"}, 2, 0, "erfolgreich", End::Runs, true},
+        {"action 0 goes on with the next file", "CopyAttemps=1\nCopyAttempsRules=32,2,1,0\n", "LL", {"2/2/1"}, 2, 1,
+         "fehlgeschlagen", End::Runs, false},
+        {"action 1 stops the profile", "CopyAttemps=1\nCopyAttempsRules=32,2,1,1\n", "LL", {"2/2/1"}, 2, 1,
+         "fehlgeschlagen", End::ProfileStopped, false},
+        {"of two rules for one error the first applies", "CopyAttemps=1\nCopyAttempsRules=32,2,1,1,32,3,1,2\n", "LL",
+         {"2/2/1"}, 2, 1, "fehlgeschlagen", End::ProfileStopped, false},
+        {"action 2 stops the folder pair", "CopyAttemps=1\nCopyAttempsRules=32,2,3,2\n", "LL", {"2/2/3"}, 2, 1,
+         "fehlgeschlagen", End::PairStopped, false},
+        // Another error matches no rule: the general row is current again
+        // with its own try mark (1), which is its last try.
+        {"an error without a rule goes back to the general row's count", "CopyAttemps=1\nCopyAttempsRules=32,5,2,2\n",
+         "LM", {"2/5/2"}, 2, 1, "", End::Runs, false},
+        // From one rule to the next, the try counter goes on.
+        {"the counter carries over from rule to rule", "CopyAttemps=1\nCopyAttempsRules=32,2,1,0,2,3,1,2\n", "LMM",
+         {"2/2/1", "3/3/1"}, 3, 1, "fehlgeschlagen", End::PairStopped, false},
+        // A rule chosen after its tries were used: one more wait, then the
+        // loop ends without a further try and without the rule's action.
+        {"a rule whose tries are used up waits once more and takes no action",
+         "CopyAttemps=3\nCopyAttempsInterval=1\nCopyAttempsRules=2,1,1,1\n", "LM", {"2/3/1", "3/1/1"}, 2, 1,
+         "fehlgeschlagen", End::Runs, false},
+        {"the general row does not apply the rules' actions", "CopyAttemps=2\nCopyAttempsInterval=1\n"
+                                                              "CopyAttempsRules=2,1,1,1\n",
+         "LL", {"2/2/1"}, 2, 1, "fehlgeschlagen", End::Runs, false},
+        {"a stop during the wait ends the tries", "CopyAttemps=3\nCopyAttempsInterval=2\n", "LS", {"2/3/2"}, 1, 1,
+         "", End::ProfileStopped, false},
+    };
+    const QString file = src + QStringLiteral("/f.txt");
+    const QString aside = base + QStringLiteral("/aside.txt");
+    std::optional<HeldLock> lock;
+    // Puts the source in the state the next try meets.
+    auto meet = [&](char what) {
+        if (what == 'M') {
+            lock.reset();
+            if (QFile::exists(file)) {
+                ASSERT_TRUE(QFile::rename(file, aside));
+            }
+            return;
+        }
+        if (!QFile::exists(file)) {
+            ASSERT_TRUE(QFile::rename(aside, file));
+        }
+        if (what == 'O')
+            lock.reset();
+        else if (!lock)
+            lock.emplace(file);
+        if (what == 'S')
+            RunState() = RunStateStopProfile;
+    };
+    struct Clock {
+        quint64 now = 0;
+        ~Clock() { SetWaitClock({}); }
+    } clock;
+    const char* script = "";
+    // The waits run on a clock of their own; during each, the source turns
+    // into what the next try meets (the failed tries so far tell which).
+    SetWaitClock({[&clock] { return clock.now; }, [&](int ms) {
+                      clock.now += quint64(ms);
+                      const int next = CopyState().FailedAttempts;
+                      if (next < int(std::strlen(script)))
+                          meet(script[next]);
+                  }});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir(src).removeRecursively();
+        QDir(dst).removeRecursively();
+        QFile::remove(aside);
+        QFile::remove(Paths().ProgramLogFile);
+        put(src, QStringLiteral("f.txt"), QStringLiteral("F"));
+        script = c.tries;
+        meet(script[0]);
+        pairStopped = false;
+        run(profile(1, QStringLiteral("[Options]\n") + QLatin1String(c.options)));
+        lock.reset();
+
+        const QString log = programLog();
+        QStringList announced;
+        static const QRegularExpression retry(QStringLiteral("Kopierversuch Nr\\.(\\d+)/(\\d+) in (\\d+) Sekunden"));
+        for (auto it = retry.globalMatch(log); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            announced << m.captured(1) + u'/' + m.captured(2) + u'/' + m.captured(3);
+        }
+        EXPECT_EQ(announced, c.announced);
+        EXPECT_EQ(CopyState().FailedAttempts, c.failed);
+        EXPECT_EQ(countsOfRun().errors, c.errors);
+        const QString closing = QString::fromLatin1(c.closing);
+        EXPECT_EQ(log.contains(failedLine), closing == u"fehlgeschlagen");
+        EXPECT_EQ(log.contains(succeededLine), closing == u"erfolgreich");
+        const End end = pairStopped ? End::PairStopped
+            : RunState() == RunStateStopProfile ? End::ProfileStopped
+            : End::Runs;
+        EXPECT_EQ(int(end), int(c.end));
+        EXPECT_EQ(QFile::exists(dst + QStringLiteral("/f.txt")), c.copied);
+        RunState() = RunStateRunning;
+        StopReason() = StopReasonNone;
+    }
 }
 
 // A copy that fails halfway (the target's file system is full) leaves the old

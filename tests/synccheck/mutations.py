@@ -164,9 +164,9 @@ MUTATIONS += [
              r"\s*&& qint64\(st\.st_mtim\.tv_sec\) == seen\.Seconds\s*"
              r"&& \(seen\.WholeSeconds \|\| qint32\(st\.st_mtim\.tv_nsec\) == seen\.Nanoseconds\)", "",
              "a file counts as unchanged since the listing when its size is"),
-    Mutation("move-deletes-changed-source", "engine/FileCopy.cpp", "Datei_Kopieren",
-             r"if \(verified && !shadow\.CopiedFromSnapshot && !sourceChanged\)",
-             "if (verified && !shadow.CopiedFromSnapshot)",
+    Mutation("move-deletes-changed-source", "engine/FileCopy.cpp", "settleMovedSource",
+             r"if \(!verified \|\| ShadowCopy\(\)\.CopiedFromSnapshot \|\| sourceChanged\)",
+             "if (!verified || ShadowCopy().CopiedFromSnapshot)",
              "a move deletes a source that changed after the listing, its copy bearing the time listed"),
     Mutation("structure-deletes-edited", "engine/SyncWalk.cpp", "WalkLevel::fileMissing",
              r"DateiLöschen\(e\.SourcePath, side, true, reason, &seen\)",

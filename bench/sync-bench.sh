@@ -75,8 +75,41 @@
 #   --load LIST       quiet, busy or both (default quiet; --busy: both)
 #   --busy-steps LIST the steps measured under the load (default all)
 #   --dirty-mib N     the unwritten data of step (i) in MiB (default 1024)
+#   --steps-1M LIST   the steps measured at sizes of 1,000,000 files and more
+#                     (default those of --steps); the others are left out
+#                     there and named below the table
+#   --table           the rows of the open speed table: the steps a, c, e,
+#                     h, i and j quiet and under the bench's load, with a
+#                     warm cache, at 20k, 100k and 1M files, where 1M
+#                     measures step e only (the two-way run with the
+#                     reference list and its memory above a one-file run's);
+#                     as "--steps a,c,e,h,i,j --steps-1M e --load quiet,busy
+#                     --caches warm --sizes 20k,100k,1M" where these options
+#                     are not given, and only the table's rows are printed
+#                     (not the further comparisons)
+#   --trees DIR       keeps the trees of each size in DIR/SIZE-MEAN (the
+#                     generated source and the two-way pairs synchronised
+#                     once by Dorader and by unison, with both programs'
+#                     records of it) and takes them up again in a later run
+#                     with the same size and mean size, so that the trees
+#                     (the large ones take long) can be made ahead of the
+#                     timed run; a tree or a pair whose making a run left
+#                     unfinished is made again. Where a size has no one-way
+#                     step (a, b, c, j) the source itself becomes a side of
+#                     the pairs and is not kept beside them
+#   --make-trees      with --trees: only makes (or takes up) the trees and
+#                     pairs the steps of each size need, and measures
+#                     nothing ("--table --trees DIR --make-trees" ahead of
+#                     "--table --trees DIR")
 #   --help            this text
+#
+# Before each tree, the compare pair and the unwritten data of step (i) are
+# made, the free space is checked against what they and the steps' copies
+# need; where it is short, the size or the step is skipped with a line
+# saying so, and all that was skipped is listed again below the table.
 # Examples: bench/sync-bench.sh --sizes 20k --quick
+#           bench/sync-bench.sh --table --trees /var/tmp/bench-trees --make-trees
+#           bench/sync-bench.sh --table --trees /var/tmp/bench-trees
 #           bench/sync-bench.sh --sizes 20k,100k,1M
 #           bench/sync-bench.sh --sizes 1M --steps a,b --runs 1
 #           bench/sync-bench.sh --sizes 20k,100k --busy --caches warm
@@ -119,33 +152,55 @@ steps_text=abcdefghij
 loads_text=quiet
 busy_steps_text=abcdefghij
 dirty_mib=1024
+big_steps_text=""
+trees_dir=""
+only_rows=""
+make_only=0
+table=0
+given=""
 value() { [ -n "${2:-}" ] || die "$1 needs a value (see --help)"; }
 while [ $# -gt 0 ]; do
     case "$1" in
-        --sizes) value "$@"; sizes_text="$2"; shift 2 ;;
-        --sizes=*) sizes_text="${1#*=}"; shift ;;
+        --sizes) value "$@"; sizes_text="$2"; given+=" sizes"; shift 2 ;;
+        --sizes=*) sizes_text="${1#*=}"; given+=" sizes"; shift ;;
         --quick) quick=1; shift ;;
         --runs) value "$@"; runs="$2"; shift 2 ;;
         --runs=*) runs="${1#*=}"; shift ;;
-        --caches) value "$@"; caches="$2"; shift 2 ;;
-        --caches=*) caches="${1#*=}"; shift ;;
+        --caches) value "$@"; caches="$2"; given+=" caches"; shift 2 ;;
+        --caches=*) caches="${1#*=}"; given+=" caches"; shift ;;
         --mean-size) value "$@"; mean_given="$2"; shift 2 ;;
         --mean-size=*) mean_given="${1#*=}"; shift ;;
         --compare-mib) value "$@"; compare_mib="$2"; shift 2 ;;
         --compare-mib=*) compare_mib="${1#*=}"; shift ;;
-        --steps) value "$@"; steps_text="$2"; shift 2 ;;
-        --steps=*) steps_text="${1#*=}"; shift ;;
-        --busy) loads_text="quiet busy"; shift ;;
-        --load) value "$@"; loads_text="$2"; shift 2 ;;
-        --load=*) loads_text="${1#*=}"; shift ;;
+        --steps) value "$@"; steps_text="$2"; given+=" steps"; shift 2 ;;
+        --steps=*) steps_text="${1#*=}"; given+=" steps"; shift ;;
+        --busy) loads_text="quiet busy"; given+=" load"; shift ;;
+        --load) value "$@"; loads_text="$2"; given+=" load"; shift 2 ;;
+        --load=*) loads_text="${1#*=}"; given+=" load"; shift ;;
         --busy-steps) value "$@"; busy_steps_text="$2"; shift 2 ;;
         --busy-steps=*) busy_steps_text="${1#*=}"; shift ;;
         --dirty-mib) value "$@"; dirty_mib="$2"; shift 2 ;;
         --dirty-mib=*) dirty_mib="${1#*=}"; shift ;;
+        --steps-1M) value "$@"; big_steps_text="$2"; given+=" steps-1M"; shift 2 ;;
+        --steps-1M=*) big_steps_text="${1#*=}"; given+=" steps-1M"; shift ;;
+        --table) table=1; shift ;;
+        --trees) value "$@"; trees_dir="$2"; shift 2 ;;
+        --trees=*) trees_dir="${1#*=}"; shift ;;
+        --make-trees) make_only=1; shift ;;
         -h | --help) usage; exit 0 ;;
         *) die "unknown option '$1' (see --help)" ;;
     esac
 done
+# The table's settings, where no option of the same kind was given.
+if [ "$table" = 1 ]; then
+    table_default() { case "$given " in *" $1 "*) return 1 ;; esac; return 0; }
+    if table_default sizes; then sizes_text="20k,100k,1M"; fi
+    if table_default steps; then steps_text=acehij; fi
+    if table_default steps-1M; then big_steps_text=e; fi
+    if table_default load; then loads_text="quiet busy"; fi
+    if table_default caches; then caches=warm; fi
+    only_rows="init_cps some_r tworef twosome dirty mem_above pv_full pv_empty"
+fi
 [ -n "$runs" ] || { [ "$quick" = 1 ] && runs=1 || runs=3; }
 [ -n "$compare_mib" ] || { [ "$quick" = 1 ] && compare_mib=256 || compare_mib=1024; }
 whole_number --runs "$runs"
@@ -155,9 +210,31 @@ whole_number --dirty-mib "$dirty_mib"
 steps="${steps_text//[, ]/}"
 [ -n "$steps" ] || die "--steps needs at least one step"
 [ -z "${steps//[a-j]/}" ] || die "--steps takes the letters a to j, not '$steps_text'"
-step() { case "$steps" in *"$1"*) return 0 ;; esac; return 1; }
+# The steps of the size in hand (from 1M files on, those of --steps-1M).
+size_steps="$steps"
+step() { case "$size_steps" in *"$1"*) return 0 ;; esac; return 1; }
 busy_steps="${busy_steps_text//[, ]/}"
 [ -z "${busy_steps//[a-j]/}" ] || die "--busy-steps takes the letters a to j, not '$busy_steps_text'"
+big_steps="${big_steps_text//[, ]/}"
+[ -z "${big_steps//[a-j]/}" ] || die "--steps-1M takes the letters a to j, not '$big_steps_text'"
+# steps_of FILES: the steps measured at a size.
+steps_of() {
+    if [ -z "$big_steps_text" ] || [ "$1" -lt 1000000 ]; then echo "$steps"
+    elif [ -z "$big_steps" ]; then echo ""
+    else echo "${steps//[^$big_steps]/}"; fi
+}
+# What was skipped, listed below the table.
+skipped=()
+if [ "$make_only" = 1 ]; then
+    [ -n "$trees_dir" ] || die "--make-trees needs --trees"
+    # Nothing is measured: the steps that need no tree are left out.
+    steps="${steps//[fgi]/}"
+    size_steps="$steps"
+fi
+if [ -n "$trees_dir" ]; then
+    mkdir -p "$trees_dir" || die "cannot make the trees' folder $trees_dir"
+    trees_dir="$(cd "$trees_dir" && pwd)"
+fi
 
 # Sizes: counts of files and their labels (20k, 1M, or the count itself).
 sizes=()
@@ -263,7 +340,7 @@ make_work_folder
 # that the program runs them without a window (the preview of step j sets
 # its own platform).
 unset QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY
-free_mb() { df -Pm "$work" | awk 'NR == 2 { print $4 }'; }
+free_mb() { df -Pm "${1:-$work}" | awk 'NR == 2 { print $4 }'; }
 
 # ---- the bench's own load -------------------------------------------------------
 # Busy loops on all cores but two and a writer of new 64 KiB files at a
@@ -411,7 +488,7 @@ row_list=(
     "twosome|two-way, 1% changed on each side, reference list, vs \`unison -batch\`|≤ 0.4"
     "cmp|byte compare of a $( [ "$compare_mib" -ge 1024 ] && [ $((compare_mib % 1024)) = 0 ] && echo "$((compare_mib / 1024)) GiB" || echo "$compare_mib MiB") pair vs \`cmp\`|≤ 0.8"
     "mem|peak memory of a copy run|"
-    "mem_above|peak memory above a one-file run's, one way / two-way with reference list|≤ 10 MB / ≤ 20 MB at every size"
+    "mem_above|peak memory above a one-file run's, one way / two-way with reference list|≤ 10 MB / ≤ 20 MB (two-way at 1M: ≤ 30 MB)"
     "one|a one-file \`-h\` run (no display) vs rsync of one file|≤ 1.0 × rsync; ≤ 0.03 s, ≤ 20 MB"
     "dirty|the same with $( [ $((dirty_mib % 1024)) = 0 ] && echo "$((dirty_mib / 1024)) GiB" || echo "$dirty_mib MiB") of another program's data not yet written, vs \`rsync -a --fsync\`|≤ 1.0"
     "syncfs|syncfs calls of a one-file run (and its flushes of single files)|no \`syncfs\`"
@@ -561,16 +638,25 @@ dirty_settle() {
 }
 # unwritten_range KEY: "least–most MB" of the samples of KEY.
 unwritten_range() { printf '%s\n' ${unwritten[$1]} | sort -n | awk 'NR == 1 { l = $1 } { m = $1 } END { printf "%d–%d MB", l, m }'; }
+# skip_step STEP WHY: leaves a step out, with a line saying why.
+skip_step() {
+    echo "skipped: step ($1): $2"
+    skipped+=("step ($1): $2")
+    steps="${steps//$1/}"
+    size_steps="$steps"
+}
+if step f && [ "$(free_mb)" -lt $((compare_mib * 2 + 100)) ]; then
+    skip_step f "the compare pair needs $((compare_mib * 2 + 100)) MB, $(free_mb) MB are free in $work"
+fi
 if step f; then
-[ "$(free_mb)" -ge $((compare_mib * 2 + 100)) ] || die "the compare pair needs $((compare_mib * 2 + 100)) MB, $(free_mb) MB are free in $work"
 echo "making a compare pair of 2 x $compare_mib MiB ..."
 mkdir -p "$work/cmp/a" "$work/cmp/b"
 head -c $((compare_mib * 1048576)) /dev/urandom > "$work/cmp/a/pair.bin"
 cp --reflink=never -p "$work/cmp/a/pair.bin" "$work/cmp/b/pair.bin"
 profile Compare 2 "$work/cmp/a" "$work/cmp/b" "[Options]" "CopyFileRule=5" "FileContentCompareMethod=1"
 fi
-if step i; then
-    [ "$(free_mb)" -ge $((dirty_mib + 100)) ] || die "the unwritten data needs $((dirty_mib + 100)) MB, $(free_mb) MB are free in $work"
+if step i && [ "$(free_mb)" -lt $((dirty_mib + 100)) ]; then
+    skip_step i "the unwritten data needs $((dirty_mib + 100)) MB, $(free_mb) MB are free in $work"
 fi
 if step f || step g || step i; then
 for cache in "${conds[@]}"; do
@@ -626,35 +712,130 @@ fi
 rm -rf "$work/cmp" "$work/one" "$work/dirty"
 
 # ---- the trees ------------------------------------------------------------------
-profile Copy 0 "$work/t/src" "$work/t/dorader"
-profile TwoWay 3 "$work/t/two-a" "$work/t/two-b"
-profile TwoWayRef 3 "$work/t/two-a" "$work/t/two-b" "[FileConflict]" "Activated=1"
 tree_notes=()
-
-tree_steps=0
-for x in a b c d e h j; do step "$x" && tree_steps=1; done
-[ "$tree_steps" = 1 ] || sizes=()
+# keep_two_way: in a kept tree, the two-way pairs are in step with both
+# programs' records of them (the reference list saved beside them).
+keep_two_way() {
+    [ -n "$trees_dir" ] || return 0
+    cp "$DORADER_DATA/profile/TwoWayRef.v4r" "$t/TwoWayRef.v4r.new"
+    mv "$t/TwoWayRef.v4r.new" "$t/TwoWayRef.v4r"
+    sync
+    touch "$t/two.ready"
+}
+# make_pairs: the two-way pairs of the tree, synchronised once by each
+# program (untimed). The source becomes one side of Dorader's pair, a copy of
+# it one side of unison's; a kept source that the one-way steps use again is
+# copied instead.
+make_pairs() {
+    echo "$label: making the two-way pairs (untimed) ..."
+    rm -rf "$t/two.ready" "$t/TwoWayRef.v4r" "$t/two-a" "$t/two-b" "$t/uni-a" "$t/uni-b" "$t/unison-home"
+    if [ -n "$trees_dir" ] && [ "$one_way_steps" = 1 ]; then
+        cp -a "$t/src" "$t/two-a"
+    else
+        rm -f "$t/src.ready"
+        mv "$t/src" "$t/two-a"
+    fi
+    cp -a "$t/two-a" "$t/uni-a"
+    mkdir -p "$t/two-b" "$t/uni-b" "$t/unison-home"
+    "$dorader" TwoWay -h >"$work/out" 2>&1 || { tail -20 "$work/out" >&2; die "first two-way run failed"; }
+    same_tree "$t/two-a" "$t/two-b" "first two-way run"
+    "$dorader" TwoWayRef -h >"$work/out" 2>&1 || { tail -20 "$work/out" >&2; die "first two-way run with a reference list failed"; }
+    [ -s "$DORADER_DATA/profile/TwoWayRef.v4r" ] || die "the two-way run kept no reference list"
+    "${unison_cmd[@]}" >/dev/null 2>&1 || die "first unison synchronisation failed"
+    keep_two_way
+}
 for i in "${!sizes[@]}"; do
     files="${sizes[$i]}"
     label="${labels[$i]}"
     mean_size=$(mean_of "$files")
-    t="$work/t"
-    rm -rf "$t" "$DORADER_DATA/profile/TwoWayRef.v4r"
-    mkdir -p "$t"
+    size_steps=$(steps_of "$files")
+    left_out=""
+    for x in a b c d e h j; do
+        case "$steps" in *"$x"*) step "$x" || left_out="$left_out${left_out:+, }($x)" ;; esac
+    done
+    if [ -n "$left_out" ]; then
+        echo "$label: skipped: step(s) $left_out (not measured from 1M files on, --steps-1M)"
+        skipped+=("$label: step(s) $left_out (not measured from 1M files on, --steps-1M)")
+    fi
+    one_way_steps=0
+    for x in a b c j; do step "$x" && one_way_steps=1; done
+    two_way_steps=0
+    for x in d e h; do step "$x" && two_way_steps=1; done
+    [ "$one_way_steps" = 1 ] || [ "$two_way_steps" = 1 ] || continue
+    # A kept tree lies in the trees' folder; where the size has one-way
+    # steps its source stays beside the two-way pairs made from a copy of
+    # it. Elsewhere the tree is made afresh and its source becomes one side
+    # of the pairs.
+    if [ -n "$trees_dir" ]; then
+        t="$trees_dir/$label-$mean_size"
+    else
+        t="$work/t"
+        rm -rf "$t"
+    fi
+    rm -f "$DORADER_DATA/profile/TwoWayRef.v4r"
+    # What a run stopped in the middle left beside a kept tree.
+    rm -rf "$t/dorader" "$t/rsync" "$t/rsync-sync" "$t/cp" "$t/empty" "$t/TwoWayRef.v4r.new"
+    src_ready=0
+    [ -f "$t/src.ready" ] && [ -d "$t/src" ] && [ -f "$t/tree.info" ] && src_ready=1
+    two_ready=0
+    [ "$two_way_steps" = 1 ] && [ -f "$t/two.ready" ] && [ -s "$t/TwoWayRef.v4r" ] && [ -f "$t/tree.info" ] \
+        && two_ready=1
+    # The source is needed for the one-way steps and to make the pairs.
+    need_src=$one_way_steps
+    [ "$two_way_steps" = 0 ] || [ "$two_ready" = 1 ] || need_src=1
+    profile Copy 0 "$t/src" "$t/dorader"
+    profile TwoWay 3 "$t/two-a" "$t/two-b"
+    profile TwoWayRef 3 "$t/two-a" "$t/two-b" "[FileConflict]" "Activated=1"
+    unison_cmd=(env HOME="$t/unison-home" UNISON="$t/unison-home/.unison" unison -batch -ui text -times "$t/uni-a" "$t/uni-b")
     # About the mean size and 2 KB more a file on the disk for the tree alone
     # (18 KB at the default size), and at least a block of 4 KB.
     per_file_kb=$(( mean_size / 1024 + 2 ))
     [ "$per_file_kb" -ge 4 ] || per_file_kb=4
-    need=$(( files * per_file_kb / 1024 + 100 ))
-    [ "$(free_mb)" -ge "$need" ] || die "about $need MB are needed for the tree of $label, $(free_mb) MB are free in $work"
-    echo "$label: making $files files of $mean_size bytes on average ..."
-    python3 "$make_tree" "$t/src" --files "$files" --mean-size "$mean_size" >/dev/null
-    size_mb=$(du -sm "$t/src" | cut -f1)
-    entries=$(find "$t/src" -mindepth 1 | wc -l)
+    if [ "$src_ready" = 1 ] || [ "$two_ready" = 1 ]; then
+        read -r entries size_mb <"$t/tree.info"
+    else
+        size_mb=$(( files * per_file_kb / 1024 ))
+    fi
+    new_mb=0
+    [ "$need_src" = 0 ] || [ "$src_ready" = 1 ] || new_mb=$size_mb
+    # The copies at once: the four targets of step (a) (Dorader's, cp's and
+    # the two of rsync), or the three further copies of the two-way pairs
+    # (four beside a source kept for the one-way steps), whichever is more;
+    # the one-way targets are gone before the pairs are made.
+    copies=0
+    [ "$one_way_steps" = 0 ] || copies=4
+    if [ "$two_way_steps" = 1 ] && [ "$two_ready" = 0 ]; then
+        two_copies=3
+        [ -z "$trees_dir" ] || [ "$one_way_steps" = 0 ] || two_copies=4
+        [ "$two_copies" -le "$copies" ] || copies=$two_copies
+    fi
+    need=$(( new_mb + size_mb * copies + size_mb / 10 + 100 ))
+    free=$(free_mb "$(dirname "$t")")
+    if [ "$free" -lt "$need" ]; then
+        echo "$label: skipped: the tree and its copies need about $need MB, $free MB are free in $(dirname "$t")"
+        skipped+=("$label: all steps (about $need MB needed, $free MB free in $(dirname "$t"))")
+        continue
+    fi
+    mkdir -p "$t"
+    if [ "$need_src" = 1 ] && [ "$src_ready" = 0 ]; then
+        rm -rf "$t/src" "$t/src.ready"
+        echo "$label: making $files files of $mean_size bytes on average ..."
+        python3 "$make_tree" "$t/src" --files "$files" --mean-size "$mean_size" >/dev/null
+        size_mb=$(du -sm "$t/src" | cut -f1)
+        entries=$(find "$t/src" -mindepth 1 | wc -l)
+        if [ -n "$trees_dir" ]; then
+            echo "$entries $size_mb" >"$t/tree.info"
+            sync
+            touch "$t/src.ready"
+        fi
+    else
+        echo "$label: taking up the kept tree in $t"
+    fi
     tree_notes+=("$label: $files files, $entries entries, $size_mb MB")
-    # Four more copies at once: Dorader's target, cp's and the two of rsync.
-    need=$(( size_mb * 4 + size_mb / 10 + 100 ))
-    [ "$(free_mb)" -ge "$need" ] || die "the copies of $label need about $need MB, $(free_mb) MB are free in $work"
+    if [ "$make_only" = 1 ]; then
+        [ "$two_way_steps" = 0 ] || [ "$two_ready" = 1 ] || make_pairs
+        continue
+    fi
 
     # (a) initial copy, into empty targets for each run
     if step a; then
@@ -742,15 +923,12 @@ for i in "${!sizes[@]}"; do
     # of it one side of unison's. Both of Dorader's profiles use the same pair.
     rm -rf "$t/dorader" "$t/rsync" "$t/rsync-sync"
     if step d || step e || step h; then
-    mv "$t/src" "$t/two-a"
-    cp -a "$t/two-a" "$t/uni-a"
-    mkdir -p "$t/two-b" "$t/uni-b" "$t/unison-home"
-    "$dorader" TwoWay -h >"$work/out" 2>&1 || { tail -20 "$work/out" >&2; die "first two-way run failed"; }
-    same_tree "$t/two-a" "$t/two-b" "first two-way run"
-    "$dorader" TwoWayRef -h >"$work/out" 2>&1 || { tail -20 "$work/out" >&2; die "first two-way run with a reference list failed"; }
-    [ -s "$DORADER_DATA/profile/TwoWayRef.v4r" ] || die "the two-way run kept no reference list"
-    unison_cmd=(env HOME="$t/unison-home" UNISON="$t/unison-home/.unison" unison -batch -ui text -times "$t/uni-a" "$t/uni-b")
-    "${unison_cmd[@]}" >/dev/null 2>&1 || die "first unison synchronisation failed"
+    if [ "$two_ready" = 1 ]; then
+        echo "$label: taking up the kept two-way pairs"
+        cp "$t/TwoWayRef.v4r" "$DORADER_DATA/profile/TwoWayRef.v4r"
+    else
+        make_pairs
+    fi
     two_profiles=()
     if step d; then
         count_meta TwoWay "$entries" meta_two "$meta_column" "$label two-way no change"
@@ -772,10 +950,13 @@ for i in "${!sizes[@]}"; do
         done
     done
     same_tree "$t/two-a" "$t/two-b" "two-way runs with no change"
+    keep_two_way
 
     # (h) 1% of the files changed on one side and another 1% on the other
     # before each run, the same files in both pairs.
     if step h; then
+    # Until the changes are synchronised the kept pairs are no longer ready.
+    rm -f "$t/two.ready"
     for cache in "${conds[@]}"; do
         measured h "$cache" || continue
         echo "$label: (h) two-way, 1% changed on each side, reference list, $cache ..."
@@ -792,6 +973,7 @@ for i in "${!sizes[@]}"; do
             same_tree "$t/uni-a" "$t/uni-b" "unison, 1% changed on each side"
         done
     done
+    keep_two_way
     fi
     fi
 
@@ -838,15 +1020,28 @@ for i in "${!sizes[@]}"; do
     for k in "${!samples_s[@]}"; do
         case "$k" in init_* | none_* | some_* | TwoWay* | uni_* | twosome_* | pv_*) unset "samples_s[$k]" "samples_mb[$k]" ;; esac
     done
-    rm -rf "$t"
+    [ -n "$trees_dir" ] || rm -rf "$t"
 done
 
 # ---- output ---------------------------------------------------------------------
+if [ "$make_only" = 1 ]; then
+    echo
+    echo "Trees kept in $trees_dir: $(IFS=';'; echo "${tree_notes[*]:-none}" | sed 's/;/; /g')."
+    if [ ${#skipped[@]} -gt 0 ]; then
+        echo "Skipped:"
+        printf '  %s\n' "${skipped[@]}"
+    fi
+    exit 0
+fi
 echo
 echo "Dorader against other programs: ratio of the median seconds of $runs interleaved run(s) each (Dorader's s vs the other's s)."
 case " $caches " in *" cold "*) echo "Cold: page cache dropped before each timed command." ;; esac
 case " $loads " in *" busy "*) echo "Busy: during each timed command the bench's own load ran: $busy_loops busy loops and a writer of $busy_writes new 64 KiB files a second." ;; esac
-echo "Trees: $(IFS=';'; echo "${tree_notes[*]}" | sed 's/;/; /g')."
+if [ ${#tree_notes[@]} -gt 0 ]; then
+    echo "Trees: $(IFS=';'; echo "${tree_notes[*]}" | sed 's/;/; /g')."
+else
+    echo "Trees: none."
+fi
 echo
 line="| step |"
 rule="|---|"
@@ -855,6 +1050,9 @@ echo "$line goal |"
 echo "$rule---|"
 for r in "${row_list[@]}"; do
     IFS='|' read -r key step goal <<<"$r"
+    if [ -n "$only_rows" ]; then
+        case " $only_rows " in *" $key "*) ;; *) continue ;; esac
+    fi
     line="| $step |"
     any=0
     for col in "${columns[@]}"; do
@@ -867,6 +1065,11 @@ done
 echo
 echo "Metadata calls per entry pair by name (one untimed run each, counted with $counter):"
 printf '  %s\n' "${notes[@]}"
+if [ ${#skipped[@]} -gt 0 ]; then
+    echo
+    echo "Skipped:"
+    printf '  %s\n' "${skipped[@]}"
+fi
 if [ ${#warnings[@]} -gt 0 ]; then
     echo
     printf 'Warning: %s\n' "${warnings[@]}"

@@ -3,6 +3,7 @@
 // state in Dorader.data, carries out the runs of "-k" and "-r" in the window
 // with their exit codes, and answers the requests of a second start.
 #include "GlobalStateScope.h"
+#include "PresenterScope.h"
 #include "ChildProcess.h"
 #include "TestSupport.h"
 #include "TreeListing.h"
@@ -407,10 +408,11 @@ TEST_F(RunningMainWindow, EachHelpCommandOpensItsPage)
     };
     testing_support::LanguageScope german(7);
     QStringList boxes;
-    SetMsgBoxAnswer([&](const UserBox& r) {
+    std::optional<PresenterScope> presenter;
+    presenter.emplace().Answer = [&](const UserBox& r) {
         boxes << r.Prompt;
         return MsgBoxResult::Ok;
-    });
+    };
     ResetHelpAvailability();
     testing_support::OpenedFiles opener;
     for (const auto& c : cases) {
@@ -424,7 +426,7 @@ TEST_F(RunningMainWindow, EachHelpCommandOpensItsPage)
         EXPECT_EQ(file, QCoreApplication::applicationDirPath() + "/Dorader.help/html/" + c.page);
         EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
     }
-    SetMsgBoxAnswer({});
+    presenter.reset();
     ResetHelpAvailability();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
@@ -713,10 +715,11 @@ TEST_F(WindowStarts, TheShortcutWizardOffersTheIconsBesideTheProgramAndMakesALau
     const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
     ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate is needed (scripts/deps.sh)";
     QStringList boxes;
-    SetMsgBoxAnswer([&](const UserBox& r) {
+    std::optional<PresenterScope> presenter;
+    presenter.emplace().Answer = [&](const UserBox& r) {
         boxes << r.Prompt;
         return MsgBoxResult::Ok;
-    });
+    };
     start();
     const QString links = tree.filePath("links");
     QDir().mkpath(links);
@@ -738,7 +741,7 @@ TEST_F(WindowStarts, TheShortcutWizardOffersTheIconsBesideTheProgramAndMakesALau
     CommandBarControl* wizard = window->cbrMain()->FindControl(141, true);
     ASSERT_TRUE(wizard);
     wizard->trigger();
-    SetMsgBoxAnswer({});
+    presenter.reset();
     EXPECT_GE(offered, 3);
     ASSERT_FALSE(made.isEmpty()) << boxes.join("|").toStdString();
     const QString text = QString::fromUtf8(testing_support::ReadAll(made));

@@ -4,6 +4,7 @@
 // with their exit codes, and answers the requests of a second start.
 #include "OpenedFiles.h"
 #include "GlobalStateScope.h"
+#include "PresenterScope.h"
 #include "ChildProcess.h"
 #include "TestSupport.h"
 #include "TreeListing.h"
@@ -408,10 +409,11 @@ TEST_F(RunningMainWindow, EachHelpCommandOpensItsPage)
     };
     testing_support::LanguageScope german(7);
     QStringList boxes;
-    SetMsgBoxAnswer([&](const UserBox& r) {
+    std::optional<PresenterScope> presenter;
+    presenter.emplace().Answer = [&](const UserBox& r) {
         boxes << r.Prompt;
         return MsgBoxResult::Ok;
-    });
+    };
     ResetHelpAvailability();
     testing_support::OpenedFiles opener;
     for (const auto& c : cases) {
@@ -425,7 +427,7 @@ TEST_F(RunningMainWindow, EachHelpCommandOpensItsPage)
         EXPECT_EQ(file, QCoreApplication::applicationDirPath() + "/Dorader.help/html/" + c.page);
         EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
     }
-    SetMsgBoxAnswer({});
+    presenter.reset();
     ResetHelpAvailability();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
@@ -714,10 +716,11 @@ TEST_F(WindowStarts, TheShortcutWizardOffersTheIconsBesideTheProgramAndMakesALau
     const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
     ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate is needed (scripts/deps.sh)";
     QStringList boxes;
-    SetMsgBoxAnswer([&](const UserBox& r) {
+    std::optional<PresenterScope> presenter;
+    presenter.emplace().Answer = [&](const UserBox& r) {
         boxes << r.Prompt;
         return MsgBoxResult::Ok;
-    });
+    };
     start();
     const QString links = tree.filePath("links");
     QDir().mkpath(links);
@@ -739,7 +742,7 @@ TEST_F(WindowStarts, TheShortcutWizardOffersTheIconsBesideTheProgramAndMakesALau
     CommandBarControl* wizard = window->cbrMain()->FindControl(141, true);
     ASSERT_TRUE(wizard);
     wizard->trigger();
-    SetMsgBoxAnswer({});
+    presenter.reset();
     EXPECT_GE(offered, 3);
     ASSERT_FALSE(made.isEmpty()) << boxes.join("|").toStdString();
     const QString text = QString::fromUtf8(testing_support::ReadAll(made));

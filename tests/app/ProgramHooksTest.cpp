@@ -6,6 +6,7 @@
 // tests are not. (The service tool: ServiceToolHooksTest.) What the wiring
 // brings: the scheduler's folder watches name what they leave out.
 #include "GlobalStateScope.h"
+#include "PresenterScope.h"
 #include "ProgramHooksFixture.h"
 
 #include "app/CommandLineRunStart.h"
@@ -187,10 +188,11 @@ TEST_F(ProgramHooks, TheProgramLogPlaysTheErrorSoundAndTellsOfAMissingLog)
     CurrentLogOptions().ErrorPlaySoundFile = wave;
     testing_support::WriteAll(wave, "RIFF");
     QStringList boxes;
-    SetMsgBoxAnswer([&](const UserBox& r) {
+    std::optional<PresenterScope> presenter;
+    presenter.emplace().Answer = [&](const UserBox& r) {
         boxes << r.Prompt;
         return MsgBoxResult::Ok;
-    });
+    };
     Mode().Start = StartMode::MainWindow;
     InstallProgramServices();
     InstallProgramHooks(ProgramStart::MainWindow);
@@ -205,7 +207,7 @@ TEST_F(ProgramHooks, TheProgramLogPlaysTheErrorSoundAndTellsOfAMissingLog)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(missing)) << boxes[0].toStdString();
 
-    SetMsgBoxAnswer({});
+    presenter.reset();
     SetSoundOutput(nullptr);
     CurrentLogOptions() = savedLog;
     QFile::remove(wave);

@@ -1,4 +1,5 @@
 #include "settings/ProgramPassword.h"
+#include "PresenterScope.h"
 #include "app/PasswordPrompt.h"
 #include "core/ProgramPaths.h"
 #include "app/frmLogin.h"
@@ -31,17 +32,18 @@ QString StoredPassword()
 
 class Password : public ::testing::Test {
 protected:
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         ProfileDeleteSection(QStringLiteral("Options"), Paths().SettingsFile);
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             messages << r.Prompt;
             return MsgBoxResult::Ok;
-        });
+        };
     }
     void TearDown() override
     {
-        SetMsgBoxAnswer({});
+        presenter.reset();
         ProfileDeleteSection(QStringLiteral("Options"), Paths().SettingsFile);
     }
 

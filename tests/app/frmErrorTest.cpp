@@ -2,6 +2,7 @@
 // the help line, each button, dark mode, and screenshots under the build
 // folder (tests/screenshots/) for a person to look at.
 #include "ChildProcess.h"
+#include "PresenterScope.h"
 #include "ModalDriver.h"
 #include "TestSupport.h"
 #include "core/ExitCodes.h"
@@ -47,19 +48,20 @@ void screenshot(QWidget* w, const QString& name)
 
 class ErrorDialog : public ::testing::Test {
 protected:
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         GlobalWords().ErrorReportAddress = "bugs@example.org";
         ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = false;
         QGuiApplication::clipboard()->setText("before");
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             boxes << r;
             return MsgBoxResult::Ok;
-        });
+        };
     }
     void TearDown() override
     {
-        SetMsgBoxAnswer({});
+        presenter.reset();
         SetSystemCommandRunner(nullptr);
         ::Options().ThemeDarkMode = CurrentLogOptions().ThemeDarkMode = false;
     }

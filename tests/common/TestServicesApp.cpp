@@ -1,4 +1,5 @@
 #include "TestServices.h"
+#include "WindowBoxesToScope.h"
 #include "app/ProgramServices.h"
 #include "scheduler/views/HtmlView.h"
 
@@ -6,4 +7,5 @@ void InstallAppTestServices()
 {
     InstallProgramServices();
     PrepareWebViews();
+    RouteWindowBoxesToPresenterScope();
 }

@@ -1,8 +1,10 @@
 #include "TestServices.h"
+#include "WindowBoxesToScope.h"
 #include "controls/WindowServices.h"
 
 void InstallWindowTestServices()
 {
     InstallDataTestServices();
     InstallWindowServices();
+    RouteWindowBoxesToPresenterScope();
 }

@@ -5,6 +5,7 @@
 // substitute, NetworkManager connections (and nmcli missing), the dialog's
 // OK checks.
 #include "GlobalStateScope.h"
+#include "PresenterScope.h"
 #include "editor/DriveListPage.h"
 #include "editor/frmPE.h"
 #include "editor/frmPE_Drive.h"
@@ -72,6 +73,7 @@ class DrivePages : public ::testing::Test {
 protected:
     testing_support::GlobalStateScope state_;
 
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
@@ -80,11 +82,11 @@ protected:
         QDir().mkpath(Paths().ProfileFolder);
         CurrentProfile() = ProfileRecord{};
         Options().SPWD = false;
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             messages.append(r.Prompt);
             styles.append(r.Style);
             return MsgBoxResult::Ok;
-        });
+        };
         EditorHost() = ProfileEditorHost{};
         root = list.Reset(Paths().ProfileFolder, QStringLiteral("Profile"));
         root->Expanded = true;
@@ -99,7 +101,7 @@ protected:
     {
         qputenv("PATH", path);
         SetSystemCommandRunner(nullptr);
-        SetMsgBoxAnswer({});
+        presenter.reset();
         SetFolderPicker({});
         EditorHost() = ProfileEditorHost{};
         Options().SPWD = false;
@@ -458,7 +460,7 @@ TEST_F(DrivePages, TheFolderPickersTrialShowsEachDriveFailureInABoxOfTheEditor)
                                          "D1=/\r\nD1Type=3\r\nD1Active=-1\r\nD1ID=/dev/disk/by-uuid/none\r\n"
                                          "CryptAppPath2=%1\r\n")
                               .arg(program)));
-    SetMsgBoxAnswer({});
+    presenter.reset();
     bool picked = false;
     SetFolderPicker([&picked](const FolderPickerRequest&, CStringCollection*) {
         picked = true;

@@ -5,6 +5,7 @@
 // the editor usable afterwards, an error inside a pass, and the three
 // context commands; the filter page's buttons and menus in the window.
 #include "GlobalStateScope.h"
+#include "PresenterScope.h"
 #include "editor/FilterPreview.h"
 
 #include "DarkModeScope.h"
@@ -254,6 +255,7 @@ class FilterPageWindowTest : public ::testing::Test {
 protected:
     testing_support::GlobalStateScope state_;
 
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
@@ -263,10 +265,10 @@ protected:
         CurrentProfile() = ProfileRecord{};
         RunInProgress() = false;
         Options().ThemeDarkMode = false;
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             messages << r.Prompt;
             return MsgBoxResult::Ok;
-        });
+        };
         src = dir.path() + QStringLiteral("/src");
         dst = dir.path() + QStringLiteral("/dst");
         for (const char* p : {"/src/Temp/x/y", "/src/docs/temp/z", "/src/docs/keep", "/src/pics", "/dst/Temp/q"})
@@ -274,7 +276,7 @@ protected:
     }
     void TearDown() override
     {
-        SetMsgBoxAnswer({});
+        presenter.reset();
         RunInProgress() = false;
         RunState() = RunStateRunning;
         Options().ThemeDarkMode = false;

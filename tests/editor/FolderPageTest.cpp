@@ -3,6 +3,7 @@
 // check after a check-mark change, the assignment preview, and the folder
 // and folder-template dialogs with their OK checks.
 #include "GlobalStateScope.h"
+#include "PresenterScope.h"
 #include "editor/frmPE.h"
 
 #include "DarkModeScope.h"
@@ -54,6 +55,7 @@ class FolderPageTest : public ::testing::Test {
 protected:
     testing_support::GlobalStateScope state_;
 
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         QDir(Paths().ProfileFolder).removeRecursively();
@@ -64,16 +66,16 @@ protected:
         Options().ppNoFolderCheckSourceDestList = false;
         Options().FolderTemplatesDeactivate = false;
         Options().FolderTemplatesLock = false;
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             messages.append(r.Prompt);
             return MsgBoxResult::Yes;
-        });
+        };
         EditorHost() = ProfileEditorHost{};
         ASSERT_TRUE(tmp.isValid());
     }
     void TearDown() override
     {
-        SetMsgBoxAnswer({});
+        presenter.reset();
         SetFolderPicker({});
         EditorHost() = ProfileEditorHost{};
     }

@@ -3,6 +3,7 @@
 // Leaving a box with a bad text shows the box's message and brings the focus
 // back to it, and OK then saves nothing; a good text lets the focus go on.
 #include "GlobalStateScope.h"
+#include "PresenterScope.h"
 #include "editor/frmPE.h"
 
 #include "ModalDriver.h"
@@ -37,6 +38,7 @@ class LeaveChecksTest : public ::testing::Test {
 protected:
     testing_support::GlobalStateScope state_;
 
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         QDir(Paths().ProfileFolder).removeRecursively();
@@ -47,10 +49,10 @@ protected:
         Options().ppExpertModeAlwaysOn = true;
         RunInProgress() = false;
         EditorHost() = ProfileEditorHost{};
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             messages << r.Prompt;
             return MsgBoxResult::Ok;
-        });
+        };
         source = tmp.path() + "/quelle";
         QDir().mkpath(source);
         QString text = "[General]\nCopyMode=3\n[SourceFolder]\nQ0=" + source + "\nQ0Check=-1\n[DestFolder]\nZ0="
@@ -73,7 +75,7 @@ protected:
     {
         editor->reject();
         editor.reset();
-        SetMsgBoxAnswer({});
+        presenter.reset();
         EditorHost() = ProfileEditorHost{};
     }
 
@@ -252,7 +254,7 @@ TEST_F(LeaveChecksTest, OkAndApplySaveNoTextTheBoxRefuses)
 // the first box as well, and a click on another page's node keeps the page.
 TEST_F(LeaveChecksTest, EachAttemptToLeaveIsCheckedWithTheRealMessageBox)
 {
-    SetMsgBoxAnswer({});
+    presenter.reset();
     int boxes = 0;
     bool answering = true;
     std::function<void()> answerBoxes = [&] {

@@ -5,6 +5,7 @@
 // start of a real small program; script test runs with the row's time-out;
 // the environment list's copies. Pictures of the pages and dialogs.
 #include "GlobalStateScope.h"
+#include "PresenterScope.h"
 #include "editor/frmPE.h"
 
 #include "Screenshot.h"
@@ -61,6 +62,7 @@ class frmPEActionPagesTest : public ::testing::Test {
 protected:
     testing_support::GlobalStateScope state_;
 
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         QDir(Paths().ProfileFolder).removeRecursively();
@@ -70,21 +72,20 @@ protected:
         CurrentProfile() = ProfileRecord{};
         Options().SPWD = false;
         Options().ThemeDarkMode = false;
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             messages.append(r.Prompt);
             timeouts.append(r.Timeout);
             return answer;
-        });
-        SetInputBoxAnswer([this](const UserTextRequest&) {
-            return InputBoxReply{names.isEmpty() ? QString() : names.takeFirst(), false};
-        });
+        };
+        presenter->TextAnswer = [this](const UserTextRequest&) {
+            return names.isEmpty() ? QString() : names.takeFirst();
+        };
         EditorHost() = ProfileEditorHost{};
         root = list.Reset(Paths().ProfileFolder, s("Profile"));
     }
     void TearDown() override
     {
-        SetMsgBoxAnswer({});
-        SetInputBoxAnswer({});
+        presenter.reset();
         SetSystemCommandRunner(nullptr);
         EditorHost() = ProfileEditorHost{};
         Options().ThemeDarkMode = false;

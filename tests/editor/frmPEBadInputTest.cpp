@@ -4,6 +4,7 @@
 // are no numbers or out of range. None crashes, changes the file unasked or
 // leaves the window disabled.
 #include "GlobalStateScope.h"
+#include "PresenterScope.h"
 #include "editor/frmPE.h"
 
 #include "ProfileFixtures.h"
@@ -58,6 +59,7 @@ class frmPEBadInputTest : public ::testing::Test {
 protected:
     testing_support::GlobalStateScope state_;
 
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         QDir(Paths().ProfileFolder).removeRecursively();
@@ -71,17 +73,17 @@ protected:
         Options().ppShowFolderOnly = false;
         Options().ppExpertModeAlwaysOn = false;
         RunInProgress() = false;
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             messages << r.Prompt;
             return MsgBoxResult::Ok;
-        });
+        };
         EditorHost() = ProfileEditorHost{};
     }
     void TearDown() override
     {
         setMode(folder, 0755);
         SetProfileClock({});
-        SetMsgBoxAnswer({});
+        presenter.reset();
         EditorHost() = ProfileEditorHost{};
         QDir(Paths().TaskFolder).removeRecursively();
     }

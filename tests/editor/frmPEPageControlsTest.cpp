@@ -5,6 +5,7 @@
 // folder pickers and open buttons, the benchmark button, the expert view's
 // one tree rebuild and the presets of empty encryption fields.
 #include "GlobalStateScope.h"
+#include "PresenterScope.h"
 #include "editor/frmPE.h"
 
 #include "TestSupport.h"
@@ -63,6 +64,7 @@ class frmPEPageControlsTest : public ::testing::Test {
 protected:
     testing_support::GlobalStateScope state_;
 
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         QDir(Paths().ProfileFolder).removeRecursively();
@@ -73,10 +75,10 @@ protected:
         Options().SPWD = false;
         Options().ppShowFolderOnly = false;
         Options().ppExpertModeAlwaysOn = false;
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             messages.append(r.Prompt);
             return MsgBoxResult::Ok;
-        });
+        };
         EditorHost() = ProfileEditorHost{};
         root = list.Reset(Paths().ProfileFolder, QStringLiteral("Profile"));
         root->Expanded = true;
@@ -88,7 +90,7 @@ protected:
     void TearDown() override
     {
         SetProfileClock({});
-        SetMsgBoxAnswer({});
+        presenter.reset();
         SetFolderPicker({});
         SetBenchmarkWindowOpener({});
         EditorHost() = ProfileEditorHost{};

@@ -6,6 +6,7 @@
 // page, the splitter orientation kept between sessions and the screenshots
 // of a profile directly in the profile folder.
 #include "GlobalStateScope.h"
+#include "PresenterScope.h"
 #include "editor/frmPE.h"
 
 #include "ProfileFixtures.h"
@@ -77,6 +78,7 @@ class frmPEPagesTest : public ::testing::Test {
 protected:
     testing_support::GlobalStateScope state_;
 
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         QDir(Paths().ProfileFolder).removeRecursively();
@@ -90,16 +92,16 @@ protected:
         Options().ppExpertModeAlwaysOn = false;
         Options().SPWD = false;
         RunInProgress() = false;
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             messages << r.Prompt;
             return MsgBoxResult::Ok;
-        });
+        };
         EditorHost() = ProfileEditorHost{};
     }
     void TearDown() override
     {
         SetProfileClock({});
-        SetMsgBoxAnswer({});
+        presenter.reset();
         EditorHost() = ProfileEditorHost{};
     }
 
@@ -552,7 +554,7 @@ TEST_F(frmPEPagesTest, ScreenshotsOfAProfileInTheProfileFolderGoToTheScreenshotF
     row->SetPath(path);
     list.Select(row);
     EditorHost().List = &list;
-    SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::No; });
+    presenter->Answer = [](const UserBox&) { return MsgBoxResult::No; };
     int index = -1;
     Profil_ShowPE(true, false, index, ScreenshotPng, -1, 0, QString(), QString(), 0, 0, 0, true);
     const QDir shots(Paths().ScreenshotFolder);

@@ -6,6 +6,7 @@
 // pages' rules reach the widgets, and the screenshot mode writes one
 // readable picture per page.
 #include "GlobalStateScope.h"
+#include "PresenterScope.h"
 #include "editor/frmPE.h"
 
 #include "ProfileFixtures.h"
@@ -87,6 +88,7 @@ class frmPETest : public ::testing::Test {
 protected:
     testing_support::GlobalStateScope state_;
 
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         QDir(Paths().ProfileFolder).removeRecursively();
@@ -100,16 +102,16 @@ protected:
         Options().ppShowFolderOnly = false;
         Options().ppExpertModeAlwaysOn = false;
         RunInProgress() = false;
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             messages.append({r.Prompt, r.Style});
             return answer;
-        });
+        };
         EditorHost() = ProfileEditorHost{};
     }
     void TearDown() override
     {
         SetProfileClock({});
-        SetMsgBoxAnswer({});
+        presenter.reset();
         EditorHost() = ProfileEditorHost{};
         RunInProgress() = false;
     }

@@ -4,6 +4,7 @@
 // main settings file, editing a row, and the editor's filter list the
 // dialog writes into.
 #include "editor/frmPE_Filter.h"
+#include "PresenterScope.h"
 
 #include "ModalDriver.h"
 #include "Screenshot.h"
@@ -43,23 +44,24 @@ namespace {
 
 class frmPE_FilterTest : public ::testing::Test {
 protected:
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         QFile::remove(Paths().SettingsFile);
         Options().ThemeDarkMode = false;
         EditorWordLists words;
         Init_Variables(words);
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             messages.append(r.Prompt);
             return MsgBoxResult::Ok;
-        });
+        };
         host.RowAt = [this](int position) { return rows.value(position - 1); };
         host.Add = [this](const FilterListEntry& e) { added.append(e); };
         host.Edit = [this](int position, const FilterListEntry& e) { edited.append({position, e}); };
     }
     void TearDown() override
     {
-        SetMsgBoxAnswer({});
+        presenter.reset();
         Options().ThemeDarkMode = false;
     }
 
@@ -209,7 +211,7 @@ TEST_F(frmPE_FilterTest, TheSampleTurnsGreenOrRedAndABadPatternOnlyRed)
 TEST_F(frmPE_FilterTest, ABadExpressionWarnsAtEachSampleTestInABoxOfTheDialog)
 {
     const auto editor = openEditor(QStringLiteral("[General]\r\nCopyMode=0\r\n"));
-    SetMsgBoxAnswer({});
+    presenter.reset();
     struct Shown {
         QString Text, Title;
         QMessageBox::Icon Icon = QMessageBox::NoIcon;

@@ -4,6 +4,7 @@
 // through its own command line, the network picker, the password button,
 // and the messages of a failed or empty listing.
 #include "GlobalStateScope.h"
+#include "PresenterScope.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "core/ErrorHandler.h"
@@ -53,20 +54,21 @@ class ServiceDialogTest : public ::testing::Test {
 protected:
     testing_support::GlobalStateScope state_{[](const QString&, const AppError&) {}};
 
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         Options().SPWD = false;
         runner.Responder = [this](const RecordingCommandRunner::Call&) { return answer; };
         SetSystemCommandRunner(&runner);
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             boxes.append(r);
             return MsgBoxResult::Ok;
-        });
+        };
     }
     void TearDown() override
     {
         SetSystemCommandRunner(nullptr);
-        SetMsgBoxAnswer({});
+        presenter.reset();
         SetFolderPicker({});
     }
 

@@ -4,6 +4,7 @@
 // cannot be read (never written back), a missing scripts folder, and real
 // JavaScript test runs (an exit code, a time-out).
 #include "editor/frmPE_VBScript.h"
+#include "PresenterScope.h"
 
 #include "TestSupport.h"
 #include "filesystem/TextFile.h"
@@ -38,25 +39,25 @@ QString read(const QString& path)
 
 class frmPE_VBScriptTest : public ::testing::Test {
 protected:
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
         folder = dir.path() + s("/Scripts/");
         QDir().mkpath(folder);
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             messages.append(r.Prompt);
             titles.append(r.Title);
             return answer;
-        });
-        SetInputBoxAnswer([this](const UserTextRequest& r) {
+        };
+        presenter->TextAnswer = [this](const UserTextRequest& r) {
             defaults.append(r.DefaultText);
-            return InputBoxReply{names.isEmpty() ? QString() : names.takeFirst(), false};
-        });
+            return names.isEmpty() ? QString() : names.takeFirst();
+        };
     }
     void TearDown() override
     {
-        SetMsgBoxAnswer({});
-        SetInputBoxAnswer({});
+        presenter.reset();
         SetFolderPicker({});
     }
     void file(const char* name, const QByteArray& bytes) { WriteAll(folder + s(name), bytes); }

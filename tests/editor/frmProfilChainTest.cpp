@@ -2,6 +2,7 @@
 // (refused ones change nothing), the press-and-move that starts a drag,
 // the delete picture, Show_Profil, the keys and the question on closing.
 #include "Screenshot.h"
+#include "PresenterScope.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
 #include "editor/frmProfilChain.h"
@@ -29,16 +30,17 @@ namespace {
 
 class frmProfilChainTest : public ::testing::Test {
 protected:
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         base = Paths().ProfileFolder;
         QDir(base).removeRecursively();
         QDir().mkpath(base);
         QFile::remove(Paths().SettingsFile);
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             asked << r.Prompt;
             return answer;
-        });
+        };
         SetHelpTopicViewer([this](const QString& topic) { topics << topic; });
         // P > S > C and the single rows G and H.
         profile("C.v4p");
@@ -49,7 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        SetMsgBoxAnswer({});
+        presenter.reset();
         SetHelpTopicViewer({});
         Options().ThemeDarkMode = false;
     }

@@ -2,6 +2,7 @@
 // standard parts, filled with the 26 legend rows when the bars are built,
 // and shown by the legend view.
 #include "mainwindow/LegendPane.h"
+#include "PresenterScope.h"
 #include "mainwindow/frmMain.h"
 
 #include "core/ProgramPaths.h"
@@ -18,10 +19,11 @@ TEST(LegendPaneInMainWindow, FilledAtLoadingAndShownByItsCommand)
 {
     QFile::remove(Paths().SettingsFile);
     QStringList told;
-    SetMsgBoxAnswer([&](const UserBox& r) {
+    std::optional<PresenterScope> presenter;
+    presenter.emplace().Answer = [&](const UserBox& r) {
         told << r.Prompt;
         return 1;
-    });
+    };
     frmMain window;
     ASSERT_TRUE(window.Form_Load());
     LegendPane* pane = LegendPaneOf(window);
@@ -32,7 +34,7 @@ TEST(LegendPaneInMainWindow, FilledAtLoadingAndShownByItsCommand)
     window.show();
     window.Show_Reportlegende();
     EXPECT_TRUE(pane->Widget()->isVisible());
-    SetMsgBoxAnswer({});
+    presenter.reset();
 }
 
 } // namespace

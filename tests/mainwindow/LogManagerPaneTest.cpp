@@ -1,4 +1,5 @@
 #include "mainwindow/LogManagerPane.h"
+#include "PresenterScope.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 
@@ -44,6 +45,7 @@ QList<int> idsOf(const CommandBar* bar)
 
 class LogManagerPaneTest : public ::testing::Test {
 protected:
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
@@ -51,10 +53,10 @@ protected:
         Options().ThemeDarkMode = false;
         SetSystemCommandRunner(&runner);
         SetSessionDesktopBus(&noBus);
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             messages << r.Prompt;
             return answer;
-        });
+        };
         pane = std::make_unique<LogManagerPane>();
         pane->Init_ToolbarLogs();
         pane->resize(900, 500);
@@ -62,7 +64,7 @@ protected:
     void TearDown() override
     {
         pane.reset();
-        SetMsgBoxAnswer({});
+        presenter.reset();
         SetSessionDesktopBus(nullptr);
         SetSystemCommandRunner(nullptr);
         RunInProgress() = false;

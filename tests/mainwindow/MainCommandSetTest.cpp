@@ -4,6 +4,7 @@
 // writing the status bar, the restart of a language change closing the
 // window, and the tray following the window's state.
 #include "GlobalStateScope.h"
+#include "PresenterScope.h"
 #include "ModalDriver.h"
 #include "Screenshot.h"
 #include "ModalDriver.h"
@@ -43,6 +44,7 @@ public:
 
 class MainCommandSetTest : public ::testing::Test {
 protected:
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         testing_support::InitProgramFolders();
@@ -52,11 +54,11 @@ protected:
         SetSystemCommandRunner(&runner_);
         SetTrayShell(std::make_unique<NoTray>());
         // The first start may show the help's notice: answered, never shown.
-        SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::Ok; });
+        presenter.emplace().Answer = [](const UserBox&) { return MsgBoxResult::Ok; };
     }
     void TearDown() override
     {
-        SetMsgBoxAnswer({});
+        presenter.reset();
         SetTrayShell(nullptr);
         SetSystemCommandRunner(nullptr);
         MainWindowCallsTable() = saved_;
@@ -73,7 +75,7 @@ TEST_F(MainCommandSetTest, TheShortcutEditorListsTheFourSetsAndItsKeysAreBoundAf
     frmMain window;
     ASSERT_TRUE(window.Form_Load());
     window.show();
-    SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::Yes; });
+    presenter->Answer = [](const UserBox&) { return MsgBoxResult::Yes; };
     QList<int> bars;
     bool searchBarListed = false;
     testing_support::WhenModal<frmShortcuts>([&](frmShortcuts* editor) {

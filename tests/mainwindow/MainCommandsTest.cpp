@@ -5,6 +5,7 @@
 // captions, the tray notice option, the entry points of windows that are
 // not available yet).
 #include "GlobalStateScope.h"
+#include "PresenterScope.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "core/ErrorHandler.h"
@@ -81,6 +82,7 @@ QString stored(const QString& section, const QString& key)
 
 class MainCommandsTest : public ::testing::Test {
 protected:
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         g_errors = 0;
@@ -91,16 +93,16 @@ protected:
             opened_ << url.toString();
             return true;
         };
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             questions_ << r.Prompt;
             return answer_;
-        });
+        };
     }
     void TearDown() override
     {
         commands_.reset();
         window_.reset();
-        SetMsgBoxAnswer({});
+        presenter.reset();
         DesktopUrlOpener() = savedOpener_;
         SetSystemCommandRunner(nullptr);
     }

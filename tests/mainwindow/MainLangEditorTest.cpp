@@ -2,6 +2,7 @@
 // shows it modally over the window, and its "Neustart" closes the editor and
 // the main window, which starts the program again with "-RESTART".
 #include "GlobalStateScope.h"
+#include "PresenterScope.h"
 #include "mainwindow/MainCommandSet.h"
 #include "mainwindow/MainLiveLog.h"
 #include "mainwindow/MainWindowCalls.h"
@@ -36,7 +37,8 @@ TEST(MainLangEditor, CommandOpensTheEditorAndItsRestartEndsTheWindow)
     MainWindowCallsTable() = {};
     InstallMainCommandCalls(MainWindowCallsTable());
     InstallLiveLogCalls(MainWindowCallsTable());
-    SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::Cancel; });
+    std::optional<PresenterScope> presenter;
+    presenter.emplace().Answer = [](const UserBox&) { return MsgBoxResult::Cancel; };
     Mode().Start = StartMode::MainWindow;
     RecordingCommandRunner runner;
     SetSystemCommandRunner(&runner);
@@ -72,6 +74,6 @@ TEST(MainLangEditor, CommandOpensTheEditorAndItsRestartEndsTheWindow)
     restart.Arguments = QStringList{QStringLiteral("-RESTART")};
     EXPECT_EQ(started, QStringList{restart.CommandLine()});
     SetSystemCommandRunner(nullptr);
-    SetMsgBoxAnswer({});
+    presenter.reset();
     MainWindowCallsTable() = {};
 }

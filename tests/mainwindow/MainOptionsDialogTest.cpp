@@ -3,6 +3,7 @@
 // saved change reaches the window, Cancel changes nothing, and a change of
 // dark mode asks for the restart.
 #include "GlobalStateScope.h"
+#include "PresenterScope.h"
 #include "mainwindow/LegendPane.h"
 #include "mainwindow/MainCommandSet.h"
 #include "mainwindow/MainLiveLog.h"
@@ -57,6 +58,7 @@ class MainOptionsDialogTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { InitProgramFolders(); }
 
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         QFile::remove(Paths().SettingsFile);
@@ -70,10 +72,10 @@ protected:
             areas << area;
             return true;
         };
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             asked << r.Prompt;
             return MsgBoxResult::Cancel;
-        });
+        };
         Mode().Start = StartMode::MainWindow;
         openWindow();
     }
@@ -94,7 +96,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        SetMsgBoxAnswer({});
+        presenter.reset();
         MainWindowCallsTable() = {};
     }
     // Ticks a check box of the dialog by its "Section|Key" and answers the
@@ -345,10 +347,10 @@ TEST_F(MainOptionsDialogTest, ADarkModeChangeAnsweredOkRestartsTheProgram)
 {
     RecordingCommandRunner runner;
     SetSystemCommandRunner(&runner);
-    SetMsgBoxAnswer([this](const UserBox& r) {
+    presenter->Answer = [this](const UserBox& r) {
         asked << r.Prompt;
         return MsgBoxResult::Ok;
-    });
+    };
     answerTicking("Options|ThemeDarkMode", true);
     window->ExecuteCommand(140);
     ASSERT_EQ(asked.size(), 1);

@@ -3,6 +3,7 @@
 // reopen, the check boxes, the enabling and the context menu, the search,
 // the gate, the bars' stored switches and drag and drop.
 #include "mainwindow/LogManagerPane.h"
+#include "PresenterScope.h"
 #include "mainwindow/MainStartPage.h"
 #include "mainwindow/ProfileListModel.h"
 #include "mainwindow/ProfileListPane.h"
@@ -52,6 +53,7 @@ namespace {
 
 class ProfileListPaneTest : public ::testing::Test {
 protected:
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         base = Paths().ProfileFolder;
@@ -61,20 +63,19 @@ protected:
         QDir().mkpath(Paths().TaskFolder);
         QFile::remove(Paths().SettingsFile);
         RunInProgress() = false;
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             boxes << r.Prompt;
             return MsgBoxResult::Ok;
-        });
-        SetInputBoxAnswer([this](const UserTextRequest&) {
+        };
+        presenter->TextAnswer = [this](const UserTextRequest&) {
             ++asked;
             const QString text = typed.isEmpty() ? QString() : typed.takeFirst();
-            return InputBoxReply{text, text.isEmpty()};
-        });
+            return text;
+        };
     }
     void TearDown() override
     {
-        SetMsgBoxAnswer({});
-        SetInputBoxAnswer({});
+        presenter.reset();
         RunInProgress() = false;
     }
 

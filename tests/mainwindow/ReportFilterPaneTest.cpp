@@ -4,6 +4,7 @@
 // the window and the grids unlocked, a new report starts with the filter off,
 // and the window's exit save writes the templates and options back.
 #include "mainwindow/ReportPane.h"
+#include "PresenterScope.h"
 #include "mainwindow/frmMain.h"
 #include "TestSupport.h"
 
@@ -64,15 +65,16 @@ void click(CommandBars* bars, int id)
 // The first start may show the help's notice: answered, never shown.
 class ReportFilterPane : public ::testing::Test {
 protected:
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         QFile::remove(Paths().SettingsFile);
-        SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::Ok; });
+        presenter.emplace().Answer = [](const UserBox&) { return MsgBoxResult::Ok; };
     }
     void TearDown() override
     {
         RunReport().Clear();
-        SetMsgBoxAnswer({});
+        presenter.reset();
     }
 };
 

@@ -2,6 +2,7 @@
 // pane's bars in the real window: one table of id -> effect, the report's
 // share of the window lock, and the bars built whole over bad settings.
 #include "mainwindow/ReportPane.h"
+#include "PresenterScope.h"
 #include "mainwindow/frmMain.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
@@ -47,10 +48,11 @@ int addPair(int parent, const QString& name, qint16 fo)
 
 class ReportPaneCommands : public ::testing::Test {
 public:
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         QFile::remove(Paths().SettingsFile);
-        SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::Yes; });
+        presenter.emplace().Answer = [](const UserBox&) { return MsgBoxResult::Yes; };
         MainWindowCallsTable().ShowHelpTopic = [this](const QString& topic) { record("help " + topic); };
         MainWindowCallsTable().CheckPassword = [this](int area) {
             if (area != 0)
@@ -71,7 +73,7 @@ public:
     void TearDown() override
     {
         window.reset();
-        SetMsgBoxAnswer({});
+        presenter.reset();
         MainWindowCallsTable() = {};
         MainWindowRunCalls() = {};
         Globals().NextRefreshTime = 0;
@@ -210,10 +212,8 @@ TEST_F(ReportPaneCommands, TheLockShowsStopAndTheProgressAndLeavesThePreviewComm
 
 TEST(ReportPaneBadSettings, TheBarsAreBuiltWholeWithTheDefaults)
 {
-    SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::Ok; });
-    struct Unanswer {
-        ~Unanswer() { SetMsgBoxAnswer({}); }
-    } unanswer;
+    PresenterScope presenter;
+    presenter.Answer = [](const UserBox&) { return MsgBoxResult::Ok; };
     QFile::remove(Paths().DebugLogFile);
     testing_support::WriteAll(Paths().SettingsFile,
                               testing_support::Utf16Le(QStringLiteral("[Toolbar]\r\nReportIconSize=24\r\n"
@@ -245,10 +245,8 @@ TEST(ReportPaneBadSettings, TheBarsAreBuiltWholeWithTheDefaults)
 // switch stores it, beside the light one.
 TEST(ReportPaneLook, BarsScreenshotsLightAndDark)
 {
-    SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::Ok; });
-    struct Unanswer {
-        ~Unanswer() { SetMsgBoxAnswer({}); }
-    } unanswer;
+    PresenterScope presenter;
+    presenter.Answer = [](const UserBox&) { return MsgBoxResult::Ok; };
     // The themes reach the bars of a main window's run mode.
     const StartMode modeBefore = Mode().Start;
     Mode().Start = StartMode::MainWindow;

@@ -6,6 +6,7 @@
 // report's folders through the window as its run host. And a real preview
 // of a few actions, with every folder opened, shown in light and dark mode.
 #include "GlobalStateScope.h"
+#include "PresenterScope.h"
 #include "mainwindow/ReportPane.h"
 #include "mainwindow/frmMain.h"
 #include "Screenshot.h"
@@ -57,8 +58,8 @@ public:
 };
 
 struct AnsweredMessages {
-    AnsweredMessages() { SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::Ok; }); }
-    ~AnsweredMessages() { SetMsgBoxAnswer({}); }
+    AnsweredMessages() { presenter.Answer = [](const UserBox&) { return MsgBoxResult::Ok; }; }
+    PresenterScope presenter;
 };
 
 int addPair(int parent, const QString& name, qint16 fo, qint32 source, qint32 target)

@@ -2,6 +2,7 @@
 // standard parts, shown as the report view, and filled through the window's
 // report procedures as a preview fills it.
 #include "GlobalStateScope.h"
+#include "PresenterScope.h"
 #include "mainwindow/ReportPane.h"
 #include "mainwindow/frmMain.h"
 #include "Screenshot.h"
@@ -67,8 +68,8 @@ int findNode(int side, int parent, const QString& name)
 
 struct AnsweredMessages {
     // The first start may show the help's notice: answered, never shown.
-    AnsweredMessages() { SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::Ok; }); }
-    ~AnsweredMessages() { SetMsgBoxAnswer({}); }
+    AnsweredMessages() { presenter.Answer = [](const UserBox&) { return MsgBoxResult::Ok; }; }
+    PresenterScope presenter;
 };
 
 // A real preview of one new file in the real window, through the window's
@@ -342,10 +343,8 @@ TEST(ReportPane, TheWindowShowsTheStoreThroughItsReportProcedures)
 {
     QFile::remove(Paths().SettingsFile);
     // The first start may show the help's notice: answered, never shown.
-    SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::Ok; });
-    struct Unanswer {
-        ~Unanswer() { SetMsgBoxAnswer({}); }
-    } unanswer;
+    PresenterScope presenter;
+    presenter.Answer = [](const UserBox&) { return MsgBoxResult::Ok; };
     frmMain window;
     ASSERT_TRUE(window.Form_Load());
     ReportPane* pane = ReportPaneOf(window);
@@ -383,10 +382,8 @@ TEST(ReportPane, TheWindowShowsTheStoreThroughItsReportProcedures)
 // one above the other as side by side.
 TEST(ReportPane, TheGridsShareIsKeptFromOneStartToTheNext)
 {
-    SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::Ok; });
-    struct Unanswer {
-        ~Unanswer() { SetMsgBoxAnswer({}); }
-    } unanswer;
+    PresenterScope presenter;
+    presenter.Answer = [](const UserBox&) { return MsgBoxResult::Ok; };
     const auto setting = [](const char* section, const char* key, const char* value) {
         ProfileLoadAndSaveItemDIC(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromLatin1(value),
                                   QString());

@@ -1,4 +1,5 @@
 #include "mainwindow/RozodUzarPane.h"
+#include "PresenterScope.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 
@@ -48,6 +49,7 @@ QStringList itemsOf(const QComboBox* box)
 
 class RozodUzarPaneTest : public ::testing::Test {
 protected:
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
@@ -59,10 +61,10 @@ protected:
         Options().FolderTemplatesDeactivate = false;
         Options().FolderTemplatesLock = false;
         SetSystemCommandRunner(&runner);
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             messages << r.Prompt;
             return answer;
-        });
+        };
         pane = std::make_unique<RozodUzarPane>();
         pane->Init_ToolbarRozodUzar();
         pane->Calls().StartPreview = [this] { ++previews; };
@@ -70,7 +72,7 @@ protected:
     void TearDown() override
     {
         pane.reset();
-        SetMsgBoxAnswer({});
+        presenter.reset();
         SetFolderPicker({});
         SetSystemCommandRunner(nullptr);
         RunInProgress() = false;

@@ -3,6 +3,7 @@
 // binding, locked by a run, closed, and opened a second time on what the
 // close wrote.
 #include "core/SettingsRestored.h"
+#include "PresenterScope.h"
 #include "EditorOpenings.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/MainStartPage.h"
@@ -212,9 +213,10 @@ TEST_F(MainWindowTest, AViewWhosePaneIsNotThereYetSaysSoInTheStatusBar)
     {
         // The RozodUzar pane's editor opens through the editor's opener.
         testing_support::EditorOpenings editors;
-        SetMsgBoxAnswer([](const UserBox&) { return MsgBoxResult::Ok; });
+        std::optional<PresenterScope> presenter;
+        presenter.emplace().Answer = [](const UserBox&) { return MsgBoxResult::Ok; };
         RozodUzarPaneOf(*w)->cmdRozodUzarProfilEditieren();
-        SetMsgBoxAnswer({});
+        presenter.reset();
         ASSERT_EQ(editors.Openings.size(), 1);
         EXPECT_TRUE(editors.Openings.first().Caption.contains(QStringLiteral("RozodUzar - Profil-Eigenschaften")));
     }
@@ -732,16 +734,17 @@ TEST_F(MainWindowTest, AProfileFolderThatCannotBeMadeEndsTheStart)
     QDir(folder).removeRecursively();
     testing_support::WriteAll(QDir::cleanPath(folder), "a file in the folder's place");
     QStringList boxes;
-    SetMsgBoxAnswer([&](const UserBox& r) {
+    std::optional<PresenterScope> presenter;
+    presenter.emplace().Answer = [&](const UserBox& r) {
         boxes << r.Prompt;
         return 1;
-    });
+    };
     {
         frmMain window;
         EXPECT_FALSE(window.Form_Load());
         EXPECT_EQ(window.ExitCode(), 3);
     }
-    SetMsgBoxAnswer({});
+    presenter.reset();
     QFile::remove(QDir::cleanPath(folder));
     QDir().mkpath(folder);
     ASSERT_EQ(boxes.size(), 1);
@@ -897,10 +900,11 @@ TEST_F(MainWindowTest, BadStoredLayoutsAndIconSizesOpenTheWindowWithDefaults)
 TEST_F(MainWindowTest, ARozodUzarStartWithFoldersThatDoNotExistSaysSoAndBuildsNothing)
 {
     QStringList boxes;
-    SetMsgBoxAnswer([&](const UserBox& r) {
+    std::optional<PresenterScope> presenter;
+    presenter.emplace().Answer = [&](const UserBox& r) {
         boxes << r.Prompt;
         return 1;
-    });
+    };
     MainWindowStart start;
     start.RozodUzarDigit = 1;
     start.RozodUzarSource = QStringLiteral("/nowhere/source");
@@ -909,7 +913,7 @@ TEST_F(MainWindowTest, ARozodUzarStartWithFoldersThatDoNotExistSaysSoAndBuildsNo
         auto w = open(start);
         EXPECT_TRUE(w->isVisible());
     }
-    SetMsgBoxAnswer({});
+    presenter.reset();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("/nowhere/source"))) << boxes[0].toStdString();
     EXPECT_FALSE(logText().contains(QStringLiteral("Kopiervorschau beendet.")));

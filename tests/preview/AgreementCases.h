@@ -7,6 +7,7 @@
 // comparison of trees read as maps of path to content, a file written into a
 // ZIP archive of its own by its unpacked content.
 #include "EngineRunSupport.h"
+#include "PresenterScope.h"
 
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
@@ -565,12 +566,13 @@ class AgreementRun : public EngineRun {
 protected:
     static void SetUpTestSuite() { SetErrorPresenter([](const QString&, const AppError&) {}); }
 
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         EngineRun::SetUp();
         OptionenLaden(false);
         Mode().Start = StartMode::MainWindow;
-        SetMsgBoxAnswer([](const UserBox&) { return 1; });
+        presenter.emplace().Answer = [](const UserBox&) { return 1; };
         RunReport().Clear();
         Preview().ClearReferenceLists();
         RunState() = RunStateRunning;
@@ -580,7 +582,7 @@ protected:
     }
     void TearDown() override
     {
-        SetMsgBoxAnswer({});
+        presenter.reset();
         RunReport().Clear();
         Preview().ClearReferenceLists();
         RunState() = RunStateRunning;

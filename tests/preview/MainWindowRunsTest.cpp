@@ -4,6 +4,7 @@
 // window's close, a copy preview), the errors flag, and that nothing starts
 // while a run is in progress.
 #include "TestSupport.h"
+#include "PresenterScope.h"
 #include "StandInMainWindow.h"
 #include "copyrun/ReportModel.h"
 #include "core/ErrorHandler.h"
@@ -46,6 +47,7 @@ struct PreviewCall {
 
 class Runs : public ::testing::Test {
 protected:
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         qunsetenv("XDG_SESSION_ID");
@@ -54,11 +56,11 @@ protected:
         ReportHoldsPreview() = true;
         Options().StartCopyNoConfirm = false;
         SetSystemCommandRunner(&commands);
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             messages << r.Prompt;
             styles << r.Style;
             return answer;
-        });
+        };
         MainWindowRunCalls().CopyRun = [this](CStringCollection& list, bool& withoutChaining) {
             EngineCall call;
             for (qint32 i = 1; i <= list.Count(); ++i)
@@ -116,7 +118,7 @@ protected:
     void TearDown() override
     {
         MainWindowRunCalls() = {};
-        SetMsgBoxAnswer({});
+        presenter.reset();
         SetSystemCommandRunner(nullptr);
         SetOverrideBusyCursor(false);
         Options().StartCopyNoConfirm = false;

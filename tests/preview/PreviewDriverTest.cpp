@@ -3,6 +3,7 @@
 // chain adds, what a stop or a cancel leaves, what the result counts, how
 // the window is given back, and what a preview must never change on disk.
 #include "GlobalStateScope.h"
+#include "PresenterScope.h"
 #include "SteppingRunHost.h"
 #include "TestSupport.h"
 #include "copyrun/FolderPairs.h"
@@ -69,6 +70,7 @@ protected:
 
     static void SetUpTestSuite() { SetErrorPresenter([](const QString&, const AppError&) {}); }
 
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         Mode().Start = StartMode::MainWindow;
@@ -82,15 +84,15 @@ protected:
         RunReport().Clear();
         Preview().ClearReferenceLists();
         RunState() = RunStateRunning;
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             boxes << Box{r.Prompt, r.Style};
             return answer;
-        });
+        };
         list.Reset(Paths().ProfileFolder, QStringLiteral("Profile"));
     }
     void TearDown() override
     {
-        SetMsgBoxAnswer({});
+        presenter.reset();
         SetStartOrderAnswer({});
         SetRunHostForm(nullptr);
         RunReport().Clear();

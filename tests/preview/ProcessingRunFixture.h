@@ -4,6 +4,7 @@
 // processing started headless (through a recording host) or from a stand-in
 // main window.
 #include "GlobalStateScope.h"
+#include "PresenterScope.h"
 #include "StandInMainWindow.h"
 #include "SteppingRunHost.h"
 #include "TestSupport.h"
@@ -46,6 +47,7 @@ protected:
 
     static void SetUpTestSuite() { SetErrorPresenter([](const QString&, const AppError&) {}); }
 
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         Mode().Start = StartMode::MainWindow;
@@ -62,14 +64,14 @@ protected:
         Preview().ClearReferenceLists();
         ReportHoldsPreview() = false;
         RunState() = RunStateRunning;
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             boxes << r.Prompt;
             return 6;
-        });
+        };
     }
     void TearDown() override
     {
-        SetMsgBoxAnswer({});
+        presenter.reset();
         SetRunHostForm(nullptr);
         RunReport().Clear();
         Preview().ClearReferenceLists();

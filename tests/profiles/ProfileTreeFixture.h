@@ -4,6 +4,7 @@
 // filled from that tree, and every message and input box answered and
 // recorded instead of shown.
 #include "TestSupport.h"
+#include "PresenterScope.h"
 #include "core/ProgramPaths.h"
 #include "profiles/ProfileList.h"
 #include "profiles/ProfileTree.h"
@@ -20,6 +21,7 @@
 
 class ProfileTreeTest : public ::testing::Test {
 protected:
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         base = Paths().ProfileFolder;
@@ -31,21 +33,20 @@ protected:
         QFile::remove(Paths().ProgramLogFile);
         Options().DeleteProfilNoConfirm = false;
         Options().ThemeDarkMode = false;
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             boxes << r.Prompt;
             boxStyles << r.Style;
             return answers.isEmpty() ? MsgBoxResult::Ok : answers.takeFirst();
-        });
-        SetInputBoxAnswer([this](const UserTextRequest& r) {
+        };
+        presenter->TextAnswer = [this](const UserTextRequest& r) {
             inputs << r;
             const QString text = typed.isEmpty() ? QString() : typed.takeFirst();
-            return InputBoxReply{text, text.isEmpty()};
-        });
+            return text;
+        };
     }
     void TearDown() override
     {
-        SetMsgBoxAnswer({});
-        SetInputBoxAnswer({});
+        presenter.reset();
     }
 
     void mkdir(const QString& rel) const { ASSERT_TRUE(QDir().mkpath(base + rel)); }

@@ -2,6 +2,7 @@
 // program (an argument list, never a shell), what the user is told when it
 // cannot start, and finding a compare program at start-up.
 #include "TestSupport.h"
+#include "PresenterScope.h"
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
 #include "platform/NativeName.h"
@@ -22,13 +23,14 @@ namespace {
 
 class ReportFileCompare : public ::testing::Test {
 protected:
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             prompts << r.Prompt;
             return 1;
-        });
+        };
         pair = model.AddPair(0);
         for (int side = 0; side < 2; ++side) {
             model.Grid(side).SetFo(pair, 2);
@@ -49,7 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        SetMsgBoxAnswer({});
+        presenter.reset();
         Options().FileCompareApp.clear();
     }
     bool compare(int side)

@@ -3,6 +3,7 @@
 // number, profile files that are missing, unreadable or read-only, and the
 // filter action a preview's entry takes at once.
 #include "TestSupport.h"
+#include "PresenterScope.h"
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
 #include "report/ReportActionEdit.h"
@@ -52,17 +53,18 @@ TEST(ReportFilterList, ParameterAndTextForEachTargetAndSide)
 
 class ReportFilterSave : public ::testing::Test {
 protected:
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             told << r.Prompt;
             return 1;
-        });
+        };
         profile = dir.filePath(QStringLiteral("P.v4p"));
         testing_support::WriteAll(profile, testing_support::Utf16Le(QStringLiteral(
                                                "[Filter]\r\nF1Text=a\r\nF2Text=b\r\nF4Text=d\r\n[Options]\r\nX=1\r\n")));
     }
-    void TearDown() override { SetMsgBoxAnswer({}); }
+    void TearDown() override { presenter.reset(); }
     QString item(const QString& key) const
     {
         return ProfileGetItemWide(QStringLiteral("Filter"), key, QStringLiteral("<none>"), profile);

@@ -4,6 +4,7 @@
 // settings saved, the opening from the profile editor, the log view's line
 // limit, and a screenshot of every page in both themes.
 #include "GlobalStateScope.h"
+#include "PresenterScope.h"
 #include "DarkModeScope.h"
 #include "ModalDriver.h"
 #include "Screenshot.h"
@@ -48,6 +49,7 @@ void setDark(bool dark)
 
 class BenchmarkWindow : public ::testing::Test {
 protected:
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         InitProgramFolders();
@@ -59,14 +61,14 @@ protected:
         target = dir.filePath(QStringLiteral("Ziel"));
         QDir().mkpath(source);
         QDir().mkpath(target);
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             messages << r.Prompt;
             return MsgBoxResult::Ok;
-        });
+        };
     }
     void TearDown() override
     {
-        SetMsgBoxAnswer({});
+        presenter.reset();
         setDark(false);
     }
     QString stored(const char* key) const

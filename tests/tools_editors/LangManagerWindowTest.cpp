@@ -2,6 +2,7 @@
 // and closing, the check with its log rows, search and zoom, the restart
 // commands, the settings it keeps, and screenshots light and dark.
 #include "DarkModeScope.h"
+#include "PresenterScope.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
@@ -32,6 +33,7 @@ const QByteArray kMark("\xFF\xFE", 2);
 
 class LangWindow : public ::testing::Test {
 protected:
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         InitProgramFolders();
@@ -49,14 +51,14 @@ protected:
             c.Add(QStringLiteral("English"), QStringLiteral("eng"), 9);
             c.Add(QStringLiteral("Français"), QStringLiteral("fre"), 12);
         };
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             asked << r.Prompt;
             return answer;
-        });
+        };
     }
     void TearDown() override
     {
-        SetMsgBoxAnswer({});
+        presenter.reset();
         frmLangManager::GetAllLanguages = {};
         Options().ThemeDarkMode = false;
     }

@@ -4,6 +4,7 @@
 // box, the title click, the ways to close with and without saving, the
 // stored window state, and screenshots in the light and the dark theme.
 #include "GlobalStateScope.h"
+#include "PresenterScope.h"
 #include "DarkModeScope.h"
 #include "Screenshot.h"
 #include "ShortcutTestSets.h"
@@ -42,6 +43,7 @@ void setDark(bool dark)
 
 class frmShortcutsTest : public ::testing::Test {
 protected:
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         QFile::remove(Paths().SettingsFile);
@@ -50,15 +52,15 @@ protected:
         // start.
         int theme = 0;
         ChangeTheme(theme, false, false, false);
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             prompts << r.Prompt;
             return answer;
-        });
+        };
         SetHelpTopicViewer([this](const QString& topic) { topics << topic; });
     }
     void TearDown() override
     {
-        SetMsgBoxAnswer({});
+        presenter.reset();
         SetHelpTopicViewer({});
         setDark(false);
     }

@@ -4,6 +4,7 @@
 // opener's search text, printing to PDF and the window in both themes; the
 // read-only view of a long log and of a huge line, and the switch to editing.
 #include "tools/textviewer/frmTextEditor.h"
+#include "PresenterScope.h"
 #include "tools/textviewer/PlainTextView.h"
 
 #include "DarkModeScope.h"
@@ -42,20 +43,21 @@ namespace {
 
 class frmTextEditorTest : public ::testing::Test {
 protected:
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         QFile::remove(Paths().SettingsFile);
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             boxes << r.Prompt;
             styles << r.Style;
             return answer;
-        });
+        };
         log = dir.filePath(QStringLiteral("dorader.txt"));
         WriteAll(log, Utf16Le(QStringLiteral("18:00 - Start\r\n18:01 - Fehler in Datei\r\n18:02 - Ende\r\n")));
     }
     void TearDown() override
     {
-        SetMsgBoxAnswer({});
+        presenter.reset();
         SetCommonDialogRunner({});
         for (const QString& m : std::as_const(mounts))
             QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m});

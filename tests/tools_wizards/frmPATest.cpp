@@ -3,6 +3,7 @@
 // and the profile editor opened on it; the steps' checks and messages; the
 // lazily read subfolder trees; screenshots of every step.
 #include "tools/wizards/frmPA.h"
+#include "PresenterScope.h"
 #include "tools/wizards/ProfileAssistant.h"
 
 #include "mainwindow/ProfileListPane.h"
@@ -36,19 +37,20 @@ namespace {
 
 class frmPATest : public ::testing::Test {
 protected:
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         QFile::remove(Paths().SettingsFile);
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             boxes << r.Prompt;
             return MsgBoxResult::Ok;
-        });
+        };
         src = tmp.path() + "/quelle";
         dst = tmp.path() + "/ziel";
         for (const char* d : {"quelle/a", "quelle/b/c/d", "quelle/leer", "ziel/x"})
             QDir().mkpath(tmp.path() + "/" + d);
     }
-    void TearDown() override { SetMsgBoxAnswer({}); }
+    void TearDown() override { presenter.reset(); }
 
     static QTreeWidgetItem* child(QTreeWidgetItem* node, const QString& name)
     {

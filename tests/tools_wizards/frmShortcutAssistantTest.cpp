@@ -3,6 +3,7 @@
 // from the main list, writing, starting and deleting a launcher, and
 // pictures of every page.
 #include "tools/wizards/frmShortcutAssistant.h"
+#include "PresenterScope.h"
 
 #include "ModalDriver.h"
 #include "ui/AppIcon.h"
@@ -36,13 +37,14 @@ namespace {
 
 class frmShortcutAssistantTest : public ::testing::Test {
 protected:
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         QFile::remove(Paths().SettingsFile);
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             boxes << r.Prompt;
             return MsgBoxResult::Ok;
-        });
+        };
         base = tmp.path() + "/profile/";
         for (const char* f : {"Arbeit/Täglich.v4p", "Arbeit/Wöchentlich.v4p", "Arbeit/Tief/t.v4p", "Solo.v4p"}) {
             QDir().mkpath(QFileInfo(base + QString::fromUtf8(f)).path());
@@ -60,7 +62,7 @@ protected:
         QDir(links).removeRecursively();
         QDir().mkpath(links);
     }
-    void TearDown() override { SetMsgBoxAnswer({}); }
+    void TearDown() override { presenter.reset(); }
 
     std::unique_ptr<frmShortcutAssistant> open(const QString& forProfile = {})
     {

@@ -1,4 +1,5 @@
 #include "ui/FormPosition.h"
+#include "PresenterScope.h"
 #include "core/ProgramPaths.h"
 #include "settings/Ini.h"
 #include "ui/HelpTopic.h"
@@ -392,13 +393,14 @@ TEST(HelpTopic, AMissingHelpFileIsReportedOnce)
     const QString saved = Paths().HelpFile;
     Paths().HelpFile = testing_support::DataFolder() + QStringLiteral("/nicht-da.chm");
     QStringList shown;
-    SetMsgBoxAnswer([&](const UserBox& r) {
+    std::optional<PresenterScope> presenter;
+    presenter.emplace().Answer = [&](const UserBox& r) {
         shown << r.Prompt;
         return MsgBoxResult::Ok;
-    });
+    };
     ShowHelpTopic(QStringLiteral("fortschrittsanzeige.htm"));
     ShowHelpTopic(QStringLiteral("fortschrittsanzeige.htm"));
-    SetMsgBoxAnswer({});
+    presenter.reset();
     Paths().HelpFile = saved;
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.at(0).contains(QStringLiteral("nicht-da.help")));

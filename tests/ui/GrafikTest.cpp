@@ -1,6 +1,7 @@
 // Pictures saved in each format through the image writers, the status and
 // encoder messages, window captures and the two screen facts.
 #include "Screenshot.h"
+#include "PresenterScope.h"
 #include "TestSupport.h"
 #include "system/ErrorReport.h"
 #include "ui/Grafik.h"
@@ -37,14 +38,15 @@ protected:
 
 class GrafikTest : public ::testing::Test {
 protected:
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             shown << r.Title + u'|' + r.Prompt;
             return 1;
-        });
+        };
     }
-    void TearDown() override { SetMsgBoxAnswer({}); }
+    void TearDown() override { presenter.reset(); }
     QTemporaryDir dir;
     QStringList shown;
 };

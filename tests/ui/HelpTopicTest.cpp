@@ -1,4 +1,5 @@
 #include "ui/HelpTopic.h"
+#include "PresenterScope.h"
 #include "core/ProgramPaths.h"
 #include "ui/HelpNames.h"
 #include "ui/MsgBoxW.h"
@@ -28,18 +29,19 @@ constexpr long kEnglish = 9;
 
 class HelpTopic : public ::testing::Test {
 protected:
+    std::optional<PresenterScope> presenter;
     void SetUp() override
     {
         m_helpFile = Paths().HelpFile;
         ResetHelpAvailability();
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             m_shown << r.Prompt;
             return MsgBoxResult::Ok;
-        });
+        };
     }
     void TearDown() override
     {
-        SetMsgBoxAnswer({});
+        presenter.reset();
         Paths().HelpFile = m_helpFile;
         ResetHelpAvailability();
     }

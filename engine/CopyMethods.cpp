@@ -199,10 +199,6 @@ private:
 // Below this size the kernel's own read-ahead takes in the whole file.
 constexpr qint64 kSequentialHintSize = qint64(256) << 10;
 
-// From this size on a writer's new file starts for the disk as soon as it
-// is written.
-constexpr qint64 kEarlyWritebackBytes = qint64(1) << 20;
-
 // Methods 1 and 2: the whole copy of one file; 0 or the system error.
 // sourceIsLink: the source turned out to be a symbolic link, which is
 // copied as the link (nothing was written).
@@ -268,13 +264,10 @@ long kernelCopyFile(const QString& source, const QString& target, bool progress,
     if (copied)
         SeenCopyFiles::CheckSourceRead(source, in, st);
     // A writer's copy is a new file, flushed with the others at the pair's
-    // end. A large one starts for the disk now, while the run copies the
-    // next ones, so that the end waits for little more than the last files.
-    // A small one is left to that flush: started on its own, each file cost
-    // a pass of the file system's writeback and a request to the device,
-    // more kernel time than the copy itself, where the end writes many
-    // together. (On the walk's own thread the call would hold up the walk.)
-    if (copied && t_handedOver && st.st_size >= kEarlyWritebackBytes)
+    // end: its data starts for the disk now, while the run copies the next
+    // ones, so that the end waits for little more than the last files. (On
+    // the walk's own thread the call would hold up the walk instead.)
+    if (copied && t_handedOver && st.st_size > 0)
         ::sync_file_range(out.Fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
     if (!copied || !out.Commit(st)) {
         out.Discard();

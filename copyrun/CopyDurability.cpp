@@ -208,6 +208,14 @@ bool FlushEach(std::vector<FlushItem>& items)
 {
     if (items.empty())
         return true;
+    // The writeback of every file's data is started first, from here, so
+    // that the device gets the whole batch at once; the flushes then mostly
+    // wait for it, and one commit of the file system's journal serves many
+    // of them instead of each waiting for one of its own. Only started, not
+    // waited for: an error of the writeback stays for the flush to report.
+    for (const FlushItem& item : items)
+        if (!item.Folder)
+            ::sync_file_range(item.Fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     FlushCall call(items);
     FlushThreads& threads = FlushThreads::Instance();
     const size_t helpers = std::min<size_t>(kFlushThreads, items.size()) - 1;

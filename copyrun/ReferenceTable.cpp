@@ -38,10 +38,12 @@ constexpr size_t kTextUnits = size_t(1) << 20;
 
 // Makes room among the entries held for one of this size: those used
 // longest ago give their places while more than count are held, or more
-// than bound together with it.
+// than bound together with it. Returns the last one dropped (or an empty
+// one), whose memory the new one may take over.
 template <typename T, typename SizeOf>
-void makeRoom(std::vector<T>& held, size_t size, size_t count, size_t bound, SizeOf sizeOf)
+T makeRoom(std::vector<T>& held, size_t size, size_t count, size_t bound, SizeOf sizeOf)
 {
+    T dropped{};
     size_t total = size;
     for (const T& other : held)
         total += sizeOf(other);
@@ -52,8 +54,10 @@ void makeRoom(std::vector<T>& held, size_t size, size_t count, size_t bound, Siz
                 oldest = other;
         total -= sizeOf(*oldest);
         std::swap(*oldest, held.back());
+        dropped = std::move(held.back());
         held.pop_back();
     }
+    return dropped;
 }
 
 quint64 checkOf(quint64 hash, qint64 record) { return hash ^ (quint64(record) * 0x9e3779b97f4a7c15ULL); }
@@ -413,8 +417,11 @@ ReferenceTable::FolderIndex& ReferenceTable::indexOf(quint32 folder) const
     while (size < 2 * size_t(f.Records) + 2)
         size *= 2;
     // The folders asked for longest ago give their places.
-    makeRoom(m_indexes, size, kIndexedFolders, kIndexSlots, [](const FolderIndex& i) { return i.Slots.size(); });
+    FolderIndex dropped =
+        makeRoom(m_indexes, size, kIndexedFolders, kIndexSlots, [](const FolderIndex& i) { return i.Slots.size(); });
     FolderIndex* index = &m_indexes.emplace_back();
+    if (dropped.Slots.capacity() <= 2 * size)
+        index->Slots = std::move(dropped.Slots);
     index->Folder = folder;
     index->LastUse = ++m_indexUses;
     index->Count = 0;
@@ -427,21 +434,33 @@ ReferenceTable::FolderIndex& ReferenceTable::indexOf(quint32 folder) const
 
 const ReferenceTable::FolderText* ReferenceTable::textOf(quint32 folder) const
 {
-    for (FolderText& text : m_texts) {
-        if (text.Folder == folder) {
-            text.LastUse = ++m_textUses;
-            return text.Ok ? &text : nullptr;
-        }
+    // Mostly the folder asked for last.
+    if (m_lastText >= m_texts.size() || m_texts[m_lastText].Folder != folder) {
+        m_lastText = 0;
+        while (m_lastText < m_texts.size() && m_texts[m_lastText].Folder != folder)
+            ++m_lastText;
+    }
+    if (m_lastText < m_texts.size()) {
+        FolderText& text = m_texts[m_lastText];
+        text.LastUse = ++m_textUses;
+        return text.Ok ? &text : nullptr;
     }
     const Folder& f = m_folders[folder];
     // The piece of the file from the first name to the CR after the last.
     const size_t units = size_t(f.FileEnd - f.FileFirst) + 1;
-    makeRoom(m_texts, units, kTextFolders, kTextUnits, [](const FolderText& t) { return t.Text.size(); });
+    FolderText dropped =
+        makeRoom(m_texts, units, kTextFolders, kTextUnits, [](const FolderText& t) { return t.Text.size(); });
+    m_lastText = m_texts.size();
     FolderText& text = m_texts.emplace_back();
     text.Folder = folder;
     text.First = f.FileFirst;
     text.LastUse = ++m_textUses;
-    text.Text.resize(units);
+    // The memory of the folder dropped serves again, unless it is far
+    // larger; what stands behind this folder's piece in it is never read.
+    if (dropped.Text.size() >= units && dropped.Text.size() <= std::max<size_t>(2 * units, 32768))
+        text.Text = std::move(dropped.Text);
+    else
+        text.Text.resize(units);
     char* bytes = reinterpret_cast<char*>(text.Text.data());
     const size_t size = units * sizeof(char16_t);
     size_t got = 0;

@@ -174,6 +174,7 @@ private:
         std::vector<char16_t> Text;
     } m_load;
     mutable std::vector<FolderText> m_texts; // of the folders asked for last
+    mutable size_t m_lastText = 0;           // the place in it of the folder asked for last
     mutable quint64 m_textUses = 0;
     qint64 m_count = 0;
     // The folders of the last keys asked for.

@@ -200,7 +200,13 @@ public:
     virtual ~ListSink() = default;
     virtual void Clear() = 0;
     virtual void Folder(const QString& key, qint32 tag) = 0;
-    virtual void File(const QString& folderKey, QStringView name, double localDate, qint32 tag) = 0;
+    // nameAt: where the name stands in the file as its own line, in code
+    // units from the file's start; -1 for one stored in the "/" form.
+    virtual void File(const QString& folderKey, QStringView name, double localDate, qint32 tag, qint64 nameAt) = 0;
+    // The open file the records come from, before the first of them, and
+    // the end of a load that read them all.
+    virtual void Source(int) {}
+    virtual void Done() {}
 };
 
 class CollectionSink : public ListSink {
@@ -211,7 +217,7 @@ public:
     {
         m_list.Add(QString(), key, tag, std::nullopt, std::nullopt, false);
     }
-    void File(const QString& folderKey, QStringView name, double localDate, qint32 tag) override
+    void File(const QString& folderKey, QStringView name, double localDate, qint32 tag, qint64) override
     {
         m_list.Add(ReferenceDateText(localDate), joined(folderKey, name), tag, std::nullopt, std::nullopt, false);
     }
@@ -225,13 +231,17 @@ public:
     explicit TableSink(ReferenceTable& table) : m_table(table) {}
     void Clear() override { m_table.Clear(); }
     void Folder(const QString& key, qint32 tag) override { m_table.Add(key, std::nullopt, tag); }
-    void File(const QString& folderKey, QStringView name, double localDate, qint32 tag) override
+    void File(const QString& folderKey, QStringView name, double localDate, qint32 tag, qint64 nameAt) override
     {
         // A folder's files follow it, each given the folder's same key.
         if (folderKey.constData() != m_folder.Key.constData() || folderKey.size() != m_folder.Key.size())
             m_folder = m_table.FolderOf(folderKey);
-        m_table.AddFile(m_folder, name, localDate, tag);
+        m_table.AddFile(m_folder, name, localDate, tag, nameAt);
     }
+    // The table reads the names it was given from the file again, instead
+    // of holding them twice.
+    void Source(int fd) override { m_table.ReadNamesFrom(fd); }
+    void Done() override { m_table.LoadDone(); }
 
 private:
     ReferenceTable& m_table;
@@ -249,9 +259,12 @@ public:
     // unfinished record after them left for the next call to see again with
     // more text behind it, or -1 once a record is damaged. What was
     // searched for line ends is not searched again, so a list without line
-    // ends costs no more than one with them.
-    qsizetype Parse(QStringView text)
+    // ends costs no more than one with them. base is where the text begins
+    // in the file, in code units.
+    qsizetype Parse(QStringView text, qint64 base = 0)
     {
+        m_text = text.utf16();
+        m_base = base;
         qsizetype start = 0;
         for (;;) {
             while (m_lineCount < 4) {
@@ -354,7 +367,9 @@ private:
         QStringView name;
         if (!fieldText(m_lines[3], m_scratch, name))
             return false;
-        m_list.File(*folder, name, m_times.UtcToLocal(utc), m_preview ? ReferenceTagConfirmed : ReferenceTagLoaded);
+        const qint64 nameAt = name.utf16() == m_lines[3].utf16() ? m_base + (m_lines[3].utf16() - m_text) : -1;
+        m_list.File(*folder, name, m_times.UtcToLocal(utc), m_preview ? ReferenceTagConfirmed : ReferenceTagLoaded,
+                    nameAt);
         return true;
     }
 
@@ -383,6 +398,8 @@ private:
     // from the record's start, and how far from there line ends were
     // searched for.
     QStringView m_lines[4];
+    const char16_t* m_text = nullptr; // the text of the current Parse, from
+    qint64 m_base = 0;                // this place in the file
     qsizetype m_ends[4] = {};
     int m_lineCount = 0;
     qsizetype m_scanned = 0;
@@ -487,12 +504,14 @@ void loadInto(ListSink& list, bool previewMode, const std::function<void()>& emp
             Vorgang_ShowAktionInfo(info, QString(), QString(), QString());
             step = 50;
             ListReader reader(list, previewMode);
+            list.Source(fd);
             ListProgress progress;
             // The code units read and not parsed yet (the unfinished record
             // at the front), and an odd byte after them.
             std::vector<char16_t> buffer(std::size_t(kReadBytes / 2));
             qsizetype filled = 0; // bytes
             qint64 total = 0;
+            qint64 consumed = 0; // code units of the file before the buffer's first
             bool first = true;
             for (;;) {
                 progress.Show(total, st.st_size);
@@ -524,13 +543,15 @@ void loadInto(ListSink& list, bool previewMode, const std::function<void()>& emp
                         begin = 1;
                 }
                 step = 60;
-                const qsizetype used = reader.Parse(QStringView(buffer.data() + begin, units - begin));
+                const qsizetype used =
+                    reader.Parse(QStringView(buffer.data() + begin, units - begin), consumed + begin);
                 if (used < 0) {
                     errorText = QStringLiteral("data corruption");
                     damaged = true;
                     break;
                 }
                 filled -= (begin + used) * 2;
+                consumed += begin + used;
                 std::memmove(bytes, bytes + (begin + used) * 2, size_t(filled));
             }
             // A list that ends inside a record (or with half a code unit)
@@ -539,6 +560,8 @@ void loadInto(ListSink& list, bool previewMode, const std::function<void()>& emp
                 errorText = QStringLiteral("data corruption");
                 damaged = true;
             }
+            if (errorText.isEmpty())
+                list.Done();
             step = 70;
             ListProgress::Done();
             ::close(fd);
@@ -569,7 +592,7 @@ bool ReferenceRecordsReadable(const QString& records)
     public:
         void Clear() override {}
         void Folder(const QString&, qint32) override {}
-        void File(const QString&, QStringView, double, qint32) override {}
+        void File(const QString&, QStringView, double, qint32, qint64) override {}
     } discard;
     ListReader reader(discard, true);
     // Whole records only: text left over ends inside one.
@@ -762,8 +785,10 @@ using EntryVisitor = std::function<bool(const QString& key, qint32 tag, std::opt
 
 // Writes the entries the visit offers to the current profile's list file;
 // count is how many there are, for the progress.
+// lost tells, after the visit, whether entries could not be read back whole.
 void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 count, bool previewMode,
-              bool previewLoadedEntries, bool walkEndedEarly, const std::function<void()>& empty)
+              bool previewLoadedEntries, bool walkEndedEarly, const std::function<void()>& empty,
+              const std::function<bool()>& lost = {})
 {
     int step = 10;
     QString path;
@@ -886,6 +911,11 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
                 return true;
             });
             step = 70;
+            // Names the table read back from the old list otherwise than it
+            // loaded them leave no list that could be trusted.
+            if (errorText.isEmpty() && lost && lost())
+                errorText = TL(5086, QStringLiteral("Beim Schreibzugriff auf die Datei '%1' trat ein Fehler auf: %2"),
+                               path, QStringLiteral("data corruption [ReadFile2]"));
             if (errorText.isEmpty())
                 ListProgress::Done();
         }
@@ -943,7 +973,7 @@ void ReferenzlisteSpeichern(CStringCollection& list, bool previewMode, bool prev
 void ReferenzlisteSpeichern(ReferenceTable& table, bool previewMode, bool previewLoadedEntries, bool walkEndedEarly)
 {
     saveFrom([&](const EntryVisitor& visit) { table.ForEach(visit); }, table.Count(), previewMode,
-             previewLoadedEntries, walkEndedEarly, [&] { table.Clear(); });
+             previewLoadedEntries, walkEndedEarly, [&] { table.Clear(); }, [&] { return table.NamesLost(); });
 }
 
 QStringList ReferenceRoots()

@@ -1,8 +1,12 @@
 #include "copyrun/ReferenceTable.h"
 
+#include <QtEndian>
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +22,45 @@ bool sameDate(double a, double b) { return std::bit_cast<quint64>(a) == std::bit
 // only the index of a larger folder alone passes.
 constexpr size_t kIndexedFolders = 32;
 constexpr size_t kIndexSlots = size_t(1) << 20;
+
+// A name reference with this bit set is the place of the name in the list
+// file, in code units; without it, the place in the table's own name blocks.
+constexpr quint32 kInFile = 0x80000000u;
+// A folder's names are read back from the file as one piece, from its first
+// name to its last: a name that would stand further than this behind the
+// folder's last one (in code units) is held in the table instead, so that the
+// piece holds little but the folder's own records.
+constexpr qint64 kFileGap = 256;
+// The folders whose names read from the file are held, within this bound of
+// code units (that of a larger folder alone aside).
+constexpr size_t kTextFolders = 32;
+constexpr size_t kTextUnits = size_t(1) << 20;
+
+// Makes room among the entries held for one of this size: those used
+// longest ago give their places while more than count are held, or more
+// than bound together with it. Returns the last one dropped (or an empty
+// one), whose memory the new one may take over.
+template <typename T, typename SizeOf>
+T makeRoom(std::vector<T>& held, size_t size, size_t count, size_t bound, SizeOf sizeOf)
+{
+    T dropped{};
+    size_t total = size;
+    for (const T& other : held)
+        total += sizeOf(other);
+    while (!held.empty() && (held.size() >= count || total > bound)) {
+        auto oldest = held.begin();
+        for (auto other = held.begin(); other != held.end(); ++other)
+            if (other->LastUse < oldest->LastUse)
+                oldest = other;
+        total -= sizeOf(*oldest);
+        std::swap(*oldest, held.back());
+        dropped = std::move(held.back());
+        held.pop_back();
+    }
+    return dropped;
+}
+
+quint64 checkOf(quint64 hash, qint64 record) { return hash ^ (quint64(record) * 0x9e3779b97f4a7c15ULL); }
 
 class UnitHash {
 public:
@@ -87,6 +130,23 @@ struct ReferenceTable::Folder {
     std::vector<std::pair<quint32, quint32>> Runs;
     quint32 Records = 0;
     mutable qint64 Next = -1; // the record after the one found last in the folder
+    // The names kept in the list file: how many, the code units from the
+    // first one to the end of the last one, and what their hashes and
+    // records give together, to see them read back unchanged.
+    quint32 FileNames = 0;
+    qint64 FileFirst = 0;
+    qint64 FileEnd = 0;
+    quint64 FileCheck = 0;
+};
+
+// A folder's names as read back from the list file: the code units from
+// its first name in the file (First) on, up to the line end of the last.
+struct ReferenceTable::FolderText {
+    quint32 Folder = 0;
+    qint64 First = 0;
+    std::vector<char16_t> Text;
+    quint64 LastUse = 0;
+    bool Ok = false;
 };
 
 // The names of one folder's records by their hash: record number + 1 in a
@@ -116,7 +176,26 @@ struct ReferenceTable::Where {
 
 ReferenceTable::ReferenceTable() { Reset({}); }
 
-ReferenceTable::~ReferenceTable() = default;
+ReferenceTable::~ReferenceTable() { dropFileNames(); }
+
+void ReferenceTable::dropFileNames()
+{
+    if (m_file >= 0)
+        ::close(m_file);
+    m_file = -1;
+    m_namesLost = false;
+    m_load = LoadNames{};
+    m_texts.clear();
+}
+
+void ReferenceTable::ReadNamesFrom(int fd)
+{
+    if (m_file >= 0)
+        ::close(m_file);
+    m_file = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+void ReferenceTable::LoadDone() { m_load = LoadNames{}; }
 
 void ReferenceTable::Reset(const QStringList& roots)
 {
@@ -129,7 +208,7 @@ void ReferenceTable::Reset(const QStringList& roots)
     m_tags = std::make_unique<Blocks<qint8>>();
     m_ownSecondDate = std::make_unique<Blocks<quint8>>();
     m_nameBlocks.clear();
-    m_nameUsed = kNameBlockSize;
+    m_nameUsed = m_nameCapacity = m_nameBytes = 0;
     m_records = 0;
     m_lastAdded = -1;
     m_lastFound = -1;
@@ -137,6 +216,8 @@ void ReferenceTable::Reset(const QStringList& roots)
     m_indexes.reserve(kIndexedFolders);
     m_outside.clear();
     m_count = 0;
+    dropFileNames();
+    m_texts.reserve(kTextFolders);
     for (Recent& r : m_recent)
         r = Recent{};
 }
@@ -148,7 +229,7 @@ size_t ReferenceTable::Bytes() const
     constexpr size_t kStringCost = 32;
     size_t bytes = m_recordName->Bytes() + m_firstDate->Bytes() + m_secondDate->Bytes() + m_tags->Bytes()
         + m_ownSecondDate->Bytes();
-    bytes += m_nameBlocks.size() * size_t(kNameBlockSize);
+    bytes += size_t(m_nameBytes);
     bytes += m_folders.capacity() * sizeof(Folder);
     for (const Folder& f : m_folders) // the relative path, the index's key of it, the runs
         bytes += 2 * (kStringCost + size_t(f.Relative.size()) * 2) + 16 + f.Runs.capacity() * sizeof(f.Runs[0]);
@@ -156,6 +237,9 @@ size_t ReferenceTable::Bytes() const
         bytes += index.Slots.capacity() * sizeof(quint32);
     for (auto it = m_outside.constBegin(); it != m_outside.constEnd(); ++it)
         bytes += kStringCost + size_t(it.key().size()) * 2 + 48;
+    for (const FolderText& text : m_texts)
+        bytes += text.Text.capacity() * sizeof(char16_t);
+    bytes += m_load.Starts.capacity() * sizeof(quint32) + m_load.Text.capacity() * sizeof(char16_t);
     return bytes;
 }
 
@@ -207,9 +291,30 @@ bool ReferenceTable::locate(QStringView key, Where& where, bool create) const
     return true;
 }
 
-const char* ReferenceTable::nameData(qint64 record, qsizetype& length, bool& utf16) const
+const char* ReferenceTable::nameData(quint32 folder, qint64 record, qsizetype& length, bool& utf16) const
 {
     const quint32 ref = m_recordName->Get(record);
+    if (ref & kInFile) {
+        utf16 = true;
+        if (m_load.Active && m_load.Folder == folder && record >= m_load.First) {
+            const size_t i = size_t(record - m_load.First);
+            length = qsizetype(m_load.Starts[i + 1] - m_load.Starts[i]);
+            return reinterpret_cast<const char*>(m_load.Text.data() + m_load.Starts[i]);
+        }
+        const FolderText* text = textOf(folder);
+        if (!text) {
+            length = 0;
+            return "";
+        }
+        // A name kept in the file ends at the CR of its line, which the
+        // check of the folder's names found there.
+        const char16_t* begin = text->Text.data() + (qint64(ref & ~kInFile) - text->First);
+        const char16_t* end = begin;
+        while (*end != u'\r')
+            ++end;
+        length = end - begin;
+        return reinterpret_cast<const char*>(begin);
+    }
     const char* p = m_nameBlocks[ref >> kNameBlockShift].get() + (ref & (kNameBlockSize - 1));
     quint64 header = 0;
     int shift = 0;
@@ -225,11 +330,11 @@ const char* ReferenceTable::nameData(qint64 record, qsizetype& length, bool& utf
     return p;
 }
 
-QString ReferenceTable::nameOf(qint64 record) const
+QString ReferenceTable::nameOf(quint32 folder, qint64 record) const
 {
     qsizetype length = 0;
     bool utf16 = false;
-    const char* p = nameData(record, length, utf16);
+    const char* p = nameData(folder, record, length, utf16);
     if (utf16) {
         QString name(length, Qt::Uninitialized);
         std::memcpy(name.data(), p, size_t(length) * 2);
@@ -238,11 +343,11 @@ QString ReferenceTable::nameOf(qint64 record) const
     return QString::fromLatin1(p, length);
 }
 
-void ReferenceTable::appendName(qint64 record, QString& text) const
+void ReferenceTable::appendName(quint32 folder, qint64 record, QString& text) const
 {
     qsizetype length = 0;
     bool utf16 = false;
-    const char* p = nameData(record, length, utf16);
+    const char* p = nameData(folder, record, length, utf16);
     const qsizetype at = text.size();
     text.resize(at + length);
     char16_t* out = reinterpret_cast<char16_t*>(text.data()) + at;
@@ -254,11 +359,11 @@ void ReferenceTable::appendName(qint64 record, QString& text) const
     }
 }
 
-bool ReferenceTable::sameName(qint64 record, QStringView name) const
+bool ReferenceTable::sameName(quint32 folder, qint64 record, QStringView name) const
 {
     qsizetype length = 0;
     bool utf16 = false;
-    const char* p = nameData(record, length, utf16);
+    const char* p = nameData(folder, record, length, utf16);
     if (length != name.size())
         return false;
     if (utf16)
@@ -273,11 +378,11 @@ qint64 ReferenceTable::findRecord(quint32 folder, QStringView name) const
     // folder lists its entries in the order of the run before, which made
     // its records in that order: next the record after the one found last
     // in the folder is tried (its first record at first).
-    if (m_lastFound >= 0 && m_lastFoundFolder == folder && sameName(m_lastFound, name))
+    if (m_lastFound >= 0 && m_lastFoundFolder == folder && sameName(folder, m_lastFound, name))
         return m_lastFound;
     const Folder& f = m_folders[folder];
     const qint64 next = f.Next >= 0 ? f.Next : f.Runs.empty() ? -1 : qint64(f.Runs.front().first);
-    if (next >= 0 && next < m_records && inFolder(next, folder) && sameName(next, name))
+    if (next >= 0 && next < m_records && inFolder(next, folder) && sameName(folder, next, name))
         return found(folder, next);
     const FolderIndex& index = indexOf(folder);
     const size_t mask = index.Slots.size() - 1;
@@ -286,7 +391,7 @@ qint64 ReferenceTable::findRecord(quint32 folder, QStringView name) const
         if (entry == 0)
             return -1;
         const qint64 record = qint64(entry) - 1;
-        if (sameName(record, name))
+        if (sameName(folder, record, name))
             return found(folder, record);
     }
 }
@@ -312,27 +417,96 @@ ReferenceTable::FolderIndex& ReferenceTable::indexOf(quint32 folder) const
     while (size < 2 * size_t(f.Records) + 2)
         size *= 2;
     // The folders asked for longest ago give their places.
-    size_t held = size;
-    for (const FolderIndex& other : m_indexes)
-        held += other.Slots.size();
-    while (!m_indexes.empty() && (m_indexes.size() >= kIndexedFolders || held > kIndexSlots)) {
-        auto oldest = m_indexes.begin();
-        for (auto other = m_indexes.begin(); other != m_indexes.end(); ++other)
-            if (other->LastUse < oldest->LastUse)
-                oldest = other;
-        held -= oldest->Slots.size();
-        std::swap(*oldest, m_indexes.back());
-        m_indexes.pop_back();
-    }
+    FolderIndex dropped =
+        makeRoom(m_indexes, size, kIndexedFolders, kIndexSlots, [](const FolderIndex& i) { return i.Slots.size(); });
     FolderIndex* index = &m_indexes.emplace_back();
+    if (dropped.Slots.capacity() <= 2 * size)
+        index->Slots = std::move(dropped.Slots);
     index->Folder = folder;
     index->LastUse = ++m_indexUses;
     index->Count = 0;
     index->Slots.assign(size, 0);
     for (const auto& [first, end] : f.Runs)
         for (quint32 record = first; record < end; ++record)
-            index->Put(record, storedHash(record));
+            index->Put(record, storedHash(folder, record));
     return *index;
+}
+
+const ReferenceTable::FolderText* ReferenceTable::textOf(quint32 folder) const
+{
+    // Mostly the folder asked for last.
+    if (m_lastText >= m_texts.size() || m_texts[m_lastText].Folder != folder) {
+        m_lastText = 0;
+        while (m_lastText < m_texts.size() && m_texts[m_lastText].Folder != folder)
+            ++m_lastText;
+    }
+    if (m_lastText < m_texts.size()) {
+        FolderText& text = m_texts[m_lastText];
+        text.LastUse = ++m_textUses;
+        return text.Ok ? &text : nullptr;
+    }
+    const Folder& f = m_folders[folder];
+    // The piece of the file from the first name to the CR after the last.
+    const size_t units = size_t(f.FileEnd - f.FileFirst) + 1;
+    FolderText dropped =
+        makeRoom(m_texts, units, kTextFolders, kTextUnits, [](const FolderText& t) { return t.Text.size(); });
+    m_lastText = m_texts.size();
+    FolderText& text = m_texts.emplace_back();
+    text.Folder = folder;
+    text.First = f.FileFirst;
+    text.LastUse = ++m_textUses;
+    // The memory of the folder dropped serves again, unless it is far
+    // larger; what stands behind this folder's piece in it is never read.
+    if (dropped.Text.size() >= units && dropped.Text.size() <= std::max<size_t>(2 * units, 32768))
+        text.Text = std::move(dropped.Text);
+    else
+        text.Text.resize(units);
+    char* bytes = reinterpret_cast<char*>(text.Text.data());
+    const size_t size = units * sizeof(char16_t);
+    size_t got = 0;
+    while (m_file >= 0 && got < size) {
+        const ssize_t n = ::pread(m_file, bytes + got, size - got, off_t(f.FileFirst * 2 + qint64(got)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += size_t(n);
+    }
+    text.Ok = got == size;
+    if (text.Ok) {
+        qFromLittleEndian<quint16>(text.Text.data(), qsizetype(units), text.Text.data());
+        // Every name kept in the file ends with a CR within the piece and
+        // hashes as it did at loading.
+        quint64 check = 0;
+        quint32 names = 0;
+        for (const auto& [first, end] : f.Runs) {
+            for (quint32 record = first; record < end && text.Ok; ++record) {
+                const quint32 ref = m_recordName->Get(record);
+                if (!(ref & kInFile))
+                    continue;
+                const qint64 at = qint64(ref & ~kInFile);
+                if (at < f.FileFirst || at > f.FileEnd) {
+                    text.Ok = false;
+                    break;
+                }
+                UnitHash h;
+                const char16_t* p = text.Text.data() + (at - f.FileFirst);
+                const char16_t* last = text.Text.data() + units;
+                while (p < last && *p != u'\r')
+                    h.Add(*p++);
+                text.Ok = p < last;
+                check ^= checkOf(h.Value(), record);
+                ++names;
+            }
+        }
+        text.Ok = text.Ok && names == f.FileNames && check == f.FileCheck;
+    }
+    if (!text.Ok) {
+        m_namesLost = true;
+        text.Text = std::vector<char16_t>();
+        return nullptr;
+    }
+    return &text;
 }
 
 bool ReferenceTable::inFolder(qint64 record, quint32 folder) const
@@ -344,11 +518,11 @@ bool ReferenceTable::inFolder(qint64 record, quint32 folder) const
     return run != runs.begin() && record < qint64(std::prev(run)->second);
 }
 
-quint64 ReferenceTable::storedHash(qint64 record) const
+quint64 ReferenceTable::storedHash(quint32 folder, qint64 record) const
 {
     qsizetype length = 0;
     bool utf16 = false;
-    const char* p = nameData(record, length, utf16);
+    const char* p = nameData(folder, record, length, utf16);
     UnitHash h;
     for (qsizetype i = 0; i < length; ++i) {
         if (utf16) {
@@ -362,8 +536,37 @@ quint64 ReferenceTable::storedHash(qint64 record) const
     return h.Value();
 }
 
-qint64 ReferenceTable::addRecord(quint32 folder, QStringView name)
+qint64 ReferenceTable::addRecord(quint32 folder, QStringView name, qint64 fileAt)
 {
+    Folder& f = m_folders[folder];
+    // A name that stands in the list file is read from there, if the folder's
+    // names stand close together there: those given while the folder's
+    // records are loaded one after the other.
+    if (m_load.Active && m_load.Folder != folder)
+        m_load = LoadNames{};
+    const bool inFile = fileAt >= 0 && fileAt + name.size() < qint64(kInFile) && m_file >= 0
+        && (f.FileNames == 0 ? !m_load.Active
+                             : m_load.Active && fileAt >= f.FileEnd && fileAt - f.FileEnd <= kFileGap);
+    if (inFile && !m_load.Active) {
+        m_load.Active = true;
+        m_load.Folder = folder;
+        m_load.First = m_records;
+        m_load.Starts.assign(1, 0);
+    }
+    if (m_load.Active) {
+        m_load.Text.insert(m_load.Text.end(), name.utf16(), name.utf16() + name.size());
+        m_load.Starts.push_back(quint32(m_load.Text.size()));
+    }
+    if (inFile) {
+        const qint64 record = m_records++;
+        m_recordName->At(record) = kInFile | quint32(fileAt);
+        if (f.FileNames == 0)
+            f.FileFirst = fileAt;
+        f.FileEnd = fileAt + name.size();
+        f.FileCheck ^= checkOf(hashOf(name), record);
+        ++f.FileNames;
+        return placeRecord(folder, record, name);
+    }
     bool latin1 = true;
     for (const QChar c : name)
         latin1 = latin1 && c.unicode() < 256;
@@ -379,8 +582,12 @@ qint64 ReferenceTable::addRecord(quint32 folder, QStringView name)
         head[headLength++] = char(b);
     } while (header);
     const qint64 need = headLength + bytes;
-    if (m_nameUsed + need > kNameBlockSize) {
-        m_nameBlocks.emplace_back(new char[size_t(qMax(need, kNameBlockSize))]);
+    if (m_nameUsed + need > m_nameCapacity) {
+        // Blocks grow from a small one, as most names of a loaded list stay
+        // in its file.
+        m_nameCapacity = qMax(need, qMin(kNameBlockSize, qMax<qint64>(m_nameCapacity * 2, 16384)));
+        m_nameBlocks.emplace_back(new char[size_t(m_nameCapacity)]);
+        m_nameBytes += m_nameCapacity;
         m_nameUsed = 0;
     }
     char* p = m_nameBlocks.back().get() + m_nameUsed;
@@ -395,6 +602,11 @@ qint64 ReferenceTable::addRecord(quint32 folder, QStringView name)
     const qint64 record = m_records++;
     m_recordName->At(record) = quint32(((m_nameBlocks.size() - 1) << kNameBlockShift) | size_t(m_nameUsed));
     m_nameUsed += need;
+    return placeRecord(folder, record, name);
+}
+
+qint64 ReferenceTable::placeRecord(quint32 folder, qint64 record, QStringView name)
+{
     m_tags->At(2 * record) = kAbsent;
     m_tags->At(2 * record + 1) = kAbsent;
     Folder& f = m_folders[folder];
@@ -580,7 +792,7 @@ ReferenceTable::FolderRef ReferenceTable::FolderOf(const QString& folderKey)
     return FolderRef{folderKey, w.Root, w.Folder};
 }
 
-bool ReferenceTable::AddFile(const FolderRef& folder, QStringView name, double date, qint32 tag)
+bool ReferenceTable::AddFile(const FolderRef& folder, QStringView name, double date, qint32 tag, qint64 fileAt)
 {
     if (folder.Root < 0) {
         // The folder's key ends with "/", so the name follows it directly.
@@ -594,10 +806,11 @@ bool ReferenceTable::AddFile(const FolderRef& folder, QStringView name, double d
     // The files of the second side mostly follow in the order of the first
     // side's: the record after the last one is tried first.
     qint64 record = m_lastAdded + 1;
-    if (record >= m_records || !inFolder(record, quint32(folder.Folder)) || !sameName(record, name))
+    if (record >= m_records || !inFolder(record, quint32(folder.Folder))
+        || !sameName(quint32(folder.Folder), record, name))
         record = findRecord(quint32(folder.Folder), name);
     if (record < 0)
-        record = addRecord(quint32(folder.Folder), name);
+        record = addRecord(quint32(folder.Folder), name, fileAt);
     else if (sideTaken(record, side))
         return false;
     m_lastAdded = record;
@@ -698,13 +911,16 @@ bool ReferenceTable::HasEntriesBelow(QStringView prefix) const
         for (int side = 0; side < 2; ++side)
             if (f.Tags[side] != kAbsent && below(2 * f.Pair + side, f.Relative, false, {}))
                 return true;
-    for (const Folder& f : m_folders)
+    for (size_t folder = 0; folder < m_folders.size(); ++folder) {
+        const Folder& f = m_folders[folder];
         for (const auto& [first, end] : f.Runs)
             for (qint64 record = first; record < qint64(end); ++record)
                 for (int side = 0; side < 2; ++side)
                     if (sideTaken(record, side)
-                        && below(2 * f.Pair + side, f.Relative, true, [&] { return nameOf(record); }))
+                        && below(2 * f.Pair + side, f.Relative, true,
+                                 [&] { return nameOf(quint32(folder), record); }))
                         return true;
+    }
     return false;
 }
 
@@ -727,7 +943,7 @@ void ReferenceTable::ForEach(
                         continue;
                     key.resize(folderKey.size());
                     std::copy(folderKey.cbegin(), folderKey.cend(), key.begin());
-                    appendName(record, key);
+                    appendName(quint32(f), record, key);
                     if (!visit(key, tagOf(record, side), dateOf(record, side)))
                         return;
                 }

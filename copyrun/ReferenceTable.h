@@ -22,6 +22,15 @@
 // first asked for and kept for the few folders asked for last; the walk asks
 // for one folder after another, so no index of the whole table is ever held.
 //
+// A table loaded from a list file keeps that file open and holds no copy of
+// the names it read there: a record keeps where its name stands in the file,
+// and the names of a folder are read again, all at once, when the folder is
+// first asked for (held for the few folders asked for last, within a bound of
+// memory, beside their indexes). What the file held at loading is checked
+// each time: names that read back otherwise count as lost, their records as
+// missing, and the table as no longer fit to be saved (NamesLost()). Names
+// added later, and names the file stores in their "/" form, are held here.
+//
 // Successive keys of the same folder find that folder without looking it up
 // again (the walk asks for the entries of one folder on each side in turn),
 // and a folder's next name is first looked for in the record after the one
@@ -71,8 +80,20 @@ public:
         qint64 Folder = -1;
     };
     FolderRef FolderOf(const QString& folderKey);
-    // Add for a file given by its folder and its name.
-    bool AddFile(const FolderRef& folder, QStringView name, double date, qint32 tag);
+    // Add for a file given by its folder and its name. fileAt, when not
+    // negative, is where the name stands in the list file given to
+    // ReadNamesFrom, in UTF-16 code units from its start (as its own line,
+    // not in the "/" form): the name is then read from there when needed.
+    bool AddFile(const FolderRef& folder, QStringView name, double date, qint32 tag, qint64 fileAt = -1);
+    // The open list file the table is being loaded from (the table keeps a
+    // descriptor of its own until it is emptied), and the end of its
+    // loading.
+    void ReadNamesFrom(int fd);
+    void LoadDone();
+    // Whether names kept in the list file did not read back as they were
+    // loaded (the file changed or could not be read): the records concerned
+    // count as missing, and the table must not be saved.
+    bool NamesLost() const { return m_namesLost; }
     // Gives a file the date, and tag 0; adds it when missing.
     void Upsert(QStringView key, double date);
     void Remove(QStringView key);
@@ -91,13 +112,16 @@ private:
     struct Where;
 
     struct FolderIndex;
+    struct FolderText;
 
     // The place of a key: its root, folder node and name.
     bool locate(QStringView key, Where& where, bool create) const;
     qint64 findRecord(quint32 folder, QStringView name) const;
     // Notes the record findRecord found, and returns it.
     qint64 found(quint32 folder, qint64 record) const;
-    qint64 addRecord(quint32 folder, QStringView name);
+    qint64 addRecord(quint32 folder, QStringView name, qint64 fileAt = -1);
+    // Gives a new record its place in the folder.
+    qint64 placeRecord(quint32 folder, qint64 record, QStringView name);
     // The index of the folder's names, made when it is not held.
     FolderIndex& indexOf(quint32 folder) const;
     bool inFolder(qint64 record, quint32 folder) const;
@@ -107,11 +131,15 @@ private:
     void setTag(qint64 record, int side, qint32 tag);
     qint32 tagOf(qint64 record, int side) const;
     // A record's name: its code units, as Latin-1 bytes or UTF-16.
-    const char* nameData(qint64 record, qsizetype& length, bool& utf16) const;
-    QString nameOf(qint64 record) const;
-    void appendName(qint64 record, QString& text) const;
-    bool sameName(qint64 record, QStringView name) const;
-    quint64 storedHash(qint64 record) const;
+    const char* nameData(quint32 folder, qint64 record, qsizetype& length, bool& utf16) const;
+    QString nameOf(quint32 folder, qint64 record) const;
+    void appendName(quint32 folder, qint64 record, QString& text) const;
+    bool sameName(quint32 folder, qint64 record, QStringView name) const;
+    quint64 storedHash(quint32 folder, qint64 record) const;
+    // The names of a folder read from the list file (none once they are
+    // lost).
+    const FolderText* textOf(quint32 folder) const;
+    void dropFileNames();
 
     QStringList m_roots;
     std::vector<Folder> m_folders;
@@ -122,7 +150,9 @@ private:
     std::unique_ptr<Blocks<qint8>> m_tags;        // two a record; kAbsent for a side not held
     std::unique_ptr<Blocks<quint8>> m_ownSecondDate;
     std::vector<std::unique_ptr<char[]>> m_nameBlocks;
-    qint64 m_nameUsed = 0; // in the last name block
+    qint64 m_nameUsed = 0;     // in the last name block
+    qint64 m_nameCapacity = 0; // of the last name block
+    qint64 m_nameBytes = 0;    // of all name blocks
     qint64 m_records = 0;
     qint64 m_lastAdded = -1; // the record AddFile met last
     mutable qint64 m_lastFound = -1; // the record findRecord found last (records are never removed)
@@ -130,6 +160,22 @@ private:
     mutable std::vector<FolderIndex> m_indexes; // of the folders asked for last
     mutable quint64 m_indexUses = 0;
     QHash<QString, std::pair<qint32, std::optional<double>>> m_outside; // keys below no root
+    // The list file the names of loaded records are read from.
+    int m_file = -1;
+    mutable bool m_namesLost = false;
+    // While loading, the names of the folder whose records the file gives
+    // now: from record First on, every record is the folder's, its name in
+    // Text from Starts[record - First] to Starts[record - First + 1].
+    struct LoadNames {
+        bool Active = false;
+        quint32 Folder = 0;
+        qint64 First = 0;
+        std::vector<quint32> Starts;
+        std::vector<char16_t> Text;
+    } m_load;
+    mutable std::vector<FolderText> m_texts; // of the folders asked for last
+    mutable size_t m_lastText = 0;           // the place in it of the folder asked for last
+    mutable quint64 m_textUses = 0;
     qint64 m_count = 0;
     // The folders of the last keys asked for.
     struct Recent {

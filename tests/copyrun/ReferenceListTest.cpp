@@ -460,8 +460,240 @@ TEST_F(ReferenceListTest, RecordsAcrossThePartsOfALargeListReadAsTheyWere)
         const QString root = QStringLiteral("/srv/Quelle/");
         EXPECT_EQ(keys, (QStringList{root, root + filler, root + "mitte.txt", root + huge, root + "ende.txt"})) << at;
         EXPECT_EQ(list.Item(root + "mitte.txt"), list.Item(root + "ende.txt")) << at;
+        // The table finds the names where they stand in the file.
+        const QByteArray written = ReadAll(listPath());
+        ReferenceTable table;
+        ReferenzlisteLaden(table, false);
+        for (const QString& key : keys)
+            EXPECT_TRUE(table.Has(key)) << at << " " << key.left(20).toStdString();
+        RunState() = RunStateCancelledByUser;
+        ReferenzlisteSpeichern(table, false);
+        RunState() = RunStateRunning;
+        EXPECT_EQ(ReadAll(listPath()), written) << at;
     }
     EXPECT_FALSE(QFile::exists(Paths().ErrorLogFile));
+}
+
+// The records of a saved list, four lines each, for messages that show them.
+QList<QStringList> savedRecords(const QByteArray& bytes)
+{
+    QStringList lines = FromUtf16Le(bytes).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    QList<QStringList> out;
+    for (qsizetype i = 0; i + 4 <= lines.size(); i += 4)
+        out.append(lines.mid(i, 4));
+    return out;
+}
+
+// A list of many folders as the writer lays it out: each folder of the first
+// pair on its target side, then on its source side, the same long names on
+// both but for one name that only the source holds; nameUnits counts the
+// code units of the names of one side.
+QList<QStringList> manyFolderRecords(int folders, int files, qint64& nameUnits)
+{
+    QList<QStringList> r = kRootRecords;
+    nameUnits = 0;
+    int number = 0;
+    for (int d = 0; d < folders; ++d) {
+        for (const char* root : {"0", "2"}) {
+            r.append({"A", root, QString::number(++number), QStringLiteral("Ordner %1").arg(d)});
+            for (int f = 0; f < files; ++f) {
+                const QString name = QStringLiteral("eine recht lange Bezeichnung für die Datei %1 im Ordner %2, "
+                                                    "wie sie Fotos und Berichte tragen.txt")
+                                         .arg(f)
+                                         .arg(d);
+                r.append({"B", QString::number(number), f % 3 ? kSummer : kWinter, name});
+                if (root[0] == '0')
+                    nameUnits += name.size();
+            }
+            if (root[0] == '2')
+                r.append({"B", QString::number(number), kWinter, QStringLiteral("nur hier %1.txt").arg(d)});
+        }
+    }
+    return r;
+}
+
+// A table loaded from a list holds no second copy of the names the file
+// holds, and still finds every one of them, on both sides and in any order,
+// and saves the list as it was.
+TEST_F(ReferenceListTest, ATableReadsItsNamesFromTheListInsteadOfHoldingThem)
+{
+    constexpr int kFolders = 40;
+    constexpr int kFiles = 500;
+    qint64 nameUnits = 0;
+    const QByteArray fixture = records(manyFolderRecords(kFolders, kFiles, nameUnits));
+    for (const bool mark : {false, true}) {
+        // A byte-order mark shifts every name by one code unit.
+        WriteAll(listPath(), mark ? QByteArray("\xFF\xFE") + fixture : fixture);
+        ReferenceTable table;
+        ReferenzlisteLaden(table, false);
+        ASSERT_EQ(table.Count(), 2 * kFolders * (kFiles + 1) + kFolders);
+        // Less than the names of one side would take even as Latin-1.
+        EXPECT_LT(table.Bytes(), size_t(nameUnits) / 2) << mark;
+        auto name = [](int f, int d) {
+            return QStringLiteral("eine recht lange Bezeichnung für die Datei %1 im Ordner %2, wie sie Fotos und "
+                                  "Berichte tragen.txt")
+                .arg(f)
+                .arg(d);
+        };
+        const double summer = ToDateValue(local(2024, 7, 1, 12, 0, 0));
+        // Folders from the last to the first, more of them than are held at
+        // once, each asked for again later.
+        for (int round = 0; round < 2; ++round) {
+            for (int d = kFolders - 1; d >= 0; --d) {
+                const QString target = QStringLiteral("/mnt/Backup/Ziel/Ordner %1/").arg(d);
+                const QString source = QStringLiteral("/srv/Quelle/Ordner %1/").arg(d);
+                for (const int f : {kFiles - 1, 1, 0, kFiles / 2}) {
+                    ASSERT_TRUE(table.Has(target + name(f, d))) << d << " " << f;
+                    ASSERT_TRUE(table.Has(source + name(f, d))) << d << " " << f;
+                    if (f % 3)
+                        EXPECT_EQ(table.Date(source + name(f, d)), summer);
+                    if (round == 1)
+                        table.SetTag(source + name(f, d), 0);
+                }
+                EXPECT_TRUE(table.Has(source + QStringLiteral("nur hier %1.txt").arg(d)));
+                EXPECT_FALSE(table.Has(target + QStringLiteral("nur hier %1.txt").arg(d)));
+                EXPECT_FALSE(table.Has(source + name(kFiles, d)));
+                EXPECT_FALSE(table.Has(source + name(1, d).chopped(1)));
+            }
+        }
+        EXPECT_FALSE(table.NamesLost());
+        RunState() = RunStateCancelledByUser; // every entry is kept
+        ReferenzlisteSpeichern(table, false);
+        EXPECT_EQ(ReadAll(listPath()), fixture) << mark;
+        EXPECT_EQ(table.Count(), 0);
+    }
+    EXPECT_FALSE(QFile::exists(Paths().ErrorLogFile));
+}
+
+// The table reads its names from the file it loaded. One that changed in its
+// place since then reads nothing of what changed: those entries count as
+// missing (a file not in the list is copied, never deleted), and the save
+// leaves no list rather than one made of what can no longer be told. A file
+// put in the list's place is none of the table's business: it saves what it
+// loaded.
+TEST_F(ReferenceListTest, ATableWhoseListChangedUnderItTrustsNothingOfTheChange)
+{
+    qint64 nameUnits = 0;
+    const QList<QStringList> fixture = manyFolderRecords(3, 20, nameUnits);
+    const QByteArray bytes = records(fixture);
+    // A name of the second folder's target side, and one of the first's.
+    const qsizetype folderRecords = 2 + 20 + 20 + 1;
+    const QString changedName = fixture[4 + folderRecords + 1 + 5][3];
+    const QString changed = QStringLiteral("/mnt/Backup/Ziel/Ordner 1/") + changedName;
+    const QString untouched = QStringLiteral("/mnt/Backup/Ziel/Ordner 0/") + fixture[4 + 1 + 5][3];
+    ASSERT_EQ(fixture[4 + folderRecords + 1 + 5][0], "B");
+    ASSERT_EQ(fixture[4 + 1 + 5][0], "B");
+    struct Case {
+        const char* name;
+        bool inPlace;
+    };
+    for (const Case c : {Case{"changed in place", true}, Case{"replaced", false}}) {
+        QFile::remove(Paths().ErrorLogFile);
+        WriteAll(listPath(), bytes);
+        ReferenceTable table;
+        ReferenzlisteLaden(table, false);
+        ASSERT_TRUE(table.Has(untouched));
+        QByteArray other = bytes;
+        const qsizetype at = other.indexOf(Utf16Le(QStringLiteral("\r\n") + changedName + QStringLiteral("\r\n")));
+        ASSERT_GT(at, 0);
+        other[at + 4] = 'Z';
+        if (c.inPlace) {
+            QFile file(listPath());
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_EQ(file.write(other), other.size());
+        } else {
+            WriteAll(listPath() + QStringLiteral(".neu"), other);
+            ASSERT_EQ(::rename(QFile::encodeName(listPath() + QStringLiteral(".neu")).constData(),
+                               QFile::encodeName(listPath()).constData()),
+                      0);
+        }
+        EXPECT_EQ(table.Has(changed), !c.inPlace) << c.name;
+        EXPECT_TRUE(table.Has(untouched)) << c.name;
+        EXPECT_EQ(table.NamesLost(), c.inPlace) << c.name;
+        RunState() = RunStateCancelledByUser;
+        ReferenzlisteSpeichern(table, false);
+        if (c.inPlace) {
+            EXPECT_FALSE(QFile::exists(listPath()));
+            EXPECT_THAT(errorLog().toStdString(), HasSubstr("data corruption [ReadFile2]"));
+        } else {
+            EXPECT_EQ(ReadAll(listPath()), bytes);
+            EXPECT_FALSE(QFile::exists(Paths().ErrorLogFile));
+        }
+    }
+}
+
+// What a run changes in a loaded table gives the list the table always gave
+// for the same changes, record for record: the folders in the order of the
+// list, new ones behind them, each side's entries in the order of its
+// records, what the walk did not meet again dropped.
+TEST_F(ReferenceListTest, ARunsChangesToTheTableSaveAsTheyAlwaysDid)
+{
+    qint64 nameUnits = 0;
+    QList<QStringList> fixture = manyFolderRecords(2, 3, nameUnits);
+    fixture.append({{"A", "0", "5", "x\ny"}, {"B", "5", kSummer, "/0061000a0062"}, {"B", "5", kWinter, "b.txt"}});
+    WriteAll(listPath(), records(fixture));
+    ReferenceTable table;
+    ReferenzlisteLaden(table, false);
+    auto name = [](int f, int d) {
+        return QStringLiteral("eine recht lange Bezeichnung für die Datei %1 im Ordner %2, wie sie Fotos und "
+                              "Berichte tragen.txt")
+            .arg(f)
+            .arg(d);
+    };
+    const QString t0 = QStringLiteral("/mnt/Backup/Ziel/Ordner 0/");
+    const QString s0 = QStringLiteral("/srv/Quelle/Ordner 0/");
+    const QString t1 = QStringLiteral("/mnt/Backup/Ziel/Ordner 1/");
+    const QString s1 = QStringLiteral("/srv/Quelle/Ordner 1/");
+    const double summer = ToDateValue(local(2024, 7, 1, 12, 0, 0));
+    // The walk meets everything but the second file of the first folder's
+    // source side and the first folder's source-only file.
+    for (const QString& folder : {t0, s0, t1, s1}) {
+        table.SetTag(folder, 0);
+        for (int f = 0; f < 3; ++f)
+            if (!(folder == s0 && f == 1))
+                table.SetTag(folder + name(f, folder == t0 || folder == s0 ? 0 : 1), 0);
+    }
+    table.SetTag(s1 + QStringLiteral("nur hier 1.txt"), 0);
+    table.SetTag(QStringLiteral("/mnt/Backup/Ziel/x\ny/"), 0);
+    table.SetTag(QStringLiteral("/mnt/Backup/Ziel/x\ny/a\nb"), 0);
+    // A changed file, one deleted on one side, new files in an old folder and
+    // in a new one.
+    table.Upsert(t1 + name(2, 1), summer + 1);
+    table.Remove(t1 + name(0, 1));
+    table.Add(t0 + QStringLiteral("neu.txt"), summer, 0);
+    table.Add(QStringLiteral("/srv/Quelle/Neu/"), std::nullopt, 0);
+    table.Add(QStringLiteral("/srv/Quelle/Neu/n.txt"), summer, 0);
+    table.Add(QStringLiteral("/mnt/Backup/Ziel/Neu/n.txt"), summer, 0);
+    table.Add(s1 + name(0, 1) + QStringLiteral(".bak"), summer, 0);
+    ReferenzlisteSpeichern(table, false);
+    const QString later = QStringLiteral("454754166666667"); // a day after kSummer
+    EXPECT_EQ(savedRecords(ReadAll(listPath())), (kRootRecords + QList<QStringList>{
+                                                      {"A", "0", "1", "Ordner 0"},
+                                                      {"B", "1", kWinter, name(0, 0)},
+                                                      {"B", "1", kSummer, name(1, 0)},
+                                                      {"B", "1", kSummer, name(2, 0)},
+                                                      {"B", "1", kSummer, "neu.txt"},
+                                                      {"A", "2", "2", "Ordner 0"},
+                                                      {"B", "2", kWinter, name(0, 0)},
+                                                      {"B", "2", kSummer, name(2, 0)},
+                                                      {"A", "0", "3", "Ordner 1"},
+                                                      {"B", "3", kSummer, name(1, 1)},
+                                                      {"B", "3", later, name(2, 1)},
+                                                      {"A", "2", "4", "Ordner 1"},
+                                                      {"B", "4", kWinter, name(0, 1)},
+                                                      {"B", "4", kSummer, name(1, 1)},
+                                                      {"B", "4", kSummer, name(2, 1)},
+                                                      {"B", "4", kWinter, "nur hier 1.txt"},
+                                                      {"B", "4", kSummer, name(0, 1) + ".bak"},
+                                                      {"A", "0", "5", "/0078000a0079"},
+                                                      {"B", "5", kSummer, "/0061000a0062"},
+                                                      {"A", "0", "6", "Neu"},
+                                                      {"B", "6", kSummer, "n.txt"},
+                                                      {"A", "2", "7", "Neu"},
+                                                      {"B", "7", kSummer, "n.txt"},
+                                                  }));
 }
 
 TEST_F(ReferenceListTest, PreviewSavingRule)

@@ -103,23 +103,23 @@ bool CheckDateiKopieren(const ProfileRecord& p, qint64 difference, const QString
         // 0 no second rule, 1 the date rule was evaluated.
         int checkState = 0;
         switch (p.CopyFileRule) {
-        case 2:
-        case 3:
+        case CopyFileRuleNewer:
+        case CopyFileRuleOtherDate:
             checkState = (p.IgnoreExactTimeDiff && ExactTimeOffsetExcuses(p, difference)) ? 0 : 1;
             if (checkState == 1) {
-                if (p.CopyFileRule == 2)
+                if (p.CopyFileRule == CopyFileRuleNewer)
                     copy = p.IgnoreTimeDiff ? double(difference) > t : difference > 0;
                 else
                     copy = p.IgnoreTimeDiff ? double(qAbs(difference)) > t : difference != 0;
             }
             break;
-        case 4:
+        case CopyFileRuleOtherSize:
             copy = sourceSize != targetSize;
             break;
-        case 5:
+        case CopyFileRuleOtherContent:
             copy = contentsDiffer(sourcePath, targetPath);
             break;
-        case 1:
+        case CopyFileRuleAlways:
             copy = true;
             break;
         default:
@@ -159,7 +159,7 @@ bool UseCryptProvider(const ProfileRecord& p)
 {
     if (p.FileContentCompareMethod <= 2)
         return false;
-    return p.CheckContent || p.CompareFileContent || p.CopyFileRule == 5
+    return p.CheckContent || p.CompareFileContent || p.CopyFileRule == CopyFileRuleOtherContent
            || (p.CopyFileRule2 && p.CopyFileRule2Type < 2);
 }
 

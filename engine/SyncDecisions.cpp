@@ -195,7 +195,7 @@ bool FileAgainstFolderFails(const ProfileRecord& p, const SyncPass& pass, bool r
 {
     if (pass.TwoWay())
         return ruleCopies;
-    return ruleCopies || p.CopyFileRule != 0;
+    return ruleCopies || p.CopyFileRule != CopyFileRuleNever;
 }
 
 KindClash DecideKindClash(const ProfileRecord& p, const SyncPass& pass, const ReferenceLookup& refs,

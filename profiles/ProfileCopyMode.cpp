@@ -47,7 +47,7 @@ void LoadCopyMode(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadCo
     p.DeleteFilteredDestData = in.Flag("DeleteFilteredDestData", false);
     p.DeleteFilteredDestDataType = in.Byte("DeleteFilteredDestDataType", 0);
     p.BackupWhenFileWithArchivAttrExist = in.Flag("BackupWhenFileWithArchivAttrExist", false);
-    p.CopyFileRule = in.Byte("CopyFileRule", 2);
+    p.CopyFileRule = in.Byte("CopyFileRule", CopyFileRuleNewer);
     p.CopyFileRule2 = in.Flag("CopyFileRule2", false);
     p.CopyFileRule2Type = in.Byte("CopyFileRule2Type", 0);
     p.DontCreateEmptyFolders = in.Flag("DontCreateEmptyFolders", false);

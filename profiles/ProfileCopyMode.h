@@ -20,6 +20,17 @@ enum ProfileCopyModes : quint8 {
     CopyModeBackup = 5,
 };
 
+// [Options] "CopyFileRule": when a file on both sides is copied over its twin.
+// Any other value never copies.
+enum CopyFileRuleValue : quint8 {
+    CopyFileRuleNever = 0,
+    CopyFileRuleAlways = 1,
+    CopyFileRuleNewer = 2,        // the source is newer beyond the tolerances
+    CopyFileRuleOtherDate = 3,    // the dates differ beyond the tolerances
+    CopyFileRuleOtherSize = 4,
+    CopyFileRuleOtherContent = 5,
+};
+
 // The two modes that copy in both directions.
 inline bool IsTwoWayCopyMode(int mode) { return mode == CopyModeSynchronise || mode == CopyModeFillUp; }
 
@@ -44,7 +55,7 @@ struct ProfileCopyRules {
     bool DeleteFilteredDestData = false;
     quint8 DeleteFilteredDestDataType = 0;
     bool BackupWhenFileWithArchivAttrExist = false;
-    quint8 CopyFileRule = 0;             // 0 never .. 5 contents differ
+    quint8 CopyFileRule = 0;             // see CopyFileRuleValue
     bool CopyFileRule2 = false;
     quint8 CopyFileRule2Type = 0;
     bool DontCreateEmptyFolders = false;

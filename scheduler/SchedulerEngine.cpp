@@ -575,212 +575,269 @@ void SchedulerEngine::Task_START(int index, bool ManualStart)
     QString step = QStringLiteral("1");
     TaskRow& row = Tasks.Model.Row(index);
     try {
-        // Start checks.
-        const QString path = taskPath(row);
-        if (!QFileInfo(path).isFile()) {
-            LogSchedulerLine(TL(1262,
-                                QStringLiteral("Der Task '%1' kann nicht gestartet werden, da die Task-Datei '%2' nicht "
-                                               "gefunden wurde."),
-                                row.taskname, path));
+        double startTime = 0;
+        if (!taskMayStart(row, ManualStart, step, startTime))
             return;
-        }
-        step = QStringLiteral("2");
-        const double startTime = SchedulerNow();
-        row.LastCheck = startTime;
-        writeTaskKey(row, QStringLiteral("LastCheck"), DateValueToE10Text(startTime));
-        row.CancelByUser = 0;
-        if (!ManualStart && row.StartMode == 9)
-            row.Aktivierung = QStringLiteral("1");
-        if (!Mode().IsSchedulerService) {
-            if (row.StartMode == 10)
-                row.SSaverRun = QStringLiteral("1");
-            if (row.StartMode == 11)
-                row.IdleRun = QStringLiteral("1");
-            if (row.SchedulerfensterStart == 1)
-                View.SetWindowState(row.SchedulerfensterStartState, row.SchedulerfensterStartState != 1);
-            if (row.ConfirmTaskstart == 1) {
-                step = QStringLiteral("5.3");
-                const int answer =
-                    View.ConfirmTaskStart(TL(3808, QStringLiteral("Soll der Task '%1' jetzt gestartet werden?"),
-                                             row.taskname),
-                                          Globals().AppTitle, row.ConfirmTaskstartWaittime);
-                if (answer != SchedulerConfirmOk) {
-                    if (answer == SchedulerConfirmTimedOut)
-                        LogSchedulerLine(TL(4070,
-                                            QStringLiteral("Der Start des Tasks '%1' wurde gestoppt, da er vom "
-                                                           "Anwender nicht bestätigt wurde."),
-                                            row.taskname));
-                    else
-                        LogSchedulerLine(
-                            TL(4071, QStringLiteral("Der Start des Tasks '%1' wurde vom Anwender gestoppt."),
-                               row.taskname));
-                    row.CancelByUser = 1;
-                    row.FirstStart = 0;
-                    row.LWstatus = 0;
-                    row.SetCell(QStringLiteral("UberwachungCount1"), 0);
-                    row.SetCell(QStringLiteral("UberwachungCount2"), 0);
-                    row.TaskZeiteinstellungenGeaendert = 1;
-                    return;
-                }
-            }
-        }
-
-        // Preparation.
-        step = QStringLiteral("6");
-        m_RunningTaskNode = row.dateiname;
-        step = QStringLiteral("7");
-        m_shutdownBlockRelease = nullptr;
-        if (CopyState().ShutdownQueried && m_events) {
-            const QString error = ShutdownBlockReasonCreate(*m_events, row.taskname);
-            if (error.isEmpty())
-                m_shutdownBlockRelease = [this] {
-                    if (m_events)
-                        ShutdownBlockReasonDestroy(*m_events);
-                };
-            else
-                LogSchedulerLine(error, 0, false, true);
-        }
-        CurrentTaskName = row.taskname;
-        CurrentTaskLogFile = Tasks.Folder() + row.ProtokollDateiname;
-        CurrentTaskLastLogFile = Tasks.Folder() + row.dateiname.chopped(4) + QStringLiteral("last.txt");
-        QFile::remove(CurrentTaskLastLogFile);
-        Cut_Scheduler_Log();
-        if (row.CutLogFileDays > 0)
-            Cut_Logfile(CurrentTaskLogFile, row.CutLogFileDays, FromDateValue(startTime).date());
-        if (!ManualStart) {
-            row.FirstStart = 0;
-            row.CheckNow = false;
-            row.TaskZeiteinstellungenGeaendert = 1;
-            writeTaskKey(row, QStringLiteral("LastCheckSoll"), QStringLiteral("1"));
-            row.LWstatus = 0;
-            row.Run = 1;
-        }
-        row.COL_LastStart = timeStamp(startTime);
-        Tasks.Model.RowChanged(index);
-        step = QStringLiteral("13");
-        if (row.OrdnerErreichbar == 1) {
-            const QString folder = ReplaceSystemvariablen(row.OrdnerErreichbarOrdner, false);
-            if (!QFileInfo(folder).isDir()) {
-                LogSchedulerLine(TL(1918,
-                                    QStringLiteral("Der Task '%1' wurde nicht gestartet, da der Ordner '%2' nicht "
-                                                   "erreichbar ist."),
-                                    row.taskname, folder),
-                                 kGreen);
-                CurrentTaskName.clear();
-                CurrentTaskLogFile.clear();
-                CurrentTaskLastLogFile.clear();
-                return;
-            }
-        }
+        if (!prepareTaskRun(row, index, ManualStart, startTime, step))
+            return;
 
         // The run proper.
-        step = QStringLiteral("14");
-        Send_Service_State(QStringLiteral("|03|") + row.taskname);
-        TaskRunning = true;
-        SetTaskStatus(1, row, true);
-        // The start window is the task's own or the default one, for the
-        // whole run.
-        m_runPeriod = StartWindowOfRow(row);
-        CurrentExclusionPeriod() = m_runPeriod;
-
-        step = QStringLiteral("16");
+        beginTaskRun(row, step);
         CStringCollection profiles;
-        long entryErrors = 0;
-        TaskLogFiles& logs = RunningTaskLogs();
-        logs.TaskName = row.taskname;
-        logs.LogFile = CurrentTaskLogFile;
-        logs.LastRunLogFile = CurrentTaskLastLogFile;
-        logs.EmailTempLog = Paths().TaskTempLogFile;
-        logs.EmailAktionenVersenden = row.EmailAktionenVersenden;
-        logs.EmailProProfilVersenden = row.EmailProProfilVersenden;
         QStringList entryErrorLines;
-        for (const TaskRow::Profile& p : row.Profiles) {
-            if (p.Name.isEmpty())
-                break;
-            if (!p.Active)
-                continue;
-            QString relative = p.Name;
-            relative.replace(u'\\', u'/');
-            const QString wanted = Paths().ProfileFolder + relative + QStringLiteral(".v4p");
-            const QString file = ResolvePathCase(wanted);
-            if (file.isEmpty() || !QFileInfo(file).isFile()) {
-                entryErrorLines << TL(493, QStringLiteral("Das Profil '%1' konnte nicht gefunden werden."), wanted);
-                ++entryErrors;
-            } else if (!InsideProfileFolder(file)) {
-                entryErrorLines << TL(494, QStringLiteral("Das Profil '%1' muss sich in dem Profil-Ordner '%2' "
-                                                          "befinden!"),
-                                      wanted, Paths().ProfileFolder);
-                ++entryErrors;
-            } else {
-                profiles.Add(file);
-            }
-        }
-        setTaskCommands(true);
-        RunHadChanges() = false;
-        LogProtokoll(QStringLiteral("%="));
-        const QString startLine = ManualStart ? TL(3027, QStringLiteral("Task '%1' manuell gestartet"), row.taskname)
-                                              : TL(2001, QStringLiteral("Task '%1' gestartet"), row.taskname);
-        const SchedulerGroupOptions& o = Options().Scheduler;
-        if (!ManualStart && o.SystrayShowPopup && row.TaskStartShowPopupInfo == 1)
-            View.ShowBalloon(Globals().AppTitle, startLine, 1);
-        int colour = 0;
-        bool bold = true;
-        LogProtokoll(startLine, false, &colour, &bold);
-        // The task's own faults belong to its block, below its start line.
-        for (const QString& line : entryErrorLines)
-            LogSchedulerLine(line, 0, false, true);
-        if (profiles.Count() == 0 && entryErrors == 0)
-            LogSchedulerLine(TL(3026, QStringLiteral("Es ist kein Profil in den Task-Eigenschaften festgelegt!")), 0,
-                             false, true);
-        if (!Mode().IsSchedulerService && o.ShowProgressIndicator) {
-            View.ShowProgressPanel(true);
-            ProcessEvents();
-        }
-        RunningTaskConflictQuestion() = quint8(row.KonfliktNachfrage);
-        if (row.StartMode == 8) {
-            MonitoringCells& c = monitoringCells(row);
-            for (int i = 0; i < 2; ++i) {
-                c.UberwachungCount[i] = 0;
-                if (row.UberwachungKVbeenden == 1) {
-                    FolderMonitoring::CloseFolderWatch(c, i);
-                    c.UberwachungHandle[i] = 0;
-                    c.UberwachungAktiv[i] = false;
-                    row.FirstStart = 0;
-                    c.FirstStart = false;
-                }
-            }
-        }
+        const long entryErrors = collectTaskProfiles(row, profiles, entryErrorLines);
+        announceTaskStart(row, ManualStart, profiles.Count(), entryErrors, entryErrorLines);
         step = QStringLiteral("25");
-        if (row.DelayProfilStart == 1 && row.WaittimeProfilstart > 0) {
-            const double target = Clock().Now() + row.WaittimeProfilstart / 86400.0;
-            while (RunState() == RunStateRunning) {
-                const double now = Clock().Now();
-                if (now >= target)
-                    break;
-                Clock().Pause(250, [] { return RunState() != RunStateRunning; });
-            }
-        }
+        waitBeforeProfiles(row);
         if (row.StartMode == 6)
             writeTaskKey(row, QStringLiteral("StartUpWindowsStartLastStartDate"),
                          QString::number(qint64(std::floor(SchedulerNow()))));
 
         step = QStringLiteral("27");
-        long errorCount = 0;
-        // A stop or a cancel during the wait before the profiles skips them:
-        // the copy engine starts every profile afresh and would not see it.
-        if (RunState() != RunStateStopProfile && RunState() != RunStateCancelledByUser) {
-            bool withoutChaining = row.ProfilverkettungNichtAnwenden == 1;
-            errorCount = Start_Kopiervorgang(profiles, withoutChaining) + entryErrors;
-            m_shutdownBlockRelease = nullptr;
-            Send_Task_Email(errorCount, true);
-        } else if (RunState() == RunStateStopProfile) {
-            // The stop was this task's: the next task runs its profiles.
-            RunState() = RunStateRunning;
-        }
+        const long errorCount = runTaskProfiles(row, profiles, entryErrors);
         endOfRun(index, startTime, errorCount, ManualStart);
     } catch (const std::exception& e) {
         taskRunFailed(index, step, e, ManualStart);
     }
+}
+
+// The start checks: the task file is there, the start is recorded, the
+// start mode's flags are set and, where the task asks for it, the user
+// confirmed the start. False when the task does not start.
+bool SchedulerEngine::taskMayStart(TaskRow& row, bool ManualStart, QString& step, double& startTime)
+{
+    const QString path = taskPath(row);
+    if (!QFileInfo(path).isFile()) {
+        LogSchedulerLine(TL(1262,
+                            QStringLiteral("Der Task '%1' kann nicht gestartet werden, da die Task-Datei '%2' nicht "
+                                           "gefunden wurde."),
+                            row.taskname, path));
+        return false;
+    }
+    step = QStringLiteral("2");
+    startTime = SchedulerNow();
+    row.LastCheck = startTime;
+    writeTaskKey(row, QStringLiteral("LastCheck"), DateValueToE10Text(startTime));
+    row.CancelByUser = 0;
+    if (!ManualStart && row.StartMode == 9)
+        row.Aktivierung = QStringLiteral("1");
+    if (!Mode().IsSchedulerService) {
+        if (row.StartMode == 10)
+            row.SSaverRun = QStringLiteral("1");
+        if (row.StartMode == 11)
+            row.IdleRun = QStringLiteral("1");
+        if (row.SchedulerfensterStart == 1)
+            View.SetWindowState(row.SchedulerfensterStartState, row.SchedulerfensterStartState != 1);
+        if (row.ConfirmTaskstart == 1) {
+            step = QStringLiteral("5.3");
+            const int answer =
+                View.ConfirmTaskStart(TL(3808, QStringLiteral("Soll der Task '%1' jetzt gestartet werden?"),
+                                         row.taskname),
+                                      Globals().AppTitle, row.ConfirmTaskstartWaittime);
+            if (answer != SchedulerConfirmOk) {
+                if (answer == SchedulerConfirmTimedOut)
+                    LogSchedulerLine(TL(4070,
+                                        QStringLiteral("Der Start des Tasks '%1' wurde gestoppt, da er vom "
+                                                       "Anwender nicht bestätigt wurde."),
+                                        row.taskname));
+                else
+                    LogSchedulerLine(
+                        TL(4071, QStringLiteral("Der Start des Tasks '%1' wurde vom Anwender gestoppt."),
+                           row.taskname));
+                row.CancelByUser = 1;
+                row.FirstStart = 0;
+                row.LWstatus = 0;
+                row.SetCell(QStringLiteral("UberwachungCount1"), 0);
+                row.SetCell(QStringLiteral("UberwachungCount2"), 0);
+                row.TaskZeiteinstellungenGeaendert = 1;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The preparation: the running task, the block of the system's shutdown,
+// the task's log files, the marks of a scheduled start, and the folder the
+// task needs. False when that folder cannot be reached.
+bool SchedulerEngine::prepareTaskRun(TaskRow& row, int index, bool ManualStart, double startTime, QString& step)
+{
+    step = QStringLiteral("6");
+    m_RunningTaskNode = row.dateiname;
+    step = QStringLiteral("7");
+    m_shutdownBlockRelease = nullptr;
+    if (CopyState().ShutdownQueried && m_events) {
+        const QString error = ShutdownBlockReasonCreate(*m_events, row.taskname);
+        if (error.isEmpty())
+            m_shutdownBlockRelease = [this] {
+                if (m_events)
+                    ShutdownBlockReasonDestroy(*m_events);
+            };
+        else
+            LogSchedulerLine(error, 0, false, true);
+    }
+    CurrentTaskName = row.taskname;
+    CurrentTaskLogFile = Tasks.Folder() + row.ProtokollDateiname;
+    CurrentTaskLastLogFile = Tasks.Folder() + row.dateiname.chopped(4) + QStringLiteral("last.txt");
+    QFile::remove(CurrentTaskLastLogFile);
+    Cut_Scheduler_Log();
+    if (row.CutLogFileDays > 0)
+        Cut_Logfile(CurrentTaskLogFile, row.CutLogFileDays, FromDateValue(startTime).date());
+    if (!ManualStart) {
+        row.FirstStart = 0;
+        row.CheckNow = false;
+        row.TaskZeiteinstellungenGeaendert = 1;
+        writeTaskKey(row, QStringLiteral("LastCheckSoll"), QStringLiteral("1"));
+        row.LWstatus = 0;
+        row.Run = 1;
+    }
+    row.COL_LastStart = timeStamp(startTime);
+    Tasks.Model.RowChanged(index);
+    step = QStringLiteral("13");
+    if (row.OrdnerErreichbar == 1) {
+        const QString folder = ReplaceSystemvariablen(row.OrdnerErreichbarOrdner, false);
+        if (!QFileInfo(folder).isDir()) {
+            LogSchedulerLine(TL(1918,
+                                QStringLiteral("Der Task '%1' wurde nicht gestartet, da der Ordner '%2' nicht "
+                                               "erreichbar ist."),
+                                row.taskname, folder),
+                             kGreen);
+            CurrentTaskName.clear();
+            CurrentTaskLogFile.clear();
+            CurrentTaskLastLogFile.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+// The task counts as running from here: the service tool, the status, the
+// start window and the log files of the run know it.
+void SchedulerEngine::beginTaskRun(TaskRow& row, QString& step)
+{
+    step = QStringLiteral("14");
+    Send_Service_State(QStringLiteral("|03|") + row.taskname);
+    TaskRunning = true;
+    SetTaskStatus(1, row, true);
+    // The start window is the task's own or the default one, for the
+    // whole run.
+    m_runPeriod = StartWindowOfRow(row);
+    CurrentExclusionPeriod() = m_runPeriod;
+
+    step = QStringLiteral("16");
+    TaskLogFiles& logs = RunningTaskLogs();
+    logs.TaskName = row.taskname;
+    logs.LogFile = CurrentTaskLogFile;
+    logs.LastRunLogFile = CurrentTaskLastLogFile;
+    logs.EmailTempLog = Paths().TaskTempLogFile;
+    logs.EmailAktionenVersenden = row.EmailAktionenVersenden;
+    logs.EmailProProfilVersenden = row.EmailProProfilVersenden;
+}
+
+// The task's active profiles that are found inside the profile folder, in
+// their order; each of the others gives an error line. Returns the number of
+// those errors.
+long SchedulerEngine::collectTaskProfiles(const TaskRow& row, CStringCollection& profiles, QStringList& errorLines)
+{
+    long errors = 0;
+    for (const TaskRow::Profile& p : row.Profiles) {
+        if (p.Name.isEmpty())
+            break;
+        if (!p.Active)
+            continue;
+        QString relative = p.Name;
+        relative.replace(u'\\', u'/');
+        const QString wanted = Paths().ProfileFolder + relative + QStringLiteral(".v4p");
+        const QString file = ResolvePathCase(wanted);
+        if (file.isEmpty() || !QFileInfo(file).isFile()) {
+            errorLines << TL(493, QStringLiteral("Das Profil '%1' konnte nicht gefunden werden."), wanted);
+            ++errors;
+        } else if (!InsideProfileFolder(file)) {
+            errorLines << TL(494, QStringLiteral("Das Profil '%1' muss sich in dem Profil-Ordner '%2' "
+                                                      "befinden!"),
+                                  wanted, Paths().ProfileFolder);
+            ++errors;
+        } else {
+            profiles.Add(file);
+        }
+    }
+    return errors;
+}
+
+// The start line and the task's own faults in the log, the balloon, the
+// progress panel, the conflict question, and the folder watch of a
+// monitoring task counted afresh.
+void SchedulerEngine::announceTaskStart(TaskRow& row, bool ManualStart, int profileCount, long entryErrors,
+                                        const QStringList& entryErrorLines)
+{
+    setTaskCommands(true);
+    RunHadChanges() = false;
+    LogProtokoll(QStringLiteral("%="));
+    const QString startLine = ManualStart ? TL(3027, QStringLiteral("Task '%1' manuell gestartet"), row.taskname)
+                                          : TL(2001, QStringLiteral("Task '%1' gestartet"), row.taskname);
+    const SchedulerGroupOptions& o = Options().Scheduler;
+    if (!ManualStart && o.SystrayShowPopup && row.TaskStartShowPopupInfo == 1)
+        View.ShowBalloon(Globals().AppTitle, startLine, 1);
+    int colour = 0;
+    bool bold = true;
+    LogProtokoll(startLine, false, &colour, &bold);
+    // The task's own faults belong to its block, below its start line.
+    for (const QString& line : entryErrorLines)
+        LogSchedulerLine(line, 0, false, true);
+    if (profileCount == 0 && entryErrors == 0)
+        LogSchedulerLine(TL(3026, QStringLiteral("Es ist kein Profil in den Task-Eigenschaften festgelegt!")), 0,
+                         false, true);
+    if (!Mode().IsSchedulerService && o.ShowProgressIndicator) {
+        View.ShowProgressPanel(true);
+        ProcessEvents();
+    }
+    RunningTaskConflictQuestion() = quint8(row.KonfliktNachfrage);
+    if (row.StartMode == 8) {
+        MonitoringCells& c = monitoringCells(row);
+        for (int i = 0; i < 2; ++i) {
+            c.UberwachungCount[i] = 0;
+            if (row.UberwachungKVbeenden == 1) {
+                FolderMonitoring::CloseFolderWatch(c, i);
+                c.UberwachungHandle[i] = 0;
+                c.UberwachungAktiv[i] = false;
+                row.FirstStart = 0;
+                c.FirstStart = false;
+            }
+        }
+    }
+}
+
+// The task's delay before its profiles, which a stop or a cancel ends.
+void SchedulerEngine::waitBeforeProfiles(const TaskRow& row)
+{
+    if (row.DelayProfilStart == 1 && row.WaittimeProfilstart > 0) {
+        const double target = Clock().Now() + row.WaittimeProfilstart / 86400.0;
+        while (RunState() == RunStateRunning) {
+            const double now = Clock().Now();
+            if (now >= target)
+                break;
+            Clock().Pause(250, [] { return RunState() != RunStateRunning; });
+        }
+    }
+}
+
+// The profiles' copy run, unless a stop or a cancel came first; returns the
+// run's errors with the task's own.
+long SchedulerEngine::runTaskProfiles(const TaskRow& row, CStringCollection& profiles, long entryErrors)
+{
+    long errorCount = 0;
+    // A stop or a cancel during the wait before the profiles skips them:
+    // the copy engine starts every profile afresh and would not see it.
+    if (RunState() != RunStateStopProfile && RunState() != RunStateCancelledByUser) {
+        bool withoutChaining = row.ProfilverkettungNichtAnwenden == 1;
+        errorCount = Start_Kopiervorgang(profiles, withoutChaining) + entryErrors;
+        m_shutdownBlockRelease = nullptr;
+        Send_Task_Email(errorCount, true);
+    } else if (RunState() == RunStateStopProfile) {
+        // The stop was this task's: the next task runs its profiles.
+        RunState() = RunStateRunning;
+    }
+    return errorCount;
 }
 
 void SchedulerEngine::endOfRun(int index, double startTime, long errorCount, bool manualStart)

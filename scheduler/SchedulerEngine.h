@@ -232,6 +232,15 @@ private:
     // Runs the activated tasks of start mode 5 for the kind of end, each in
     // its start window, in grid order.
     void runWindowsEndTasks(long kind);
+    // The steps of Task_START; step is the step number its error report names.
+    bool taskMayStart(TaskRow& row, bool manualStart, QString& step, double& startTime);
+    bool prepareTaskRun(TaskRow& row, int index, bool manualStart, double startTime, QString& step);
+    void beginTaskRun(TaskRow& row, QString& step);
+    long collectTaskProfiles(const TaskRow& row, CStringCollection& profiles, QStringList& errorLines);
+    void announceTaskStart(TaskRow& row, bool manualStart, int profileCount, long entryErrors,
+                           const QStringList& entryErrorLines);
+    void waitBeforeProfiles(const TaskRow& row);
+    long runTaskProfiles(const TaskRow& row, CStringCollection& profiles, long entryErrors);
     void taskRunFailed(int row, const QString& step, const std::exception& e, bool manualStart);
     void endOfRun(int row, double startTime, long errorCount, bool manualStart);
     void setTaskCommands(bool running);

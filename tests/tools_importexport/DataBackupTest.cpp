@@ -663,3 +663,67 @@ TEST_F(DataBackupTest, FullFileSystemsLeaveEverythingAsItWas)
         EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
     }
 }
+
+TEST_F(DataBackupTest, AnImportLogsAndReportsItsStepsInOrder)
+{
+    // A found group, a group with a file left out for a link, a group the
+    // archive does not hold.
+    const QString profiles = Paths().ProfileFolder;
+    QTemporaryDir outside;
+    put(outside.filePath(QStringLiteral("keep.txt")), "outside");
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("keep.txt")), profiles + QStringLiteral("leaf.v4p")));
+    const QString zip = makeZip(QStringLiteral("steps.zip"),
+                                {entry(QStringLiteral("Task/1.v4t"), QStringLiteral("t")),
+                                 entry(QStringLiteral("profile/fine.v4p"), QStringLiteral("fine")),
+                                 entry(QStringLiteral("profile/leaf.v4p"), QStringLiteral("leaf"))});
+    BackupGroupChoice c;
+    c.Tasks = c.Profiles = c.Scripts = true;
+    DataImport i;
+    i.Choice = c;
+    i.ArchivePath = zip;
+    QStringList log;
+    QStringList events;
+    i.Log = [&](const QString& line) { log << line; };
+    i.Progress = [&](const QString& step, int percent) { events << step + QStringLiteral(" %1").arg(percent); };
+    i.Swapped = [&](const QString& target) { events << QStringLiteral("swapped ") + target; };
+    ASSERT_TRUE(i.Run()) << log.join(u'\n').toStdString();
+
+    const auto step = [](const char* group, const QString& folder) {
+        return QStringLiteral("Importiere '%1' nach '%2'").arg(QString::fromUtf8(group), folder);
+    };
+    const QString data = Paths().DataFolder;
+    EXPECT_EQ(log, (QStringList{
+                       QString(50, u'-'),
+                       QStringLiteral("Sicherungsdatei: ") + zip,
+                       step("Tasks", data),
+                       step("Profile", data),
+                       step("VB-Skripte", Paths().MachineDataFolder),
+                       QStringLiteral("Die Sicherungsdaten 'VB-Skripte' konnten in der Sicherungsdatei nicht gefunden "
+                                      "werden!"),
+                       QStringLiteral("Importiert: Task/1.v4t"),
+                       QStringLiteral("Importiert: profile/fine.v4p"),
+                       QStringLiteral("Die Datei '%1leaf.v4p' wurde übersprungen: Der Pfad führt über eine symbolische "
+                                      "Verknüpfung.")
+                           .arg(profiles),
+                       QStringLiteral("Dateien importiert: 1"),
+                       QStringLiteral("Dateien importiert: 1"),
+                       QStringLiteral("Dateien übersprungen: 1"),
+                       QStringLiteral("Es wurden insgesamt 2 Dateien importiert."),
+                   }))
+        << log.join(u'\n').toStdString();
+    // Progress counts the bytes of every planned file, the skipped one too;
+    // the swap follows the extraction.
+    EXPECT_EQ(events, (QStringList{
+                          step("Tasks", data) + QStringLiteral(" 11"),
+                          step("Profile", data) + QStringLiteral(" 55"),
+                          step("Profile", data) + QStringLiteral(" 100"),
+                          QStringLiteral("swapped ") + Paths().TaskFolder + QStringLiteral("1.v4t"),
+                          QStringLiteral("swapped ") + profiles + QStringLiteral("fine.v4p"),
+                      }))
+        << events.join(u'\n').toStdString();
+    EXPECT_EQ(i.FilesImported(), 2);
+    EXPECT_TRUE(i.RestartNeeded());
+    EXPECT_FALSE(i.StagingFolder().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(i.StagingFolder()));
+    EXPECT_FALSE(SettingsRestored());
+}

@@ -19,8 +19,18 @@ enum class StartKind : int {
     CommandLineRun = 3,  // the command-line run window ("-h")
 };
 
+// The values of RunMode::RunModeIndex; window titles and tray notices are
+// chosen by them.
+namespace RunModeIndexes {
+constexpr int MainWindow = 0;
+constexpr int Scheduler = 1;
+constexpr int ServiceTool = 2;
+constexpr int SchedulerService = 3;
+constexpr int ProfileManager = 4; // a title only; no start chooses it
+} // namespace RunModeIndexes
+
 struct RunMode {
-    int RunModeIndex = 0;          // 0 main window, 1 scheduler, 2 service tool, 3 scheduler service
+    int RunModeIndex = RunModeIndexes::MainWindow;
     StartMode Start = StartMode::None;
     StartKind Kind = StartKind::MainWindow;
     bool IsMainWindow = false;

@@ -275,47 +275,267 @@ QString DueTest::Timer_GetNextStart_Monthly(TaskRow& row, const Moment& m, Resul
     return r.Text;
 }
 
-void DueTest::modeRule(TaskRow& row, const Moment& m, double now, Result& r)
+namespace {
+
+using Moment = DueTest::Moment;
+using Result = DueTest::Result;
+
+// Once: due in its window on its day; "Never" once that passed or it ran.
+void onceRule(TaskRow& row, const Moment& m, Result& r)
 {
-    const qint64 tol = secs(row.Toleranz);
-    switch (row.StartMode) {
-    case StartModeOnce: {
-        const qint64 startDay = qint64(std::floor(row.StartDate));
-        if (startDay * kDay + m.WindowEnd < m.Now || m.Unchanged || m.Today > startDay
-            || (m.TimeOfDay > m.WindowEnd && m.Today == startDay)) {
-            r.Text = TL(1982, QStringLiteral("Nie"));
-            r.NextStart = 1;
-            break;
-        }
-        if (m.Today == startDay) {
-            r.Text = timeText(m.StartTime);
-            r.NextStart = value(m.Today * kDay + m.StartTime);
-            r.TodayFlag = true;
-        } else if (startDay == m.Today + 1) {
-            r.Text = timeText(m.StartTime);
-            r.NextStart = value(startDay * kDay + m.StartTime);
-            r.TomorrowFlag = true;
-        } else {
-            r.Text = dateTimeText(startDay * kDay + m.StartTime);
-            r.NextStart = value(startDay * kDay + m.StartTime);
-        }
-        if (m.Today == startDay && inWindow(m.TimeOfDay, m.StartTime, m.WindowEnd))
-            row.CheckNow = true;
-        break;
+    const qint64 startDay = qint64(std::floor(row.StartDate));
+    if (startDay * kDay + m.WindowEnd < m.Now || m.Unchanged || m.Today > startDay
+        || (m.TimeOfDay > m.WindowEnd && m.Today == startDay)) {
+        r.Text = TL(1982, QStringLiteral("Nie"));
+        r.NextStart = 1;
+        return;
     }
-    case StartModeDaily:
-        if (m.TimeOfDay > m.WindowEnd || (m.LastDay == m.Today && m.LastTime >= m.StartTime && m.Unchanged)) {
-            r.Text = timeText(m.StartTime);
-            r.TomorrowFlag = true;
-            r.NextStart = value((m.Today + 1) * kDay + m.StartTime);
-            break;
-        }
+    if (m.Today == startDay) {
         r.Text = timeText(m.StartTime);
         r.NextStart = value(m.Today * kDay + m.StartTime);
         r.TodayFlag = true;
-        if (inWindow(m.TimeOfDay, m.StartTime, m.WindowEnd)
-            || ((m.Today - 1) * kDay + m.WindowEnd > m.Now && m.LastDay != m.Today - 1 && m.TimeOfDay < m.LastTime))
+    } else if (startDay == m.Today + 1) {
+        r.Text = timeText(m.StartTime);
+        r.NextStart = value(startDay * kDay + m.StartTime);
+        r.TomorrowFlag = true;
+    } else {
+        r.Text = dateTimeText(startDay * kDay + m.StartTime);
+        r.NextStart = value(startDay * kDay + m.StartTime);
+    }
+    if (m.Today == startDay && inWindow(m.TimeOfDay, m.StartTime, m.WindowEnd))
+        row.CheckNow = true;
+}
+
+// Daily: today's window unless it closed or today's start is done, then
+// tomorrow's; yesterday's window may still reach into the morning.
+void dailyRule(TaskRow& row, const Moment& m, Result& r)
+{
+    if (m.TimeOfDay > m.WindowEnd || (m.LastDay == m.Today && m.LastTime >= m.StartTime && m.Unchanged)) {
+        r.Text = timeText(m.StartTime);
+        r.TomorrowFlag = true;
+        r.NextStart = value((m.Today + 1) * kDay + m.StartTime);
+        return;
+    }
+    r.Text = timeText(m.StartTime);
+    r.NextStart = value(m.Today * kDay + m.StartTime);
+    r.TodayFlag = true;
+    if (inWindow(m.TimeOfDay, m.StartTime, m.WindowEnd)
+        || ((m.Today - 1) * kDay + m.WindowEnd > m.Now && m.LastDay != m.Today - 1 && m.TimeOfDay < m.LastTime))
+        row.CheckNow = true;
+}
+
+// The interval rule's values for one pass, in seconds of the day.
+struct IntervalDay {
+    qint64 Interval = 0;
+    qint64 Tolerance = 0;
+    qint64 First = 0;     // the start time, the day's first slot
+    qint64 End = 0;       // the end time; 0: the slots run to midnight
+    qint64 Slot = 0;      // the first slot whose window is still open
+    bool SlotLeft = false; // that slot starts before the day ends
+};
+
+// Today's current slot: the first whose window has not closed, or the one
+// after when the last start fell into its window.
+IntervalDay intervalDay(const TaskRow& row, const Moment& m)
+{
+    IntervalDay d;
+    d.Interval = std::max<qint64>(1, secs(row.Intervall));
+    d.Tolerance = secs(row.Toleranz);
+    d.End = secs(row.EndTime) % kDay;
+    d.First = m.StartTime;
+    d.Slot = d.First;
+    while (m.TimeOfDay >= d.Slot + d.Tolerance)
+        d.Slot += d.Interval;
+    d.SlotLeft = double(d.Slot) <= 0.99999 * double(kDay);
+    // A task that never started has no last start in any slot (its
+    // time of day 0 would otherwise take the 00:00 slot).
+    if (d.SlotLeft && m.LastStart != 0 && m.LastTime >= d.Slot && d.Slot + d.Tolerance >= m.LastTime)
+        d.Slot += d.Interval;
+    return d;
+}
+
+void dueInSlot(TaskRow& row, const IntervalDay& d, qint64 slot, qint64 t)
+{
+    if (inWindow(t, slot, slot + d.Tolerance))
+        row.CheckNow = true;
+}
+
+// Slots from the start time to midnight.
+qint64 openEndedIntervalNext(TaskRow& row, const Moment& m, const IntervalDay& d, Result& r)
+{
+    r.TodayFlag = true;
+    if (m.TimeOfDay < d.First) {
+        r.Text = timeText(d.First);
+        return m.Today * kDay + d.First;
+    }
+    r.Text = timeText(d.Slot);
+    dueInSlot(row, d, d.Slot, m.TimeOfDay);
+    return m.Today * kDay + d.Slot;
+}
+
+// Slots from the start time to the end time of the same day.
+qint64 sameDayIntervalNext(TaskRow& row, const Moment& m, const IntervalDay& d, Result& r)
+{
+    if (d.Slot <= d.End + d.Tolerance && m.TimeOfDay >= d.First) {
+        r.TodayFlag = true;
+        r.Text = timeText(d.Slot);
+        dueInSlot(row, d, d.Slot, m.TimeOfDay);
+        return m.Today * kDay + d.Slot;
+    }
+    if (m.TimeOfDay < d.First) {
+        r.TodayFlag = true;
+        r.Text = timeText(d.First);
+        return m.Today * kDay + d.First;
+    }
+    const qint64 next = (m.Today + 1) * kDay + d.First;
+    r.Text = dateTimeText(next);
+    return next;
+}
+
+// Slots from the start time past midnight to the end time next morning:
+// before the end time the slots are those of yesterday evening's window.
+qint64 overnightIntervalNext(TaskRow& row, const Moment& m, const IntervalDay& d, Result& r)
+{
+    r.TodayFlag = true;
+    if (m.TimeOfDay > d.First) {
+        r.Text = timeText(d.Slot);
+        dueInSlot(row, d, d.Slot, m.TimeOfDay);
+        return m.Today * kDay + d.Slot;
+    }
+    if (m.TimeOfDay >= d.End) {
+        r.Text = timeText(d.First);
+        return m.Today * kDay + d.First;
+    }
+    const qint64 todayEnd = m.Today * kDay + d.End;
+    qint64 s = (m.Today - 1) * kDay + d.First;
+    while (s + d.Tolerance <= m.Now) {
+        if (s > todayEnd) {
+            s = m.Today * kDay + d.First;
+            break;
+        }
+        s += d.Interval;
+    }
+    if (m.LastStart >= s && s + d.Tolerance >= m.LastStart)
+        s += d.Interval;
+    if (s > todayEnd) {
+        r.Text = timeText(d.First);
+        return m.Today * kDay + d.First;
+    }
+    r.Text = timeText(s);
+    dueInSlot(row, d, s, m.Now);
+    return s;
+}
+
+// The next slot, in seconds since day 0, before the weekday mask.
+qint64 intervalNext(TaskRow& row, const Moment& m, const IntervalDay& d, Result& r)
+{
+    if (!d.SlotLeft) {
+        const qint64 next = (m.Today + 1) * kDay + d.First;
+        r.Text = dateTimeText(next);
+        return next;
+    }
+    if (d.End == 0)
+        return openEndedIntervalNext(row, m, d, r);
+    if (d.First <= d.End)
+        return sameDayIntervalNext(row, m, d, r);
+    return overnightIntervalNext(row, m, d, r);
+}
+
+// Interval: the next slot, then the weekday mask: a slot on an unmarked
+// weekday moves to the start time of the next marked day and is not due.
+void intervalRule(TaskRow& row, const Moment& m, Result& r)
+{
+    const IntervalDay d = intervalDay(row, m);
+    qint64 next = intervalNext(row, m, d, r);
+    qint64 nextDay = floorDiv(next, kDay);
+    const int wd = weekdayOfDay(nextDay);
+    if (wd <= row.wt.size() && row.wt[wd - 1] == u'0') {
+        r.TodayFlag = false;
+        row.CheckNow = false;
+        for (int i = 1; i <= 6; ++i) {
+            const int w = weekdayOfDay(nextDay + i);
+            if (w <= row.wt.size() && row.wt[w - 1] == u'1') {
+                next = (nextDay + i) * kDay + d.First;
+                r.Text = dateTimeText(next);
+                break;
+            }
+        }
+        nextDay = floorDiv(next, kDay);
+    }
+    if (nextDay - 1 == m.Today) {
+        r.TomorrowFlag = true;
+        r.Text = timeText(next);
+    }
+    r.NextStart = value(next);
+}
+
+} // namespace
+
+// System start: due with "-ws", or in the service within the tolerance after
+// boot, on the first start (once a day when so set).
+void DueTest::systemStartRule(TaskRow& row, const Moment& m, Result& r) const
+{
+    r.NextStart = 2;
+    const qint64 tol = secs(row.Toleranz);
+    const bool candidate = row.FirstStart == 1
+                           && (row.WindowsStartOnlyOnce != 1
+                               || double(m.Today) > row.WindowsStartLastStartDate.trimmed().toDouble());
+    if (candidate && (LogOnStart || (ServiceMode && qint64(Clock().UpTimeMs() / 1000) < tol)))
+        row.CheckNow = true;
+}
+
+// Connection: due when the path comes back after it was gone.
+void DueTest::connectionRule(TaskRow& row, Result& r) const
+{
+    const QString path = ReplaceSystemvariablen ? ReplaceSystemvariablen(row.LWV) : row.LWV;
+    if (Check_Connection && Check_Connection(path)) {
+        if (row.LWstatus == 1)
             row.CheckNow = true;
+    } else {
+        row.LWstatus = 1;
+        r.Text = TL(3621, QStringLiteral("Warte auf Verbindung"));
+    }
+}
+
+// Screen saver: due once while it runs, in a scheduler that has a desktop.
+void DueTest::screenSaverRule(TaskRow& row) const
+{
+    if (!SchedulingActive || ServiceMode)
+        return;
+    if (Timer_CheckScreenSaver && Timer_CheckScreenSaver()) {
+        if (row.SSaverRun.isEmpty())
+            row.CheckNow = true;
+    } else {
+        row.SSaverRun.clear();
+    }
+}
+
+// System idle: due once per idle period past the threshold; before it, the
+// time still to wait.
+void DueTest::idleRule(TaskRow& row, Result& r) const
+{
+    if (!SchedulingActive || ServiceMode)
+        return;
+    const qint64 idle = GetIdleTimeSeconds ? GetIdleTimeSeconds() : 0;
+    if (idle <= 0) {
+        row.IdleRun.clear();
+    } else if (row.IdleRun.isEmpty()) {
+        const qint64 threshold = secs(row.Intervall);
+        if (idle > threshold)
+            row.CheckNow = true;
+        else
+            r.Text = FormatIdleTime ? FormatIdleTime(threshold - idle) : QString::number(threshold - idle);
+    }
+}
+
+void DueTest::modeRule(TaskRow& row, const Moment& m, double now, Result& r)
+{
+    switch (row.StartMode) {
+    case StartModeOnce:
+        onceRule(row, m, r);
+        break;
+    case StartModeDaily:
+        dailyRule(row, m, r);
         break;
     case StartModeWeekly:
         Timer_GetNextStart_Weekly(row, m, r);
@@ -324,129 +544,19 @@ void DueTest::modeRule(TaskRow& row, const Moment& m, double now, Result& r)
         if (!row.MonthDays.isEmpty() || !row.MonthWeekdays.isEmpty())
             Timer_GetNextStart_Monthly(row, m, r);
         break;
-    case StartModeInterval: {
-        const qint64 interval = std::max<qint64>(1, secs(row.Intervall));
-        const qint64 endT = secs(row.EndTime) % kDay;
-        const qint64 st = m.StartTime;
-        qint64 slot = st;
-        while (m.TimeOfDay >= slot + tol)
-            slot += interval;
-        const bool slotLeft = double(slot) <= 0.99999 * double(kDay);
-        // A task that never started has no last start in any slot (its
-        // time of day 0 would otherwise take the 00:00 slot).
-        if (slotLeft && m.LastStart != 0 && m.LastTime >= slot && slot + tol >= m.LastTime)
-            slot += interval;
-        qint64 next = 0;
-        auto due = [&](qint64 from, qint64 t) {
-            if (inWindow(t, from, from + tol))
-                row.CheckNow = true;
-        };
-        if (!slotLeft) {
-            next = (m.Today + 1) * kDay + st;
-            r.Text = dateTimeText(next);
-        } else if (endT == 0) {
-            r.TodayFlag = true;
-            if (m.TimeOfDay < st) {
-                r.Text = timeText(st);
-                next = m.Today * kDay + st;
-            } else {
-                r.Text = timeText(slot);
-                next = m.Today * kDay + slot;
-                due(slot, m.TimeOfDay);
-            }
-        } else if (st <= endT) {
-            if (slot <= endT + tol && m.TimeOfDay >= st) {
-                r.TodayFlag = true;
-                r.Text = timeText(slot);
-                next = m.Today * kDay + slot;
-                due(slot, m.TimeOfDay);
-            } else if (m.TimeOfDay < st) {
-                r.TodayFlag = true;
-                r.Text = timeText(st);
-                next = m.Today * kDay + st;
-            } else {
-                next = (m.Today + 1) * kDay + st;
-                r.Text = dateTimeText(next);
-            }
-        } else {
-            r.TodayFlag = true;
-            if (m.TimeOfDay > st) {
-                r.Text = timeText(slot);
-                next = m.Today * kDay + slot;
-                due(slot, m.TimeOfDay);
-            } else if (m.TimeOfDay < endT) {
-                const qint64 todayEnd = m.Today * kDay + endT;
-                qint64 s = (m.Today - 1) * kDay + st;
-                while (s + tol <= m.Now) {
-                    if (s > todayEnd) {
-                        s = m.Today * kDay + st;
-                        break;
-                    }
-                    s += interval;
-                }
-                if (m.LastStart >= s && s + tol >= m.LastStart)
-                    s += interval;
-                if (s > todayEnd) {
-                    r.Text = timeText(st);
-                    next = m.Today * kDay + st;
-                } else {
-                    r.Text = timeText(s);
-                    next = s;
-                    due(s, m.Now);
-                }
-            } else {
-                r.Text = timeText(st);
-                next = m.Today * kDay + st;
-            }
-        }
-        // The weekday mask.
-        qint64 nextDay = floorDiv(next, kDay);
-        const int wd = weekdayOfDay(nextDay);
-        if (wd <= row.wt.size() && row.wt[wd - 1] == u'0') {
-            r.TodayFlag = false;
-            row.CheckNow = false;
-            for (int i = 1; i <= 6; ++i) {
-                const int w = weekdayOfDay(nextDay + i);
-                if (w <= row.wt.size() && row.wt[w - 1] == u'1') {
-                    next = (nextDay + i) * kDay + st;
-                    r.Text = dateTimeText(next);
-                    break;
-                }
-            }
-            nextDay = floorDiv(next, kDay);
-        }
-        if (nextDay - 1 == m.Today) {
-            r.TomorrowFlag = true;
-            r.Text = timeText(next);
-        }
-        r.NextStart = value(next);
+    case StartModeInterval:
+        intervalRule(row, m, r);
         break;
-    }
     case StartModeSessionEnd:
         r.Text = row.COL_StartMode;
         r.NextStart = 3;
         break;
-    case StartModeSystemStart: {
-        r.NextStart = 2;
-        const bool candidate = row.FirstStart == 1
-                               && (row.WindowsStartOnlyOnce != 1
-                                   || double(m.Today) > row.WindowsStartLastStartDate.trimmed().toDouble());
-        if (candidate
-            && (LogOnStart || (ServiceMode && qint64(Clock().UpTimeMs() / 1000) < tol)))
-            row.CheckNow = true;
+    case StartModeSystemStart:
+        systemStartRule(row, m, r);
         break;
-    }
-    case StartModeConnection: {
-        const QString path = ReplaceSystemvariablen ? ReplaceSystemvariablen(row.LWV) : row.LWV;
-        if (Check_Connection && Check_Connection(path)) {
-            if (row.LWstatus == 1)
-                row.CheckNow = true;
-        } else {
-            row.LWstatus = 1;
-            r.Text = TL(3621, QStringLiteral("Warte auf Verbindung"));
-        }
+    case StartModeConnection:
+        connectionRule(row, r);
         break;
-    }
     case StartModeWatch:
         if (Timer_GetNextStart_Monitoring)
             r.Text = Timer_GetNextStart_Monitoring(row, now, row.Intervall);
@@ -456,28 +566,10 @@ void DueTest::modeRule(TaskRow& row, const Moment& m, double now, Result& r)
             row.CheckNow = true;
         break;
     case StartModeScreenSaver:
-        if (SchedulingActive && !ServiceMode) {
-            if (Timer_CheckScreenSaver && Timer_CheckScreenSaver()) {
-                if (row.SSaverRun.isEmpty())
-                    row.CheckNow = true;
-            } else {
-                row.SSaverRun.clear();
-            }
-        }
+        screenSaverRule(row);
         break;
     case StartModeSystemIdle:
-        if (SchedulingActive && !ServiceMode) {
-            const qint64 idle = GetIdleTimeSeconds ? GetIdleTimeSeconds() : 0;
-            if (idle <= 0) {
-                row.IdleRun.clear();
-            } else if (row.IdleRun.isEmpty()) {
-                const qint64 threshold = secs(row.Intervall);
-                if (idle > threshold)
-                    row.CheckNow = true;
-                else
-                    r.Text = FormatIdleTime ? FormatIdleTime(threshold - idle) : QString::number(threshold - idle);
-            }
-        }
+        idleRule(row, r);
         break;
     case StartModeWakeUp:
         if (Resumed)

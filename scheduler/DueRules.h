@@ -100,5 +100,11 @@ private:
     bool weekMarked(qint64 day, const QString& weeks, bool unknownMarked) const;
     bool weeklyDay(const TaskRow& row, qint64 day) const;
     bool monthlyDay(const TaskRow& row, qint64 day) const;
+    // The start mode's rule: whether the row is due now, its next start and
+    // the text for it.
     void modeRule(TaskRow& row, const Moment& m, double now, Result& r);
+    void systemStartRule(TaskRow& row, const Moment& m, Result& r) const;
+    void connectionRule(TaskRow& row, Result& r) const;
+    void screenSaverRule(TaskRow& row) const;
+    void idleRule(TaskRow& row, Result& r) const;
 };

@@ -171,7 +171,7 @@ int startProgram(bool withoutDisplay)
         if (!Calls().InstallService)
             return noDisplay();
         m.IsServiceTool = true;
-        m.RunModeIndex = 2;
+        m.RunModeIndex = RunModeIndexes::ServiceTool;
         m.Start = StartMode::ServiceTool;
         return Calls().InstallService();
     }
@@ -235,9 +235,9 @@ bool ModeWithoutWindow()
 namespace {
 
 constexpr FirstSwitchMode kFirstSwitchModes[] = {
-    {"-NTD", 3, &RunMode::IsSchedulerService, true, StartKind::SchedulerService},
-    {"-ST", 2, &RunMode::IsServiceTool, false, StartKind::MainWindow},
-    {"-S", 1, &RunMode::IsScheduler, true, StartKind::Scheduler},
+    {"-NTD", RunModeIndexes::SchedulerService, &RunMode::IsSchedulerService, true, StartKind::SchedulerService},
+    {"-ST", RunModeIndexes::ServiceTool, &RunMode::IsServiceTool, false, StartKind::MainWindow},
+    {"-S", RunModeIndexes::Scheduler, &RunMode::IsScheduler, true, StartKind::Scheduler},
 };
 
 } // namespace
@@ -259,7 +259,7 @@ void ChooseRunModeFromFirstSwitch(const QString& arguments)
         if (mode->SetsKind)
             m.Kind = mode->Kind;
     } else {
-        m.RunModeIndex = 0;
+        m.RunModeIndex = RunModeIndexes::MainWindow;
         m.Kind = StartKind::MainWindow;
     }
 }

@@ -45,7 +45,7 @@ bool ModeWithoutWindow();
 // The modes a first switch chooses, each by the start of the text compared
 // with exact case, in the order they are tried: "-NTD" the scheduler
 // service, "-ST" the service tool, "-S" the scheduler. Anything else is the
-// main window (RunModeIndex 0, StartKind::MainWindow). Every one of them is
+// main window (RunModeIndexes::MainWindow, StartKind::MainWindow). Every one of them is
 // a mode of the window program only.
 struct FirstSwitchMode {
     const char* Prefix;

@@ -6,11 +6,11 @@
 QString RunModeName(int modeIndex)
 {
     switch (modeIndex) {
-    case 0: return QStringLiteral("Dorader");
-    case 1: return QStringLiteral("Dorader Scheduler");
-    case 2: return QStringLiteral("Dorader Service Tool");
-    case 3: return QStringLiteral("Dorader Scheduler Service");
-    case 4: return QStringLiteral("Dorader Profile Manager");
+    case RunModeIndexes::MainWindow: return QStringLiteral("Dorader");
+    case RunModeIndexes::Scheduler: return QStringLiteral("Dorader Scheduler");
+    case RunModeIndexes::ServiceTool: return QStringLiteral("Dorader Service Tool");
+    case RunModeIndexes::SchedulerService: return QStringLiteral("Dorader Scheduler Service");
+    case RunModeIndexes::ProfileManager: return QStringLiteral("Dorader Profile Manager");
     default: return {};
     }
 }
@@ -22,7 +22,7 @@ QString GetAppTitle(const QString& name)
         const int mode = Mode().RunModeIndex;
         // The service's own window title is translated; the other modes keep
         // their product names.
-        base = mode == 3 ? TL(2919, QStringLiteral("Dorader Scheduler-Dienst")) : RunModeName(mode);
+        base = mode == RunModeIndexes::SchedulerService ? TL(2919, QStringLiteral("Dorader Scheduler-Dienst")) : RunModeName(mode);
     }
     return base + QLatin1Char(' ') + ProgramVersion().Text;
 }

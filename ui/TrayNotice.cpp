@@ -13,13 +13,13 @@ QString TrayNoticeText(int runModeIndex)
     // The version tests answer as the newest Windows, whose notice names the
     // notification area; the short notice of older systems never applies.
     switch (runModeIndex) {
-    case 0:
+    case RunModeIndexes::MainWindow:
         return TL(3328, QStringLiteral("Dorader wird jetzt als Symbol im Benachrichtigungsbereich der "
                                        "Taskleiste angezeigt."));
-    case 1:
+    case RunModeIndexes::Scheduler:
         return TL(3329, QStringLiteral("Der Scheduler wird jetzt als Symbol im Benachrichtigungsbereich der "
                                        "Taskleiste angezeigt."));
-    case 2:
+    case RunModeIndexes::ServiceTool:
         return TL(3330, QStringLiteral("Das Service Tool wird jetzt als Symbol im Benachrichtigungsbereich der "
                                        "Taskleiste angezeigt."));
     default:

@@ -433,6 +433,67 @@ TEST_F(DueRulesTest, TheEventModes)
     EXPECT_FALSE(list.Row(0).CheckNow);
 }
 
+// The screen saver and idle modes need a desktop scheduler that schedules;
+// each is due once per episode and forgets the episode when it ends.
+TEST_F(DueRulesTest, TheDesktopEventModesPerSchedulerState)
+{
+    bool saver = true;
+    qint64 idle = 700;
+    due.Timer_CheckScreenSaver = [&] { return saver; };
+    due.GetIdleTimeSeconds = [&] { return idle; };
+    struct Case {
+        const char* What;
+        int Mode;
+        bool Active, Service, Saver;
+        qint64 Idle;
+        bool EpisodeRan;
+        bool Due, EpisodeKept;
+    } const cases[] = {
+        {"saver running", 10, true, false, true, 0, false, true, false},
+        {"saver, this episode ran", 10, true, false, true, 0, true, false, true},
+        {"saver stopped: episode forgotten", 10, true, false, false, 0, true, false, false},
+        {"saver, scheduling off", 10, false, false, true, 0, true, false, true},
+        {"saver, in the service", 10, true, true, false, 0, true, false, true},
+        {"idle past the threshold", 11, true, false, false, 700, false, true, false},
+        {"idle, this episode ran", 11, true, false, false, 700, true, false, true},
+        {"idle ended: episode forgotten", 11, true, false, false, 0, true, false, false},
+        {"idle, scheduling off", 11, false, false, false, 0, true, false, true},
+        {"idle, in the service", 11, true, true, false, 0, true, false, true},
+    };
+    for (const Case& c : cases) {
+        due.SchedulingActive = c.Active;
+        due.ServiceMode = c.Service;
+        saver = c.Saver;
+        idle = c.Idle;
+        TaskRow row = Row(c.Mode, Time(8, 0));
+        row.Intervall = 600 / 86400.0;
+        if (c.EpisodeRan) {
+            row.SSaverRun = QStringLiteral("1");
+            row.IdleRun = QStringLiteral("1");
+        }
+        Eval(row, At(2026, 3, 10, 8, 0));
+        EXPECT_EQ(row.CheckNow, c.Due) << c.What;
+        EXPECT_EQ(!(c.Mode == 10 ? row.SSaverRun : row.IdleRun).isEmpty(), c.EpisodeKept) << c.What;
+    }
+
+    // Monitor standby: one pass; folder monitoring shows the hook's text.
+    due.SchedulingActive = true;
+    due.ServiceMode = false;
+    TaskRow standby = Row(13, Time(8, 0));
+    due.MonitorStandby = true;
+    Eval(standby, At(2026, 3, 10, 8, 0));
+    EXPECT_TRUE(standby.CheckNow);
+    due.MonitorStandby = false;
+    Eval(standby, At(2026, 3, 10, 8, 1));
+    EXPECT_FALSE(standby.CheckNow);
+    due.Timer_GetNextStart_Monitoring = [](TaskRow&, double, double interval) {
+        return QString::number(qRound(interval * 1440)) + QStringLiteral(" min");
+    };
+    TaskRow watch = Row(8, Time(8, 0));
+    EXPECT_EQ(Eval(watch, At(2026, 3, 10, 8, 0)), QStringLiteral("60 min"));
+    EXPECT_FALSE(watch.CheckNow);
+}
+
 TEST_F(DueRulesTest, AMissedStartIsLoggedAfterAnotherTaskRan)
 {
     TaskRow r = Row(1, Time(8, 0), 5);

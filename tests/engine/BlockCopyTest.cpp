@@ -1,5 +1,5 @@
 // The block copy: continuing a broken copy, the marker time of an incomplete
-// copy, and the bandwidth limit.
+// copy, the bandwidth limit, and what a copy that breaks off leaves.
 #include "CopyFixture.h"
 #include "TestSupport.h"
 
@@ -7,6 +7,11 @@
 #include "engine/CopyTarget.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -206,4 +211,116 @@ TEST_F(BlockCopyTest, AFailureBeforeTheTargetIsOpenLeavesEverythingAsItWas)
 
     EXPECT_EQ(CopyFileWrite(src, tmp.path(QStringLiteral("no-folder/t.bin")), error, true), 2);
     EXPECT_TRUE(error.endsWith(QStringLiteral(" [CreateFile]"))) << error.toStdString();
+
+    // A folder is no file to copy.
+    const QString folder = tmp.path(QStringLiteral("folder"));
+    QDir().mkpath(folder);
+    EXPECT_EQ(CopyFileWrite(folder, dst, error, true), 5);
+    EXPECT_TRUE(error.endsWith(QStringLiteral(" [OpenFile]"))) << error.toStdString();
+    EXPECT_EQ(TempTree::read(dst), QByteArray("old"));
+    EXPECT_FALSE(QFileInfo::exists(partial));
+}
+
+namespace {
+
+// The descriptor this process holds open on the file, or -1.
+int openDescriptorOf(const QString& path)
+{
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    for (const QString& name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::Files)) {
+        if (QFileInfo(QStringLiteral("/proc/self/fd/") + name).symLinkTarget() == wanted)
+            return name.toInt();
+    }
+    return -1;
+}
+
+} // namespace
+
+// A copy that breaks off after a quarter of a megabyte: the old target stays
+// in every case; the partial file is kept with the marker time for the next
+// attempt only when continuing is on and what it holds is the source's.
+TEST_F(BlockCopyTest, ACopyThatBreaksOffMidwayLeavesTheOldTargetAndKeepsOnlyAGoodPartialFile)
+{
+    enum class Break { ReadFails, WriteFails, Stopped, SourceChanged };
+    struct Case {
+        const char* name;
+        Break what;
+        long code;
+        const char* textEnd;
+        bool partialIsGood;
+    };
+    const Case cases[] = {
+        {"the source cannot be read", Break::ReadFails, 6, " [ReadFile1]", true},
+        {"the target cannot grow", Break::WriteFails, 223, " [WriteFile1]", true},
+        {"the run is stopped", Break::Stopped, 1235, "Kopiervorgang wurde gestoppt", true},
+        {"the source is written to", Break::SourceChanged, kSourceChangedWhileCopied, "", false},
+    };
+    // The fake clock stands still, so under any limit the copy waits after
+    // every block; the eighth wait is where it breaks off.
+    CurrentProfile().CopyMethodCLimitKB = 1 << 30;
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit unlimited {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    for (const Case& c : cases) {
+        for (const bool keepPartial : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (keepPartial ? ", keeping" : ", dropping"));
+            makeFile(dst, "old", 0644, {1400000000, 0});
+            QFile::remove(partial);
+            CurrentProfile().CopyAttempsContCopy = keepPartial;
+            int waits = 0;
+            SetBandwidthClock({[] { return quint64(0); },
+                               [&](quint64) {
+                                   if (++waits != 8)
+                                       return;
+                                   switch (c.what) {
+                                   case Break::ReadFails: {
+                                       // The copy's source descriptor can no longer read.
+                                       const int in = openDescriptorOf(src);
+                                       const int writeOnly = ::open(NativeNameBytes(src).constData(), O_WRONLY);
+                                       ::dup2(writeOnly, in);
+                                       ::close(writeOnly);
+                                       break;
+                                   }
+                                   case Break::WriteFails: {
+                                       const rlimit full {rlim_t(8 * 32768), unlimited.rlim_max};
+                                       ::setrlimit(RLIMIT_FSIZE, &full);
+                                       break;
+                                   }
+                                   case Break::Stopped:
+                                       RunState() = RunStateStopProfile;
+                                       break;
+                                   case Break::SourceChanged: {
+                                       const int fd = ::open(NativeNameBytes(src).constData(), O_WRONLY | O_APPEND);
+                                       [[maybe_unused]] const ssize_t n = ::write(fd, "x", 1);
+                                       ::close(fd);
+                                       break;
+                                   }
+                                   }
+                               }});
+            QString error;
+            const int result = CopyFileWrite(src, dst, error, true);
+            SetBandwidthClock({});
+            ::setrlimit(RLIMIT_FSIZE, &unlimited);
+            RunState() = RunStateRunning;
+            makeFile(src, source);
+
+            EXPECT_EQ(result, int(c.code)) << error.toStdString();
+            EXPECT_TRUE(error.endsWith(QLatin1String(c.textEnd)) && !error.isEmpty()) << error.toStdString();
+            EXPECT_EQ(TempTree::read(dst), QByteArray("old"));
+            EXPECT_EQ(statOf(dst).st_mtim.tv_sec, 1400000000);
+            const bool kept = keepPartial && c.partialIsGood;
+            ASSERT_EQ(QFileInfo::exists(partial), kept);
+            if (kept) {
+                const QByteArray part = TempTree::read(partial);
+                EXPECT_GE(part.size(), 8 * 32768);
+                EXPECT_LT(part.size(), source.size());
+                EXPECT_EQ(part, source.left(part.size()));
+                EXPECT_EQ(statOf(partial).st_mtim.tv_sec, 1600000000 - 366 * 86400);
+            }
+            QStringList expected{QStringLiteral("source.bin"), QStringLiteral("target.bin")};
+            if (kept)
+                expected.prepend(QFileInfo(partial).fileName());
+            EXPECT_EQ(entriesOf(tmp.path(QString())), expected);
+        }
+    }
 }

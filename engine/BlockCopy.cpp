@@ -167,17 +167,255 @@ void CompareFileContent(int sourceFd, int targetFd, long& errorCode, QString& er
     }
 }
 
-int CopyFileWrite(const QString& source, const QString& target, QString& errorText, bool makeLongPath)
-{
-    errorText.clear();
+namespace {
+
+// One copy in progress: the open source and what was learnt of it, the
+// partial target, how far the copy has come and the first failure.
+struct BlockCopyRun {
+    QString& errorText;
+    StagedTarget& out;
     long code = 0;
-    auto fail = [&](const char* tag) {
+    int in = -1;
+    struct stat st {};
+    timespec markerTimes[2] {};
+    qint64 done = 0;
+
+    // The step failed: its code is the last system error (1117 when none is
+    // recorded), its text the system's text with the step's tag.
+    void fail(const char* tag)
+    {
         code = GetLastSystemError();
         if (code == 0)
             code = 1117;
         errorText = GetWin32ErrorText(code) + QStringLiteral(" [") + QLatin1String(tag) + u']';
-    };
+    }
+    // The progress callback said that the run is stopped.
+    void stopped()
+    {
+        SetLastSystemError(kRequestAborted);
+        code = kRequestAborted;
+        errorText = TL(1751, QStringLiteral("Kopiervorgang wurde gestoppt"));
+    }
+};
+
+// Opens the source for reading, shared with writers; -1 after a failure.
+int openSource(BlockCopyRun& c, const QString& source, bool makeLongPath)
+{
+    const int in = OpenShared(makeLongPath ? MakeLongPath(source) : source, O_RDONLY, FileShare::ReadWrite);
+    if (in < 0)
+        c.fail("OpenFile");
+    return in;
+}
+
+// Takes the open source's information and tells the kernel it is read from
+// start to end; false when it cannot be had or the source is no file.
+bool readSourceInformation(BlockCopyRun& c)
+{
+    if (::fstat(c.in, &c.st) != 0) {
+        FailFromErrno();
+        c.fail("GetFileInformationByHandle");
+        return false;
+    }
+    if (!S_ISREG(c.st.st_mode)) {
+        SetLastSystemErrorFromErrno(EISDIR);
+        c.fail("OpenFile");
+        return false;
+    }
+    ::posix_fadvise(c.in, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return true;
+}
+
+// Gives the partial file the marker time of an incomplete copy and, where
+// the profile asks for it, the file system's compression.
+bool markPartialIncomplete(BlockCopyRun& c, const ProfileRecord& p)
+{
+    const FileTime marker = BlockCopyMarkerTime({c.st.st_mtim.tv_sec, qint32(c.st.st_mtim.tv_nsec)});
+    c.markerTimes[0] = c.st.st_atim;
+    c.markerTimes[1] = timespec{time_t(marker.Seconds), long(marker.Nanoseconds)};
+    if (::futimens(c.out.Fd(), c.markerTimes) != 0) {
+        FailFromErrno();
+        c.fail("SetFileTime2");
+        return false;
+    }
+    if (p.CopyNTFSFileCompression && !compressTarget(c.in, c.out.Fd(), p.CopyNTFSFileCompressionIfSourceToo)) {
+        c.fail("DeviceIoControl2");
+        return false;
+    }
+    return true;
+}
+
+// Decides where the copy starts: a continued copy at the last block of the
+// partial file that matches the source, when the partial file is longer than
+// two blocks and 1 KB and shorter than the source; else at the beginning.
+// The partial file is cut there.
+bool chooseStartOffset(BlockCopyRun& c, bool resume, qint64 blockSize)
+{
+    const int fd = c.out.Fd();
+    c.done = 0;
+    if (resume) {
+        struct stat partial {};
+        if (::fstat(fd, &partial) != 0) {
+            FailFromErrno();
+            c.fail("GetFileSize");
+            return false;
+        }
+        if (2 * blockSize + 1024 < partial.st_size && partial.st_size < c.st.st_size) {
+            CompareFileContent(c.in, fd, c.code, c.errorText, partial.st_size, qint32(blockSize), c.done);
+            if (!c.errorText.isEmpty())
+                return false;
+        }
+    }
+    if (::ftruncate(fd, c.done) != 0) {
+        FailFromErrno();
+        c.fail(c.done > 0 ? "SetEndOfFile1" : "SetEndOfFile2");
+        return false;
+    }
+    return true;
+}
+
+// Moves the next block (up to bufferSize bytes at the copy's offset) by the
+// kernel's copy while that works, else by reading and writing; a sparse
+// source's blocks of zeros are read but not written. The bytes moved, 0 at
+// the end of the source, -1 after a failure.
+qint64 copyOneBlock(BlockCopyRun& c, qint64 bufferSize, bool sparse, bool& kernel, std::vector<char>& buffer)
+{
+    const int fd = c.out.Fd();
+    for (;;) {
+        if (!kernel)
+            break;
+        loff_t from = c.done, to = c.done;
+        const qint64 got = ::copy_file_range(c.in, &from, fd, &to, size_t(bufferSize), 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+            kernel = false;
+            continue;
+        }
+        if (got < 0) {
+            const int err = errno;
+            FailFromErrno();
+            c.fail(err == ENOSPC || err == EDQUOT || err == EFBIG || err == EROFS ? "WriteFile1" : "ReadFile1");
+        }
+        return got;
+    }
+    if (buffer.empty())
+        buffer.resize(size_t(bufferSize));
+    const qint64 got = PreadFully(c.in, buffer.data(), bufferSize, c.done);
+    if (got < 0) {
+        c.fail("ReadFile1");
+        return -1;
+    }
+    if (got > 0 && !(sparse && allZero(buffer.data(), got)) && !PwriteFully(fd, buffer.data(), got, c.done)) {
+        c.fail("WriteFile1");
+        return -1;
+    }
+    return got;
+}
+
+// The block loop: one block after another until a read finds nothing,
+// holding the bandwidth limit, showing the progress (which also tells of a
+// stop) and pausing after each full block where the profile asks for it.
+bool copyBlockByBlock(BlockCopyRun& c, const ProfileRecord& p, qint64 bufferSize, bool sparse,
+                      BandwidthLimit& limit)
+{
+    const qint64 size = c.st.st_size;
+    std::vector<char> buffer;
+    bool kernel = !sparse;
+    for (;;) {
+        const qint64 got = copyOneBlock(c, bufferSize, sparse, kernel, buffer);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true; // only a read that finds nothing is the end of the file
+        limit.Block(got);
+        c.done += got;
+        if (!CopyProgressCallback(std::max(size, c.done), c.done)) {
+            c.stopped();
+            return false;
+        }
+        if (got == bufferSize && p.CopyMethodCpause >= 1)
+            QThread::msleep(ulong(p.CopyMethodCpause));
+    }
+}
+
+// Copies the data from the start offset to the end of the source. Without a
+// limit, a pause, compression or anything to continue, the file systems may
+// share the data at once (the progress then jumps to done); else the data
+// goes block by block. A sparse source keeps its holes: blocks of zeros are
+// skipped and the file is given its length at the end.
+bool copyData(BlockCopyRun& c, const ProfileRecord& p, qint64 blockSize)
+{
+    const qint64 size = c.st.st_size;
+    const bool sparse = qint64(c.st.st_blocks) * 512 < size;
+    const qint64 bufferSize = size > 0 && size < blockSize ? std::max<qint64>(size, 4096) : blockSize;
+    BandwidthLimit limit(p.CopyMethodCLimitKB);
+    StartCopyProgress(size, kFirstDisplay, kFirstDisplay);
+    const bool cloned = p.CopyMethodCLimitKB <= 0 && p.CopyMethodCpause < 1 && c.done == 0
+                        && !p.CopyNTFSFileCompression && CloneFileData(c.in, c.st, c.out.Fd(), c.out.Device());
+    if (cloned) {
+        c.done = size;
+        if (!CopyProgressCallback(size, size)) {
+            c.stopped();
+            return false;
+        }
+    } else if (!copyBlockByBlock(c, p, bufferSize, sparse, limit)) {
+        return false;
+    }
+    if (sparse && ::ftruncate(c.out.Fd(), c.done) != 0) {
+        FailFromErrno();
+        c.fail("SetEndOfFile3");
+        return false;
+    }
+    return true;
+}
+
+// Written to while it was read, the copy may be torn: it fails as changed
+// while copied.
+bool sourceTornWhileCopied(BlockCopyRun& c, const QString& source)
+{
+    if (!SourceChangedWhileCopied(c.in, c.st))
+        return false;
+    SetLastSystemError(kSourceChangedWhileCopied);
+    c.code = kSourceChangedWhileCopied;
+    c.errorText = SourceChangedWhileCopiedText(source);
+    return true;
+}
+
+// Notes the source as read and puts the complete copy in place over the
+// target with the source's mode and times.
+bool putCopyInPlace(BlockCopyRun& c, const QString& source, bool makeLongPath)
+{
+    const char* step = nullptr;
+    SeenCopyFiles::CheckSourceRead(makeLongPath ? MakeLongPath(source) : source, c.in, c.st);
+    if (!c.out.Commit(c.st, &step)) {
+        c.fail(qstrcmp(step, "SetFileTime") == 0 ? "SetFileTime3" : step);
+        return false;
+    }
+    return true;
+}
+
+// After a failure the partial file stays for the next attempt when the
+// profile continues copies and what it holds is the source's; else it goes.
+void keepOrDropPartial(BlockCopyRun& c, bool keepPartial, bool torn)
+{
+    if (keepPartial && !torn) {
+        // Every write moved the modification time on; the partial copy
+        // keeps the marker so it never passes for the source.
+        if (c.out.Fd() >= 0)
+            ::futimens(c.out.Fd(), c.markerTimes);
+        c.out.Keep();
+    } else {
+        c.out.Discard();
+    }
+}
+
+} // namespace
+
+int CopyFileWrite(const QString& source, const QString& target, QString& errorText, bool makeLongPath)
+{
+    errorText.clear();
     StagedTarget out;
+    BlockCopyRun c {errorText, out};
     bool keepPartial = true;
     try {
         const ProfileRecord& p = CurrentProfile();
@@ -185,184 +423,37 @@ int CopyFileWrite(const QString& source, const QString& target, QString& errorTe
         if (RunHost* host = RunHostForm())
             host->SetLabel1(16, GlobalWords().WordCopied);
 
-        const int in = OpenShared(makeLongPath ? MakeLongPath(source) : source, O_RDONLY, FileShare::ReadWrite);
-        if (in < 0) {
-            fail("OpenFile");
-            return int(code);
-        }
-        FdCloser inGuard(in);
-        struct stat st {};
-        if (::fstat(in, &st) != 0) {
-            FailFromErrno();
-            fail("GetFileInformationByHandle");
-            return int(code);
-        }
-        if (!S_ISREG(st.st_mode)) {
-            SetLastSystemErrorFromErrno(EISDIR);
-            fail("OpenFile");
-            return int(code);
-        }
-        ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
+        c.in = openSource(c, source, makeLongPath);
+        if (c.in < 0)
+            return int(c.code);
+        FdCloser inGuard(c.in);
+        if (!readSourceInformation(c))
+            return int(c.code);
 
         const qint64 blockSize = std::max<qint64>(p.CopyMethodCbytes, 4096);
         const bool resume = p.CopyAttempsContCopy && CopyState().FailedAttempts > 0;
         if (!out.OpenNamed(target, PartialCopyName(target), !resume)) {
-            fail("CreateFile");
-            return int(code);
-        }
-        const int fd = out.Fd();
-
-        bool ok = true;
-        const FileTime marker = BlockCopyMarkerTime({st.st_mtim.tv_sec, qint32(st.st_mtim.tv_nsec)});
-        const timespec markerTimes[2] = {st.st_atim, timespec{time_t(marker.Seconds), long(marker.Nanoseconds)}};
-        if (::futimens(fd, markerTimes) != 0) {
-            FailFromErrno();
-            fail("SetFileTime2");
-            ok = false;
-        }
-        if (ok && p.CopyNTFSFileCompression && !compressTarget(in, fd, p.CopyNTFSFileCompressionIfSourceToo)) {
-            fail("DeviceIoControl2");
-            ok = false;
+            c.fail("CreateFile");
+            return int(c.code);
         }
 
-        const qint64 size = st.st_size;
-        qint64 done = 0;
-        if (ok && resume) {
-            struct stat partial {};
-            if (::fstat(fd, &partial) != 0) {
-                FailFromErrno();
-                fail("GetFileSize");
-                ok = false;
-            } else if (2 * blockSize + 1024 < partial.st_size && partial.st_size < size) {
-                CompareFileContent(in, fd, code, errorText, partial.st_size, qint32(blockSize), done);
-                ok = errorText.isEmpty();
-            }
-        }
-        if (ok && ::ftruncate(fd, done) != 0) {
-            FailFromErrno();
-            fail(done > 0 ? "SetEndOfFile1" : "SetEndOfFile2");
-            ok = false;
-        }
-
-        if (ok) {
-            // A sparse source keeps its holes: blocks of zeros are skipped
-            // and the file is given its length at the end.
-            const bool sparse = qint64(st.st_blocks) * 512 < size;
-            const qint64 bufferSize =
-                size > 0 && size < blockSize ? std::max<qint64>(size, 4096) : blockSize;
-            std::vector<char> buffer;
-            BandwidthLimit limit(p.CopyMethodCLimitKB);
-            StartCopyProgress(size, kFirstDisplay, kFirstDisplay);
-            // Without a limit, a pause or anything to continue, the file
-            // systems may share the data at once (the progress then jumps
-            // to done); else the kernel copies block by block where it can,
-            // and a sparse source is read, so that blocks of zeros are seen.
-            bool kernel = !sparse;
-            const bool cloned = p.CopyMethodCLimitKB <= 0 && p.CopyMethodCpause < 1 && done == 0
-                                && !p.CopyNTFSFileCompression && CloneFileData(in, st, fd, out.Device());
-            if (cloned) {
-                done = size;
-                if (!CopyProgressCallback(size, size)) {
-                    SetLastSystemError(kRequestAborted);
-                    code = kRequestAborted;
-                    errorText = TL(1751, QStringLiteral("Kopiervorgang wurde gestoppt"));
-                    ok = false;
-                }
-            }
-            while (!cloned) {
-                qint64 got = 0;
-                if (kernel) {
-                    loff_t from = done, to = done;
-                    got = ::copy_file_range(in, &from, fd, &to, size_t(bufferSize), 0);
-                    if (got < 0 && errno == EINTR)
-                        continue;
-                    if (got < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-                        kernel = false;
-                        continue;
-                    }
-                    if (got < 0) {
-                        const int err = errno;
-                        FailFromErrno();
-                        fail(err == ENOSPC || err == EDQUOT || err == EFBIG || err == EROFS ? "WriteFile1" : "ReadFile1");
-                        ok = false;
-                        break;
-                    }
-                } else {
-                    if (buffer.empty())
-                        buffer.resize(size_t(bufferSize));
-                    got = PreadFully(in, buffer.data(), bufferSize, done);
-                    if (got < 0) {
-                        fail("ReadFile1");
-                        ok = false;
-                        break;
-                    }
-                    if (got > 0 && !(sparse && allZero(buffer.data(), got))
-                        && !PwriteFully(fd, buffer.data(), got, done)) {
-                        fail("WriteFile1");
-                        ok = false;
-                        break;
-                    }
-                }
-                if (got == 0)
-                    break; // only a read that finds nothing is the end of the file
-                limit.Block(got);
-                done += got;
-                if (!CopyProgressCallback(std::max(size, done), done)) {
-                    SetLastSystemError(kRequestAborted);
-                    code = kRequestAborted;
-                    errorText = TL(1751, QStringLiteral("Kopiervorgang wurde gestoppt"));
-                    ok = false;
-                    break;
-                }
-                if (got == bufferSize && p.CopyMethodCpause >= 1)
-                    QThread::msleep(ulong(p.CopyMethodCpause));
-            }
-            if (ok && sparse && ::ftruncate(fd, done) != 0) {
-                FailFromErrno();
-                fail("SetEndOfFile3");
-                ok = false;
-            }
-        }
-
-        // Written to while it was read, the copy may be torn: neither it nor
-        // its partial data is kept, and the old target stays.
-        bool torn = false;
-        if (ok && SourceChangedWhileCopied(in, st)) {
-            SetLastSystemError(kSourceChangedWhileCopied);
-            code = kSourceChangedWhileCopied;
-            errorText = SourceChangedWhileCopiedText(source);
-            ok = false;
-            torn = true;
-        }
-        if (ok) {
-            const char* step = nullptr;
-            SeenCopyFiles::CheckSourceRead(makeLongPath ? MakeLongPath(source) : source, in, st);
-            if (!out.Commit(st, &step)) {
-                fail(qstrcmp(step, "SetFileTime") == 0 ? "SetFileTime3" : step);
-                ok = false;
-            }
-        }
-        if (!ok) {
-            if (keepPartial && !torn) {
-                // Every write moved the modification time on; the partial copy
-                // keeps the marker so it never passes for the source.
-                if (out.Fd() >= 0)
-                    ::futimens(out.Fd(), markerTimes);
-                out.Keep();
-            } else {
-                out.Discard();
-            }
-        }
-        return int(code);
+        bool ok = markPartialIncomplete(c, p) && chooseStartOffset(c, resume, blockSize) && copyData(c, p, blockSize);
+        // A torn copy is neither kept nor its partial data, and the old
+        // target stays.
+        const bool torn = ok && sourceTornWhileCopied(c, source);
+        ok = ok && !torn && putCopyInPlace(c, source, makeLongPath);
+        if (!ok)
+            keepOrDropPartial(c, keepPartial, torn);
+        return int(c.code);
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("CopyFileWrite"), QStringLiteral("frmKV"), 0,
                          AppErrorFromException(e, QStringLiteral("CopyFileWrite")), {source, target});
         out.Discard();
         // The copy did not complete, so it must not read as one that did.
-        if (code == 0) {
-            code = kInternalError;
+        if (c.code == 0) {
+            c.code = kInternalError;
             errorText = GetWin32ErrorText(kInternalError);
         }
-        return int(code);
+        return int(c.code);
     }
 }

@@ -1,5 +1,5 @@
 #include "copyrun/ProgressTimes.h"
-#include "filesystem/NumberAndTextFormat.h"
+#include "filesystem/NumberFormat.h"
 
 #include <QElapsedTimer>
 

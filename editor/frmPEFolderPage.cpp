@@ -7,7 +7,7 @@
 
 #include "actions/DriveActions.h"
 #include "controls/Splitter2.h"
-#include "copyrun/FolderQuestionAndTexts.h"
+#include "editor/FolderQuestion.h"
 #include "editor/FilterPresets.h"
 #include "editor/FolderChecks.h"
 #include "editor/FolderTemplates.h"

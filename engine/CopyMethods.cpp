@@ -10,7 +10,6 @@
 #include "engine/CopyLog.h"
 #include "engine/DeleteItems.h"
 #include "copyrun/RunContext.h"
-#include "filesystem/NumberAndTextFormat.h"
 #include "filesystem/DriveInfo.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/FileOps.h"

@@ -37,7 +37,7 @@
 #include "engine/WalkBounds.h"
 #include "copyrun/TargetPaths.h"
 #include "engine/frmKV.h"
-#include "filesystem/NumberAndTextFormat.h"
+#include "filesystem/NumberFormat.h"
 #include "filesystem/DriveInfo.h"
 #include "filesystem/FileHash.h"
 #include "filesystem/FileTimes.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/RozodUzarPane.h"
 
-#include "copyrun/FolderQuestionAndTexts.h"
+#include "editor/FolderQuestion.h"
 #include "core/ProgramPaths.h"
 #include "editor/FolderTemplates.h"
 #include "filesystem/FileOps.h"

@@ -25,7 +25,7 @@
 #include "engine/RunFolders.h"
 #include "engine/TreePrefetch.h"
 #include "engine/WalkBounds.h"
-#include "filesystem/NumberAndTextFormat.h"
+#include "filesystem/NumberFormat.h"
 #include "filesystem/DriveInfo.h"
 #include "filesystem/FileHash.h"
 #include "filesystem/FileTimes.h"

@@ -1,6 +1,6 @@
 #include "report/ReportGridInput.h"
 
-#include "copyrun/FolderQuestionAndTexts.h"
+#include "filesystem/TextFormat.h"
 #include "core/RunState.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/Folders.h"

@@ -1,5 +1,5 @@
 #include "ui/CommonDialog.h"
-#include "filesystem/NumberAndTextFormat.h"
+#include "filesystem/TextFormat.h"
 #include "ui/DarkMode.h"
 
 #include <QApplication>

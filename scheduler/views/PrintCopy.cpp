@@ -1,5 +1,5 @@
 #include "scheduler/views/PrintCopy.h"
-#include "filesystem/NumberAndTextFormat.h"
+#include "filesystem/TextFormat.h"
 #include "settings/Translate.h"
 
 #include <QRegularExpression>

@@ -5,7 +5,7 @@
 #include "GlobalStateScope.h"
 #include "app/ProgramHooks.h"
 #include "app/ProgramServices.h"
-#include "copyrun/FolderQuestionAndTexts.h"
+#include "editor/FolderQuestion.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
 #include "ui/MsgBoxW.h"

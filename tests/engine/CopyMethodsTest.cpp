@@ -9,7 +9,7 @@
 #include "engine/CopyMethods.h"
 #include "engine/CopyTarget.h"
 #include "copyrun/RunContext.h"
-#include "filesystem/NumberAndTextFormat.h"
+#include "filesystem/NumberFormat.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/TemporaryNames.h"
 

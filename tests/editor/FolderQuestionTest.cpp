@@ -1,8 +1,7 @@
-// Small shared helpers: attribute tooltips, the create-folder question and
-// the case-blind stable sort.
+// The question whether to create a missing folder.
 #include "ModalDriver.h"
 #include "TestSupport.h"
-#include "copyrun/FolderQuestionAndTexts.h"
+#include "editor/FolderQuestion.h"
 #include "profiles/Placeholders.h"
 
 #include <QAbstractButton>
@@ -13,39 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TEST(FolderQuestionAndTexts, AttributeTooltipLinesInTableOrder)
-{
-    const std::pair<quint32, QString> cases[] = {
-        {0x21, "A: Archiv\r\nR: Schreibschutz"},
-        {0x80, "N: Normal"},
-        {0x10, "D: Verzeichnis"},
-        {0x406, "H: Versteckt\r\nL: Symbolischer Link\r\nS: System"},
-        {0x40000, QString()},
-        {0, QString()},
-    };
-    for (const auto& [mask, text] : cases)
-        EXPECT_EQ(GetAttributesTTT(mask), text) << mask;
-    EXPECT_EQ(GetAttributesTTT(0x17FB7).split("\r\n").size(), 14);
-}
-
-TEST(FolderQuestionAndTexts, SortIgnoresCaseAndKeepsTheOrderOfEqualTexts)
-{
-    QStringList items{"b", "A", "a", "C"};
-    SortCollection(items);
-    EXPECT_EQ(items, (QStringList{"A", "a", "b", "C"}));
-    items = {"x", "Y", "X", "x", "y"};
-    SortCollection(items);
-    EXPECT_EQ(items, (QStringList{"x", "X", "x", "Y", "y"}));
-    // Code units, not the locale: "_" (0x5F) comes before the lower-case
-    // letters and "ä" after them.
-    items = {"b", "_a", "Ä", "a"};
-    SortCollection(items);
-    EXPECT_EQ(items, (QStringList{"_a", "a", "b", "Ä"}));
-    items.clear();
-    SortCollection(items);
-    EXPECT_TRUE(items.isEmpty());
-}
 
 class CreateFolder : public ::testing::Test {
 protected:

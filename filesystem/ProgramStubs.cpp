@@ -1,0 +1,5 @@
+#include "filesystem/ProgramStubs.h"
+
+void NoAction(const QVariant&) {}
+
+bool IsRunningInIDE() { return false; }

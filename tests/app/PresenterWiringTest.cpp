@@ -3,12 +3,12 @@
 // service, where nobody could answer. A question of a library below the
 // windows (whether to make a missing folder) goes the same way.
 #include "GlobalStateScope.h"
+#include "PresenterScope.h"
 #include "app/ProgramHooks.h"
 #include "app/ProgramServices.h"
 #include "editor/FolderQuestion.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
-#include "ui/MsgBoxW.h"
 #include "ui/WidgetPresenter.h"
 
 #include "TestSupport.h"
@@ -22,18 +22,7 @@ namespace {
 
 class PresenterWiring : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SetMsgBoxAnswer([this](const UserBox& r) {
-            boxes << r.Prompt;
-            return MsgBoxResult::Yes;
-        });
-    }
-    void TearDown() override
-    {
-        SetMsgBoxAnswer({});
-        InstallProgramServices();
-    }
+    void TearDown() override { InstallProgramServices(); }
 
     testing_support::GlobalStateScope state_;
     QStringList boxes;
@@ -56,6 +45,13 @@ TEST_F(PresenterWiring, TheWindowsAskInTheirBoxesAndTheServiceAsksNobody)
         else
             EXPECT_NE(dynamic_cast<WidgetPresenter*>(&Presenter()), nullptr);
 
+        // Once the start has put its presenter in place, the boxes it shows
+        // are answered as they would be shown.
+        PresenterScope presenter;
+        presenter.Answer = [this](const UserBox& r) {
+            boxes << r.Prompt;
+            return MsgBoxResult::Yes;
+        };
         const QString folder = dir.path() + "/" + ProgramStartName(start) + "/new";
         const bool made = OrdnerSchonVorhanden(folder, nullptr);
         EXPECT_EQ(made, !service);

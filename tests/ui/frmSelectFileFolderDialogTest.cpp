@@ -4,6 +4,7 @@
 #include "ui/frmSelectFileFolderDialog.h"
 
 #include "ModalDriver.h"
+#include "PresenterScope.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "editor/FolderTemplates.h"
@@ -13,7 +14,6 @@
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"
 #include "ui/InputBoxW.h"
-#include "ui/MsgBoxW.h"
 #include "ui/ShellTree.h"
 
 #include <QApplication>
@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -50,17 +51,16 @@ protected:
         oddBytes = QFile::encodeName(root) + "/caf\xE9";
         ASSERT_EQ(::mkdir(oddBytes.constData(), 0777), 0);
         odd = NativeNameText(oddBytes);
-        SetMsgBoxAnswer([this](const UserBox& r) {
+        presenter.emplace().Answer = [this](const UserBox& r) {
             messages.append(r.Prompt);
             return MsgBoxResult::Ok;
-        });
+        };
         SetNetworkComputerSource([] { return QStringList{QStringLiteral("FILESRV"), QStringLiteral("nas")}; });
     }
     void TearDown() override
     {
         ::rmdir(oddBytes.constData()); // QTemporaryDir cannot name it
-        SetMsgBoxAnswer({});
-        SetInputBoxAnswer({});
+        presenter.reset();
         SetNetworkComputerSource({});
         Options().ThemeDarkMode = false;
         InstallFolderTemplateLister(); // the program's own template lister again
@@ -120,6 +120,7 @@ protected:
     QString root;
     QByteArray oddBytes;
     QString odd;
+    std::optional<PresenterScope> presenter;
     QStringList messages;
 };
 
@@ -262,10 +263,10 @@ TEST_F(Picker, NewFolderAsksAgainForANameThatExistsAndReportsOneThatCannotBeMade
 {
     QList<UserTextRequest> asked;
     QStringList answers{QStringLiteral("Inner"), QStringLiteral(" Neu "), QString(300, u'x')};
-    SetInputBoxAnswer([&](const UserTextRequest& r) {
+    presenter->TextAnswer = [&](const UserTextRequest& r) {
         asked.append(r);
-        return InputBoxReply{answers.takeFirst(), false};
-    });
+        return answers.takeFirst();
+    };
     FolderPickerRequest r;
     r.m_CreateFoldersAllowed = true;
     r.m_TextBox = true;
@@ -298,9 +299,16 @@ TEST_F(Picker, AnInvalidNewFolderNameIsRefusedByTheNameBox)
     r.m_CreateFoldersAllowed = true;
     r.m_TextBox = true;
     r.m_Ordnervorgabe = root + QStringLiteral("/Beta");
+    // The name box is the real window here, and so is the message it shows:
+    // both are driven as a user drives them.
+    presenter.reset();
     pick(r, [&](Form* f) {
         WhenModal<frmTextInputW>([&](frmTextInputW* box) {
             QTest::keyClicks(box->txtInput, QStringLiteral("a/b"));
+            WhenModal<QMessageBox>([&](QMessageBox* message) {
+                messages.append(message->text());
+                message->accept();
+            });
             QTest::keyClick(box->txtInput, Qt::Key_Return); // refused with a message, the box stays
             EXPECT_TRUE(box->isVisible());
             QTest::mouseClick(box->cmdCancel, Qt::LeftButton);

@@ -6,6 +6,7 @@
 #include "GlobalStateScope.h"
 #include "PresenterScope.h"
 #include "DarkModeScope.h"
+#include "FakeSystemTree.h"
 #include "ModalDriver.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
@@ -102,8 +103,12 @@ protected:
 
 TEST_F(BenchmarkWindow, FirstOpeningShowsTheDefaults)
 {
+    // A drive list of its own: other programs mount and unmount while the
+    // window and the test read the machine's.
+    const StandardMachine machine;
     frmBechnmark w;
     const QStringList roots = AllDriveRoots();
+    ASSERT_EQ(roots.value(0), machine.stick);
     EXPECT_EQ(w.cboOrdner[0]->currentText(), roots.value(0));
     EXPECT_EQ(w.cboOrdner[1]->currentText(), roots.value(1));
     for (QCheckBox* c : w.chkKopiermethode)
@@ -316,6 +321,7 @@ TEST_F(BenchmarkWindow, AnUnexpectedErrorDuringASeriesLeavesTheWindowIdle)
 
 TEST_F(BenchmarkWindow, TheProfileEditorOpensItWithItsFolders)
 {
+    const StandardMachine machine;
     InstallBenchmarkWindow();
     bool seen = false;
     WhenModal<frmBechnmark>([&](frmBechnmark* w) {

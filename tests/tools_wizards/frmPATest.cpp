@@ -4,6 +4,7 @@
 // lazily read subfolder trees; screenshots of every step.
 #include "tools/wizards/frmPA.h"
 #include "PresenterScope.h"
+#include "FakeSystemTree.h"
 #include "tools/wizards/ProfileAssistant.h"
 
 #include "mainwindow/ProfileListPane.h"
@@ -284,6 +285,18 @@ TEST_F(frmPATest, TheTreesReadOneLevelAtATimeAndKeepTheirTicks)
 // The folder menu holds the mount points and the special folders, and
 // writes into the box whose arrow opened it; the picker writes into its box
 // and a cancel changes nothing.
+// A mount point whose name holds a blank is one entry of the folder menu.
+TEST_F(frmPATest, AMountPointWithABlankIsOneEntryOfTheFolderMenu)
+{
+    const StandardMachine machine;
+    frmPA w;
+    QStringList roots;
+    for (const auto& e : w.FolderMenu)
+        roots << e.second;
+    EXPECT_TRUE(roots.contains(machine.stickSecond)) << roots.join(u'|').toStdString();
+    EXPECT_FALSE(roots.contains(QStringLiteral("two")));
+}
+
 TEST_F(frmPATest, TheFolderMenuAndThePickerFillTheirOwnBox)
 {
     frmPA w;

@@ -450,7 +450,8 @@ void frmBechnmark::Init_Toolbar()
 void frmBechnmark::buildDrivesMenu()
 {
     CommandBar* drives = cbrMain->AddContextMenu(500, QStringLiteral("Drives"));
-    const QStringList roots = GetAllDriveString(false).split(u' ');
+    // The roots one by one: a mount point may hold a blank.
+    const QStringList roots = AllDriveRoots();
     for (int i = 0; i < roots.size(); ++i) {
         const QString root = roots[i].trimmed();
         if (!root.isEmpty())

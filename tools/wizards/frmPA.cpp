@@ -284,8 +284,8 @@ void frmPA::Init_Source_Templates()
     FolderMenu.clear();
     CommandBar* popup = cbrFolder->AddContextMenu(kFolderMenu, QStringLiteral("Folders"));
     int id = kFolderMenu;
-    // The drives: here their mount points.
-    for (const QString& part : GetAllDriveString(false).split(u' ', Qt::SkipEmptyParts)) {
+    // The drives: here their mount points, one by one (one may hold a blank).
+    for (const QString& part : AllDriveRoots()) {
         const QString root = part.trimmed();
         if (root.isEmpty())
             continue;

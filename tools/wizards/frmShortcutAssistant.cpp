@@ -589,7 +589,8 @@ void frmShortcutAssistant::fillDriveLists()
     if (m_drivesListed)
         return;
     m_drivesListed = true;
-    const QStringList roots = GetAllDriveString(false).split(u' ', Qt::SkipEmptyParts);
+    // One by one: a mount point may hold a blank.
+    const QStringList roots = AllDriveRoots();
     for (QComboBox* b : cboFolder) {
         const QSignalBlocker quiet(b);
         const QString text = b->currentText();

@@ -70,9 +70,9 @@ class CopyReadAhead;
 // while its entries are handled.
 class WalkLevel {
 public:
-    WalkLevel(frmKV& form, bool& sideFlag, const QString& folderPath, qint32 walkedNode, qint32 otherNode,
-              qint32 level, const SeenFolders* seen)
-        : m_form(form), m_sideFlag(sideFlag), m_folderPath(folderPath), m_walkedNode(walkedNode),
+    WalkLevel(frmKV& form, WalkState& state, bool& sideFlag, const QString& folderPath, qint32 walkedNode,
+              qint32 otherNode, qint32 level, const SeenFolders* seen)
+        : m_form(form), m_state(state), m_sideFlag(sideFlag), m_folderPath(folderPath), m_walkedNode(walkedNode),
           m_otherNode(otherNode), m_level(level), m_refs(form.ReferenceList.get(), form.References.get()),
           m_seen(seen)
     {
@@ -81,6 +81,8 @@ public:
     WalkResult Run();
 
 private:
+    bool firstPass() const { return !m_state.Run.SecondPass; }
+    SyncPass syncPass() const { return SyncPassOf(m_state.Statistics, m_state.Run); }
     enum class Upkeep { Handle, PassOver, Stop };
     Upkeep upkeep(const FindData& entry);
     WalkResult walk();
@@ -121,6 +123,7 @@ private:
     bool sameFolder(int fd, int openError, const FolderId& seen, const QString& folder, int side);
 
     frmKV& m_form;
+    WalkState& m_state;
     bool& m_sideFlag;
     QString m_folderPath;
     qint32 m_walkedNode;
@@ -176,8 +179,6 @@ public:
             ::close(m_sourceFd);
     }
 };
-
-bool firstPass() { return !CurrentRun().SecondPass; }
 
 // Reads ahead the files a level is about to copy. Where the counterpart
 // folder is empty or missing, every file of the level is copied, one after
@@ -324,10 +325,10 @@ bool mainWindowReport() { return Mode().Start == StartMode::MainWindow && !Curre
 
 // The path of an entry as the ZIP backup's files to process take it: relative
 // to the source folder where the archive stores relative paths, else in full.
-QString zipListPath(const QString& sourcePath)
+QString zipListPath(const RunContext& run, const QString& sourcePath)
 {
     if (CurrentProfile().ZipStoreFilePathType != 0)
-        return sourcePath.mid(CurrentRun().CurrentSourceRoot.size());
+        return sourcePath.mid(run.CurrentSourceRoot.size());
     return MakeLongPath(sourcePath);
 }
 
@@ -557,9 +558,8 @@ qint64& uncountedChanges()
 }
 
 // Everything the walk has counted as done or failed so far.
-qint64 actionTally()
+qint64 actionTally(const RunStatistics& s)
 {
-    const RunStatistics& s = CurrentRunStatistics();
     qint64 sum = s.HardLinksCreated + s.ProfileErrorCount + uncountedChanges();
     for (const SideCounter* c : {&s.FilesOverwritten, &s.FilesCreated, &s.FilesDeleted, &s.FilesFiltered,
                                  &s.FoldersCreated, &s.FoldersDeleted, &s.FoldersFiltered, &s.SideErrors})
@@ -627,11 +627,13 @@ WalkResult WalkLevel::Run()
     // A first pass whose read-ahead the second pass uses again forgets both
     // folders of a level where anything was done at or below it.
     const bool kept = firstPass() && PrefetchedFoldersKept();
-    const qint64 tally = kept ? actionTally() : 0;
+    const qint64 tally = kept ? actionTally(m_state.Statistics) : 0;
     const auto forgetChanged = [&](bool failed) {
-        if (!kept || (!failed && !m_result.SourceTouched && !m_result.TargetTouched && actionTally() == tally))
+        if (!kept
+            || (!failed && !m_result.SourceTouched && !m_result.TargetTouched
+                && actionTally(m_state.Statistics) == tally))
             return;
-        const RunContext& run = CurrentRun();
+        const RunContext& run = m_state.Run;
         ForgetPrefetchedFolder(m_folderPath);
         ForgetPrefetchedFolder(run.CurrentTargetRoot + m_folderPath.mid(run.CurrentSourceRoot.size()));
     };
@@ -648,9 +650,9 @@ WalkResult WalkLevel::Run()
         }
         forgetChanged(true);
         // An unexpected failure ends the level and is an error of the run.
-        ++CurrentRunStatistics().ProfileErrorCount;
-        const RunContext& run = CurrentRun();
-        QVariantList values{CurrentProfile().ProfileName, CurrentRunStatistics().CurrentPair, run.CurrentSourceRoot,
+        ++m_state.Statistics.ProfileErrorCount;
+        const RunContext& run = m_state.Run;
+        QVariantList values{CurrentProfile().ProfileName, m_state.Statistics.CurrentPair, run.CurrentSourceRoot,
                             run.CurrentTargetRoot, run.SecondPass, m_folderPath, m_step};
         if (m_current)
             values << m_current->SourcePath << m_current->TargetPath << m_current->SourceDate
@@ -664,8 +666,8 @@ WalkResult WalkLevel::Run()
 WalkResult WalkLevel::walk()
 {
     const ProfileRecord& p = CurrentProfile();
-    RunContext& run = CurrentRun();
-    RunStatistics& stats = CurrentRunStatistics();
+    RunContext& run = m_state.Run;
+    RunStatistics& stats = m_state.Statistics;
 
     m_step = QStringLiteral("start");
     // A disk that went away since the pair began (a lazy unmount leaves
@@ -681,7 +683,7 @@ WalkResult WalkLevel::walk()
         CurrentPassBounds().Begin(run.CurrentSourceRoot, run.CurrentTargetRoot, PairOwnFolders(!run.SecondPass),
                                   ProgramFolderPaths(ProgramFoldersOfPair()));
 
-    const SyncPass pass = CurrentSyncPass();
+    const SyncPass pass = syncPass();
     // Whether the check can stop the pair at all, before the roots are read.
     if (m_level == 1 && EmptyRootStopsPair(pass, m_refs.Available(), true, true)) {
         // An unmounted drive looks like an empty folder: a root that holds
@@ -848,9 +850,9 @@ WalkLevel::Upkeep WalkLevel::upkeep(const FindData& entry)
         return Upkeep::PassOver;
     }
     m_result.FolderEmpty = false;
-    ++CurrentRunStatistics().ItemsVisited;
+    ++m_state.Statistics.ItemsVisited;
     // A due check of the folders may end the pair with its line.
-    if (!m_writes.Empty() && CurrentProfile().CheckSourceDestFolder && NowDateValue() > CurrentRun().NextReachabilityCheck)
+    if (!m_writes.Empty() && CurrentProfile().CheckSourceDestFolder && NowDateValue() > m_state.Run.NextReachabilityCheck)
         drainWrites();
     return WalkLevelUpkeep(m_folderPath, entry.Name) ? Upkeep::Handle : Upkeep::Stop;
 }
@@ -895,7 +897,7 @@ void WalkLevel::folderEntry(SyncEntry& e)
     const ProfileRecord& p = CurrentProfile();
     m_step = QStringLiteral("folder");
     drainWrites();
-    if (PairSubfoldersExcluded(CurrentFolderPairs(), CurrentRunStatistics().CurrentPair) || outOfBounds(e))
+    if (PairSubfoldersExcluded(CurrentFolderPairs(), m_state.Statistics.CurrentPair) || outOfBounds(e))
         return;
 
     e.Decision = DecisionFolderBoth;
@@ -927,9 +929,9 @@ void WalkLevel::folderEntry(SyncEntry& e)
     // A file or a link of the folder's name on the other side of a two-way
     // pair: one side changed the entry's kind.
     bool replaced = false;
-    if (CurrentSyncPass().TwoWay()) {
+    if (syncPass().TwoWay()) {
         FindData other;
-        const SyncPass pass = CurrentSyncPass();
+        const SyncPass pass = syncPass();
         const bool otherKind = targetExists ? !StandsForFolder(p, pass, e.Target)
                                             : LookUpEntry(e.TargetPath, other) == EntryPresence::Present
                                                   && !(other.Attributes & Win32Attr::Directory
@@ -956,7 +958,7 @@ void WalkLevel::folderEntry(SyncEntry& e)
             return;
     }
     const qint32 sourceNode = NodeHinzufuegen(0, m_walkedNode, false, e.SourcePath, e.Name, AktionFolderNoAction);
-    if (targetExists && StandsForFolder(p, CurrentSyncPass(), e.Target))
+    if (targetExists && StandsForFolder(p, syncPass(), e.Target))
         folderOnBothSides(e, sourceNode);
     else
         folderMissing(e, sourceNode);
@@ -1017,7 +1019,7 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
             NodeEntfernen(0, e.SourcePath, sourceNode);
         return true;
     }
-    if (!VerifySideForDeletion(false, CurrentRun().CurrentTargetRoot, xGetPath(e.TargetPath))) {
+    if (!VerifySideForDeletion(false, m_state.Run.CurrentTargetRoot, xGetPath(e.TargetPath))) {
         m_stopped = true;
         return false;
     }
@@ -1069,7 +1071,7 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
 // (to the data protection), and the walked entry is to be made there.
 bool WalkLevel::kindClash(SyncEntry& e, bool folderHere, const FindData& other)
 {
-    const SyncPass pass = CurrentSyncPass();
+    const SyncPass pass = syncPass();
     const QString& folder = folderHere ? e.SourcePath : e.TargetPath;
     const KindClash clash =
         DecideKindClash(CurrentProfile(), pass, m_refs, e.SourcePath, e.TargetPath, folderHere,
@@ -1125,7 +1127,7 @@ bool WalkLevel::kindClash(SyncEntry& e, bool folderHere, const FindData& other)
 // True when the name is free now.
 bool WalkLevel::oldEntryGivesWay(SyncEntry& e, bool folderHere)
 {
-    if (!CopyState().PairHoldsOldBackupData || CurrentSyncPass().TwoWay())
+    if (!m_state.Copy.PairHoldsOldBackupData || syncPass().TwoWay())
         return false;
     FindData there;
     if (LookUpEntry(e.TargetPath, there) != EntryPresence::Present)
@@ -1171,13 +1173,13 @@ void WalkLevel::folderOnBothSides(SyncEntry& e, qint32 sourceNode)
     }
     // The name case needs no transfer: the counterpart was found by its
     // exact name, so both are spelt alike.
-    if (CurrentRun().SecondPass && IsTwoWayCopyMode(p.CopyMode)) {
+    if (m_state.Run.SecondPass && IsTwoWayCopyMode(p.CopyMode)) {
         bool made = false;
         if (!m_form.m_bZielordnerLeer && mainWindowReport()) {
             const ReportGrid& grid = RunReport().Grid(1);
             made = grid.IsValid(m_walkedNode) && grid.Node(m_walkedNode).Aktion == AktionFolderCreated;
         }
-        if (!SecondPassEntersFolder(p, CurrentSyncPass(), m_form.m_bZielordnerLeer, made))
+        if (!SecondPassEntersFolder(p, syncPass(), m_form.m_bZielordnerLeer, made))
             return;
     }
     // A link on the other side that stands for the folder is never entered:
@@ -1283,7 +1285,7 @@ WalkResult WalkLevel::descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode
     m_step = QStringLiteral("after descent");
     if (p.ZipData) {
         if (child.TargetTouched == 1 && child.HasFiles)
-            ZipBackupAddFolderMask(zipListPath(e.SourcePath) + QStringLiteral("/*"));
+            ZipBackupAddFolderMask(zipListPath(m_state.Run, e.SourcePath) + QStringLiteral("/*"));
         // The archive holds an entered link as the folder it leads to, not
         // as a link beside that folder; and the files reached through it stay.
         if (link)
@@ -1340,7 +1342,7 @@ void WalkLevel::fileEntry(SyncEntry& e)
     e.OriginalTargetName = e.TargetName;
     e.Size = e.Source.Size;
     e.SourceDate = xGetModifiedDateByWFD(e.Source, e.SourcePath);
-    CurrentRunStatistics().BytesVisited += e.Size;
+    m_state.Statistics.BytesVisited += e.Size;
     // A ZIP backup puts the file into its archive: a file of that name in
     // the target is the user's own, which nothing replaces.
     const EntryPresence target = p.ZipData ? EntryPresence::Missing : lookUpTarget(e);
@@ -1357,8 +1359,8 @@ void WalkLevel::fileEntry(SyncEntry& e)
         filteredFile(e, target);
         return;
     }
-    if (target == EntryPresence::Present && CurrentSyncPass().TwoWay() && (e.Target.Attributes & Win32Attr::Directory)
-        && StandsForFolder(p, CurrentSyncPass(), e.Target)) {
+    if (target == EntryPresence::Present && syncPass().TwoWay() && (e.Target.Attributes & Win32Attr::Directory)
+        && StandsForFolder(p, syncPass(), e.Target)) {
         // A folder of the file's name on the other side: one side changed
         // the entry's kind.
         if (kindClash(e, false, e.Target))
@@ -1456,7 +1458,7 @@ void WalkLevel::fileOnBothSides(SyncEntry& e)
         // In a backup folder that took over an old generation's data, a copy
         // of another time or size is another version of the file, newer or
         // older: the backup holds the source's, as a new folder would.
-        if (!copy && CopyState().PairHoldsOldBackupData) {
+        if (!copy && m_state.Copy.PairHoldsOldBackupData) {
             qint64 difference = e.Difference;
             ApplyIgnoreTimeDiff(p, difference);
             copy = difference != 0 || e.Size != e.TargetSize;
@@ -1486,8 +1488,8 @@ void WalkLevel::fileOnBothSides(SyncEntry& e)
 bool WalkLevel::replacesFolder(const SyncEntry& e, bool ruleCopies)
 {
     const quint32 kind = e.Target.Attributes & (Win32Attr::Directory | Win32Attr::ReparsePoint);
-    if (kind != Win32Attr::Directory || CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay
-        || !FileAgainstFolderFails(CurrentProfile(), CurrentSyncPass(), ruleCopies))
+    if (kind != Win32Attr::Directory || m_state.Statistics.CopyModeClass == CopyModeClassTwoWay
+        || !FileAgainstFolderFails(CurrentProfile(), syncPass(), ruleCopies))
         return false;
     LogFolderNotReplaced(e.SourcePath, e.TargetPath);
     NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, AktionFileError);
@@ -1500,7 +1502,7 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
     const ProfileRecord& p = CurrentProfile();
     m_step = QStringLiteral("missing file");
     if (!m_writes.Empty()
-        && DecideMissingFile(p, CurrentSyncPass(), m_refs, e.SourcePath, e.SourceDate) != MissingFileRule::None)
+        && DecideMissingFile(p, syncPass(), m_refs, e.SourcePath, e.SourceDate) != MissingFileRule::None)
         drainWrites();
     const MissingFileRule rule = MissingFileRules(m_refs, e);
     if (rule == MissingFileRule::TemplateCopy)
@@ -1531,7 +1533,7 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
             m_stopped = true;
             return;
         }
-        if (!VerifySideForDeletion(false, CurrentRun().CurrentTargetRoot, xGetPath(e.TargetPath))) {
+        if (!VerifySideForDeletion(false, m_state.Run.CurrentTargetRoot, xGetPath(e.TargetPath))) {
             m_stopped = true;
             return;
         }
@@ -1563,7 +1565,7 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
         return;
     }
     const MissingFileCopyAnswer gate =
-        DecideMissingFileCopy(p, CurrentRun().CurrentSourceRoot, e.SourcePath, e.Size, e.SourceDate, e.Source.Attributes);
+        DecideMissingFileCopy(p, m_state.Run.CurrentSourceRoot, e.SourcePath, e.Size, e.SourceDate, e.Source.Attributes);
     switch (gate.Verdict) {
     case MissingFileCopy::Copy:
         copyFile(e, false);
@@ -1573,7 +1575,7 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
         onDemandParent(e);
         if (MakeHardLink(e.TargetPath, gate.FullBackupPath)) {
             m_result.TargetTouched = 1;
-            ++CurrentRunStatistics().HardLinksCreated;
+            ++m_state.Statistics.HardLinksCreated;
         } else {
             LogEngineError(TL(2721, QStringLiteral("Beim Erstellen des Hardlinks '%1' zu Datei '%2' ist ein Fehler aufgetreten: %3"),
                               e.TargetPath, gate.FullBackupPath, GetWin32ErrorText(GetLastSystemError())));
@@ -1743,7 +1745,7 @@ void WalkLevel::onDemandParent(const SyncEntry& e)
     QString error;
     int levels = 0;
     xCreatePathDorader(xGetPath(e.TargetPath), error,
-                       CurrentRun().SecondPass ? CreatePathInSourceTree : CreatePathInTargetTree, false, levels);
+                       m_state.Run.SecondPass ? CreatePathInSourceTree : CreatePathInTargetTree, false, levels);
     m_parentCreated = true;
 }
 
@@ -1860,7 +1862,7 @@ void WalkLevel::afterCopy(SyncEntry& e, bool replacement, qint32 errors, const S
         m_result.TargetTouched = 1;
         // Counted as overwritten, it may yet fail at the batch commit.
         if (batch && batch->Taken() && errors < 1) {
-            const int side = CurrentRun().SecondPass && CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay
+            const int side = m_state.Run.SecondPass && m_state.Statistics.CopyModeClass == CopyModeClassTwoWay
                 ? 0 : 1;
             // One not counted as overwritten counts as nothing but its error.
             batch->OnFailed([side, node, size = e.Size, counted](long failed, const char*) {
@@ -1872,7 +1874,7 @@ void WalkLevel::afterCopy(SyncEntry& e, bool replacement, qint32 errors, const S
                 CountFailedReplacement(side, node, size, counted);
             });
         }
-        if (e.Decision == DecisionConflictSideTemplate && CurrentRun().SecondPass)
+        if (e.Decision == DecisionConflictSideTemplate && m_state.Run.SecondPass)
             SecondPassRename(m_refs, e);
         return;
     }
@@ -1965,7 +1967,7 @@ private:
 
 bool WalkLevel::mayGoToWriters(const SyncEntry& e, bool keepSource) const
 {
-    return CurrentRunStatistics().CopyModeClass != CopyModeClassTwoWay && !CurrentRun().SecondPass
+    return m_state.Statistics.CopyModeClass != CopyModeClassTwoWay && !m_state.Run.SecondPass
         && !(e.Source.Attributes & (Win32Attr::ReparsePoint | Win32Attr::Directory | Win32Attr::Device))
         && NewFileCopyKind(CurrentProfile(), keepSource) == NewFileCopy::Copied && NewFileMayGoToWriters(e.Size);
 }
@@ -2006,7 +2008,7 @@ WalkResult Sync_Kopiervorgang(frmKV& form, bool& sideFlag, const QString& folder
 {
     WalkResult result;
     {
-        WalkLevel walk(form, sideFlag, folderPath, walkedNode, otherNode, level, seen);
+        WalkLevel walk(form, form.Walk, sideFlag, folderPath, walkedNode, otherNode, level, seen);
         result = walk.Run();
     }
     // A pass ends with everything it copied in place: the way back of a

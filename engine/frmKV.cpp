@@ -2,6 +2,10 @@
 #include "core/ErrorHandler.h"
 #include "core/RunMode.h"
 #include "copyrun/CopyState.h"
+#include "copyrun/RunContext.h"
+#include "copyrun/RunStatistics.h"
+
+frmKV::frmKV() : Walk{CurrentRun(), CopyState(), CurrentRunStatistics()} {}
 
 frmKV::~frmKV()
 {

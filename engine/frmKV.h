@@ -11,9 +11,23 @@
 #include <functional>
 #include <memory>
 
+struct RunContext;
+struct CopyEngineState;
+struct RunStatistics;
+
+// The run's state as the walk reads and counts it: the roots and the pass
+// being walked, the copy engine's values of the folder pair, and the run
+// statistics. The run context holds it for the whole run and hands it to
+// each level of the walk.
+struct WalkState {
+    RunContext& Run;
+    CopyEngineState& Copy;
+    RunStatistics& Statistics;
+};
+
 class frmKV {
 public:
-    frmKV() = default;
+    frmKV();
     ~frmKV();
     frmKV(const frmKV&) = delete;
     frmKV& operator=(const frmKV&) = delete;
@@ -22,6 +36,8 @@ public:
     // walk reads a list of the general kind instead when only that is set.
     std::unique_ptr<ReferenceTable> References;
     std::unique_ptr<CStringCollection> ReferenceList;
+    // What the walk reads of the run's state.
+    WalkState Walk;
     // The folder pair's target root held no entry before the first pass of
     // a two-way pair (set by the folder-pair pass).
     bool m_bZielordnerLeer = false;

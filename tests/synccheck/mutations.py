@@ -149,7 +149,7 @@ MUTATIONS = [
                     "        && SicherungGenerationenCarryOver(c.CurrentTargetRoot, c.CurrentTargetRoot) == 0)\n"
                     "        ++s.ProfileErrorCount;")]),
     Mutation("carried-older-kept", "engine/SyncWalk.cpp", "WalkLevel::fileOnBothSides",
-             r"if \(!copy && CopyState\(\)\.PairHoldsOldBackupData\)", "if (false)",
+             r"if \(!copy && m_state\.Copy\.PairHoldsOldBackupData\)", "if (false)",
              "a taken-over copy newer than the source's file, or of its time and another size, stays"),
     Mutation("carried-kind-kept", "engine/SyncWalk.cpp", "WalkLevel::oldEntryGivesWay",
              r"\{", "{\n    return false;",

@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +38,9 @@ const LastMomentCase kLastMomentCases[] = {
 
 class LastMomentEdit : public EngineRun, public ::testing::WithParamInterface<LastMomentCase> {
 protected:
+    // The pair of the case, ready for the run under test: dst/a.txt of
+    // 12000 bytes is to be replaced by the source's (all 'n') or deleted.
+    void layPair(const LastMomentCase& c);
     // The folder a descriptor of the held call names ("." of the process
     // for AT_FDCWD), with a slash.
     static QString folderOf(const syscall_gate::Call& call, quint64 fd)
@@ -87,27 +91,8 @@ protected:
 TEST_P(LastMomentEdit, TheEditStays)
 {
     const LastMomentCase& c = GetParam();
-    // A block of its own per 4 KiB for the paced copy; the same size before
-    // and after the edit, so only its time tells it apart.
-    const QByteArray old = QByteArray(12000, 'o');
+    layPair(c);
     const QByteArray edited = QByteArray(12000, 'E');
-    if (c.copyMode == 3) {
-        putFile(path("src/a.txt"), old);
-        putFile(path("src/k.txt"), "K");
-        profile("Edit", 3, {{path("src"), path("dst")}}, c.more);
-        ASSERT_EQ(run({"Edit"}).ExitCode, 0) << show(programLogLines());
-        if (c.deleted)
-            ASSERT_TRUE(QFile::remove(path("src/a.txt")));
-        else
-            putFile(path("src/a.txt"), QByteArray(12000, 'n'), 100);
-    } else {
-        putFile(path("src/k.txt"), "K");
-        if (!c.deleted)
-            putFile(path("src/a.txt"), QByteArray(12000, 'n'), 100);
-        putFile(path("dst/a.txt"), old);
-        putFile(path("dst/k.txt"), "K");
-        profile("Edit", c.copyMode, {{path("src"), path("dst")}}, c.more);
-    }
     const QString file = QFileInfo(path("dst/a.txt")).canonicalFilePath();
 
     QProcess program;
@@ -132,6 +117,62 @@ TEST_P(LastMomentEdit, TheEditStays)
     EXPECT_EQ(hiddenNames(path("dst")), QStringList());
     const QStringList lines = programLogLines();
     EXPECT_EQ(lines.filter("' wurde nach dem Einlesen verändert und bleibt, wie sie ist;").size(), 1) << show(lines);
+}
+
+// Where the file system refuses the renames that trade places or refuse to
+// replace (as some network and FUSE mounts do), the replacement or deletion
+// is made as before: looked at, then renamed over or unlinked.
+TEST_P(LastMomentEdit, WithoutExchangingRenamesTheRunStillReplacesAndDeletes)
+{
+    const LastMomentCase& c = GetParam();
+    layPair(c);
+    QProcess program;
+    syscall_gate::Gate gate({SYS_renameat2});
+    if (!startHeld(program, {"Edit"}, gate))
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    int refused = 0;
+    syscall_gate::Call call;
+    while (gate.Next(call)) {
+        if (call.Args[4] & (RENAME_EXCHANGE | RENAME_NOREPLACE)) {
+            ++refused;
+            gate.Fail(call, EINVAL);
+        } else {
+            gate.Continue(call);
+        }
+    }
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_GT(refused, 0) << "the run asked for no rename that trades places or refuses to replace";
+
+    EXPECT_EQ(program.exitCode(), 0) << show(programLogLines());
+    if (c.deleted)
+        EXPECT_FALSE(QFileInfo::exists(path("dst/a.txt")));
+    else
+        EXPECT_EQ(ReadAll(path("dst/a.txt")), QByteArray(12000, 'n'));
+    EXPECT_EQ(hiddenNames(path("dst")), QStringList());
+}
+
+void LastMomentEdit::layPair(const LastMomentCase& c)
+{
+    // A block of its own per 4 KiB for the paced copy; the same size before
+    // and after the edit, so only its time tells it apart.
+    const QByteArray old = QByteArray(12000, 'o');
+    if (c.copyMode == 3) {
+        putFile(path("src/a.txt"), old);
+        putFile(path("src/k.txt"), "K");
+        profile("Edit", 3, {{path("src"), path("dst")}}, c.more);
+        ASSERT_EQ(run({"Edit"}).ExitCode, 0) << show(programLogLines());
+        if (c.deleted)
+            ASSERT_TRUE(QFile::remove(path("src/a.txt")));
+        else
+            putFile(path("src/a.txt"), QByteArray(12000, 'n'), 100);
+    } else {
+        putFile(path("src/k.txt"), "K");
+        if (!c.deleted)
+            putFile(path("src/a.txt"), QByteArray(12000, 'n'), 100);
+        putFile(path("dst/a.txt"), old);
+        putFile(path("dst/k.txt"), "K");
+        profile("Edit", c.copyMode, {{path("src"), path("dst")}}, c.more);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AtTheRenameOrUnlink, LastMomentEdit, ::testing::ValuesIn(kLastMomentCases),

@@ -67,15 +67,25 @@ bool asSeen(const struct stat& st, const SeenCopyFiles::Entry& seen)
 // or none where none was seen or what was seen has gone since. A folder
 // that came in place of a file is left to the rename, which cannot put a
 // file over it and fails as it always did. Sets the error when not.
-bool entryAsSeen(int folder, const char* name, const SeenCopyFiles::Entry& seen)
+// folderThere, when given, tells whether that folder stands there.
+bool entryAsSeen(int folder, const char* name, const SeenCopyFiles::Entry& seen, bool* folderThere = nullptr)
 {
     struct stat st {};
-    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0 ? errno == ENOENT
-                                                              : asSeen(st, seen) || (S_ISDIR(st.st_mode) && !seen.Folder))
+    const bool found = ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (folderThere)
+        *folderThere = found && S_ISDIR(st.st_mode) && !seen.Folder;
+    if (!found ? errno == ENOENT : asSeen(st, seen) || (S_ISDIR(st.st_mode) && !seen.Folder))
         return true;
     SetLastSystemError(kTargetChangedSinceListed);
     return false;
 }
+
+// Renames `from` over `to` (both in the folder on the device) as
+// RenameKeepingOldVersion does, but only while the entry under `to` is the
+// one seen there, with no moment between the look and the replacement in
+// which another program's edit could be lost: see the definition.
+bool replaceAsSeen(int folder, dev_t device, const char* from, const char* to,
+                   const std::shared_ptr<ReplacedVersion::Steps>& steps, const SeenCopyFiles::Entry* seen);
 
 // Whether `path` names an entry right inside `folder` (a path ending in "/").
 bool entryOf(const QString& folder, const QString& path)
@@ -418,7 +428,8 @@ bool StagedTarget::renameIntoPlace(bool flushed, const char** step)
                 return false;
         }
     }
-    return RenameKeepingOldVersion(m_folder, m_tempName.constData(), m_targetName.constData(), takeOldVersion());
+    return replaceAsSeen(m_folder, m_device, m_tempName.constData(), m_targetName.constData(), takeOldVersion(),
+                         SeenCopyFiles::TargetSeen(m_target));
 }
 
 std::shared_ptr<ReplacedVersion::Steps> StagedTarget::takeOldVersion() const
@@ -637,7 +648,8 @@ bool StagedTarget::CommitWritten(const QByteArray& relativeName)
     if (stoppedBeforePlacing())
         return false;
     commitBatchBefore(m_device, m_folderInode, m_targetName);
-    if (!RenameKeepingOldVersion(m_folder, relativeName.constData(), m_targetName.constData(), takeOldVersion()))
+    if (!replaceAsSeen(m_folder, m_device, relativeName.constData(), m_targetName.constData(), takeOldVersion(),
+                       SeenCopyFiles::TargetSeen(m_target)))
         return false;
     if (!flush)
         NoteUnflushedFile(m_folder, m_device, m_folderPath, m_targetName);
@@ -658,7 +670,8 @@ bool StagedTarget::CommitLink(int fromDir, const char* fromName)
         Discard();
         return false;
     }
-    if (!RenameKeepingOldVersion(m_folder, m_tempName.constData(), m_targetName.constData(), takeOldVersion())) {
+    if (!replaceAsSeen(m_folder, m_device, m_tempName.constData(), m_targetName.constData(), takeOldVersion(),
+                       SeenCopyFiles::TargetSeen(m_target))) {
         Discard();
         return false;
     }
@@ -825,7 +838,8 @@ int CommitWaitingReplacements()
         }
         bool renameFailed = false;
         if (err == 0
-            && !RenameKeepingOldVersion(w.Folder, w.TemporaryName.constData(), w.TargetName.constData(), w.KeepOld)) {
+            && !replaceAsSeen(w.Folder, w.Device, w.TemporaryName.constData(), w.TargetName.constData(), w.KeepOld,
+                              w.CheckTarget ? &w.Seen : nullptr)) {
             renameFailed = true;
             step = "MoveFileEx";
         }
@@ -987,3 +1001,111 @@ bool RenameKeepingOldVersion(int folder, const char* from, const char* to,
         steps->Done();
     return true;
 }
+
+namespace {
+
+// Puts the entry under `from` back under `to` after an exchange that took
+// what stood under `to` away: exchanged back, or, where that fails, moved
+// back over the copy.
+void exchangeBack(int folder, const char* from, const char* to)
+{
+    if (::renameat2(folder, from, folder, to, RENAME_EXCHANGE) != 0)
+        ::renameat(folder, from, folder, to);
+}
+
+bool replaceAsSeen(int folder, dev_t device, const char* from, const char* to,
+                   const std::shared_ptr<ReplacedVersion::Steps>& steps, const SeenCopyFiles::Entry* seen)
+{
+    // Nothing to compare with, or a folder seen there (which no file
+    // replaces): the plain rename.
+    if (!seen || seen->Folder)
+        return RenameKeepingOldVersion(folder, from, to, steps);
+    const auto undo = [&steps](long code) {
+        if (steps && steps->Undo)
+            steps->Undo();
+        SetLastSystemError(code);
+        return false;
+    };
+    // Where nothing was seen, the rename refuses to replace what came
+    // meanwhile.
+    const auto withoutReplacing = [&]() {
+        if (!MountMayHave(device, MountCapability::RenameNoReplace))
+            return RenameKeepingOldVersion(folder, from, to, steps);
+        if (steps && steps->Keep && !steps->Keep(folder, to))
+            return false;
+        if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0) {
+            if (steps && steps->Done)
+                steps->Done();
+            return true;
+        }
+        const int err = errno;
+        if (err == EEXIST)
+            return undo(kTargetChangedSinceListed);
+        if (err == EINVAL || IsUnsupportedError(err)) {
+            NoteMountLacks(device, MountCapability::RenameNoReplace);
+            if (steps && steps->Undo)
+                steps->Undo();
+            return RenameKeepingOldVersion(folder, from, to, steps);
+        }
+        FailFromErrno();
+        const long code = GetLastSystemError();
+        undo(code);
+        errno = err;
+        return false;
+    };
+    if (!seen->Exists)
+        return withoutReplacing();
+    if (!MountMayHave(device, MountCapability::RenameExchange))
+        return RenameKeepingOldVersion(folder, from, to, steps);
+    // The new file and the old entry trade places in one step; the old one,
+    // now under the temporary name, is then looked at: an edit made up to
+    // that moment shows there, and the two trade back, so that the edit
+    // stays and the copy goes. The look before this (the caller's) only
+    // spares the data protection an entry that had changed already.
+    if (steps && steps->Keep && !steps->Keep(folder, to))
+        return false;
+    if (::renameat2(folder, from, folder, to, RENAME_EXCHANGE) != 0) {
+        const int err = errno;
+        // Gone since it was seen (or into the protection): nothing is
+        // replaced, and nothing that comes meanwhile will be.
+        struct stat st {};
+        if (err == ENOENT && ::fstatat(folder, from, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (steps && steps->Undo)
+                steps->Undo();
+            return withoutReplacing();
+        }
+        if (err == EINVAL || IsUnsupportedError(err)) {
+            NoteMountLacks(device, MountCapability::RenameExchange);
+            if (steps && steps->Undo)
+                steps->Undo();
+            return RenameKeepingOldVersion(folder, from, to, steps);
+        }
+        FailFromErrno();
+        const long code = GetLastSystemError();
+        undo(code);
+        errno = err;
+        return false;
+    }
+    bool folderThere = false;
+    if (!entryAsSeen(folder, from, *seen, &folderThere) || folderThere) {
+        exchangeBack(folder, from, to);
+        if (folderThere) {
+            // As the rename would have failed over a folder.
+            errno = EISDIR;
+            FailFromErrno();
+            const long code = GetLastSystemError();
+            undo(code);
+            errno = EISDIR;
+            return false;
+        }
+        return undo(kTargetChangedSinceListed);
+    }
+    // The old entry is what was seen: it goes (its data kept where the
+    // protection took it).
+    ::unlinkat(folder, from, 0);
+    if (steps && steps->Done)
+        steps->Done();
+    return true;
+}
+
+} // namespace

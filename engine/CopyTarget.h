@@ -308,8 +308,13 @@ constexpr long kTargetChangedSinceListed = 0x20000001;
 //   (or none at all, where the walk saw none or what it saw has gone since,
 //   for instance into data protection); otherwise the copy fails with
 //   kTargetChangedSinceListed and the entry stays as it is. Each replacement
-//   costs one look-up of the name just before its rename; a new file costs
-//   none where the rename itself refuses to replace anything.
+//   looks up the name just before its rename, and then, where the file
+//   system can, makes the rename one that trades the new file and the old
+//   entry (RENAME_EXCHANGE) and looks at the old entry once more under the
+//   temporary name: an edit made up to that moment is caught there, the two
+//   trade back and the copy goes, so no edit made before the replacement is
+//   lost. A new file costs no look-up where the rename itself refuses to
+//   replace anything.
 // - finds out, from the file it read, whether the source still has the size
 //   and modification time seen once its content is read; a source changed
 //   meanwhile is still put in place, but with the modification time seen,

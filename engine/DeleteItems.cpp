@@ -17,6 +17,9 @@
 #include "filesystem/PathParts.h"
 #include "filesystem/ShellOps.h"
 #include "filesystem/SystemError.h"
+#include "filesystem/TemporaryNames.h"
+#include "platform/DeepPath.h"
+#include "platform/NativeName.h"
 #include "platform/FileAttributes.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/GlobalWords.h"
@@ -24,6 +27,7 @@
 #include "settings/Translate.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -70,6 +74,36 @@ bool stillAsSeen(const QString& path, SeenFile* seen)
         return true;
     seen->Changed = true;
     return false;
+}
+
+// Deletes the file under the path only while it is the one seen, leaving no
+// moment between the look and the deletion in which another program's edit
+// could be lost: the entry is renamed aside to a temporary name in its
+// folder (a rename that replaces nothing), looked at there, and deleted, or
+// put back under its name when it is another one by now (seen->Changed set,
+// 1 returned). Where the file system cannot rename so, the entry is deleted
+// under its name, as it was looked at just before. xDeleteFile_W's result.
+long deleteIfStillAsSeen(const QString& path, SeenFile* seen, QString& error)
+{
+    const PathAt at(MakeLongPath(path));
+    if (!at.IsValid())
+        return xDeleteFile_W(path, true, error);
+    const QByteArray name(at.Name());
+    const QByteArray aside = name.left(name.lastIndexOf('/') + 1) + NewTemporaryName();
+    if (::renameat2(at.Dir(), name.constData(), at.Dir(), aside.constData(), RENAME_NOREPLACE) != 0)
+        return errno == ENOENT ? 1 : xDeleteFile_W(path, true, error);
+    const QString asidePath = path.left(path.lastIndexOf(u'/') + 1) + NativeNameText(aside.mid(aside.lastIndexOf('/') + 1));
+    const auto putBack = [&] { ::renameat2(at.Dir(), aside.constData(), at.Dir(), name.constData(), RENAME_NOREPLACE); };
+    if (!stillAsSeen(asidePath, seen)) {
+        putBack();
+        return 1;
+    }
+    const long deleted = xDeleteFile_W(asidePath, true, error);
+    if (deleted == 0) {
+        putBack();
+        error.replace(asidePath, path);
+    }
+    return deleted;
 }
 
 // Whether an entry stands under the name that the protection of its
@@ -234,7 +268,10 @@ QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reas
             if (!stillAsSeen(path, seen))
                 return result;
             QString error;
-            if (xDeleteFile_W(path, true, error) == 0) {
+            const long deleted = seen ? deleteIfStillAsSeen(path, seen, error) : xDeleteFile_W(path, true, error);
+            if (seen && seen->Changed)
+                return result;
+            if (deleted == 0) {
                 // The deletion's text already ends with the path in parentheses.
                 const QString withPath = QStringLiteral(" (") + path + u')';
                 result = QStringLiteral("DeleteFile: ") + error + (error.endsWith(withPath) ? QString() : withPath);

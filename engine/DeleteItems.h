@@ -14,7 +14,9 @@ struct FindData;
 
 // A file to be deleted as the caller saw it: when the entry under the path
 // is another one by now (its kind, size or modification time differ), the
-// deletion leaves it where it is, reports no error and sets Changed.
+// deletion leaves it where it is, reports no error and sets Changed. A file
+// deleted outright is first renamed aside in its folder and looked at
+// there, so that an edit made up to the moment of the deletion stays.
 // WholeSeconds: the time seen holds whole seconds only (as a report keeps
 // it), and only those are compared.
 struct SeenFile {

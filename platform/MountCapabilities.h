@@ -11,6 +11,7 @@ enum class MountCapability {
     Cloning,            // sharing a file's data with a copy (FICLONE)
     RenameNoReplace,    // a rename that fails rather than replace (RENAME_NOREPLACE)
     UnnamedFiles,       // a file made without a name and linked in later (O_TMPFILE, linkat)
+    RenameExchange,     // two entries that trade places in one rename (RENAME_EXCHANGE)
 };
 
 // False once NoteMountLacks was told so for the device alone, or for the

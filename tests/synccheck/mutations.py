@@ -272,7 +272,11 @@ def prepare(scratch):
         sys.exit("mutations: %s is not empty and is no scratch copy of this script; give another --scratch" % scratch)
     os.makedirs(scratch, exist_ok=True)
     open(mark, "a").close()
-    sh(["rsync", "-a", "--from0", "--files-from=-", REPO + "/", scratch + "/"], input=files)
+    # By content, and written files get the time of now: a copy that a run
+    # cut off left mutated, put back with the tree's older time, would stand
+    # behind the objects built from the mutation, and the build would keep
+    # those.
+    sh(["rsync", "-rlpgoD", "--checksum", "--from0", "--files-from=-", REPO + "/", scratch + "/"], input=files)
     # A file the tree no longer holds (moved, renamed, removed) goes from the
     # copy too, or the build's globs would still compile it.
     tracked = set(os.fsdecode(name) for name in files.split(b"\0") if name)

@@ -1433,7 +1433,10 @@ class Case:
             edit = same_size(edit, len(before["B"][y].data))
         fresh = bytes(reversed(before["A"][big].data))
         stamp = (BASE_TIME + 500 * DAY) * 10 ** 9
-        state = {"reads": 0, "big": False, "y": False}
+        state = {"reads": 0, "big": False, "y": False, "y file": None}
+        # The file under the target's name before the run: an edit that
+        # opens another one came after the run had put its copy in place.
+        y_file = os.lstat(os.path.join(B, y)).st_ino if y is not None else None
 
         def on_event(proc, mask, folder, name):
             if mask & Watcher.ISDIR:
@@ -1451,6 +1454,7 @@ class Case:
                 # The run has looked at the file it is about to replace.
                 state["y"] = True
                 with open(os.path.join(B, y), "r+b") as f:
+                    state["y file"] = os.fstat(f.fileno()).st_ino
                     f.write(edit)
                     f.truncate()
                 os.utime(os.path.join(B, y), ns=(stamp, stamp))
@@ -1460,8 +1464,12 @@ class Case:
             self.program.copy_run("run with a second process", watcher, on_event)
         finally:
             watcher.close()
+        # Late (a busy machine can make it so): the edit went into the run's
+        # copy, a change of the target after the run replaced it, which a
+        # two-way run may then carry over the source's version.
+        late = y is not None and state["y"] and state["y file"] != y_file
         if y is not None and state["y"]:
-            self.notes.append("second process: edit of target %s" % show(y))
+            self.notes.append("second process: edit of target %s%s" % (show(y), " (after its replacement)" if late else ""))
         if state["big"]:
             self.notes.append("second process: %s changed while it was read" % show(big))
         got = {"A": snapshot(A), "B": snapshot(B), "prot": snapshot(root + b"/prot")}
@@ -1481,6 +1489,8 @@ class Case:
         kept = {"A": {p: e for p, e in before["A"].items() if p != big}, "B": dict(before["B"])}
         if state["y"]:
             kept["B"][y] = Entry("f", edit, before["B"][y].mode, stamp)
+        if late:
+            kept["A"].pop(y, None)
         self.check_survival(kept, got, self.protection, "concurrent")
         self.program.copy_run("run after the second process")
         self.check_settled(root, before)

@@ -95,6 +95,14 @@ bool conflictDetectionOn()
     return p.StructureConflictActivated || p.FileConflictActivated;
 }
 
+// A failure once the profile's logs are written: the program log and the
+// error log get it.
+void reportLateFailure(const QString& text)
+{
+    LogFehler(text);
+    LogProtokoll(text, true);
+}
+
 } // namespace
 
 QString CopyTempLog(const QString& source, const QString& target)
@@ -709,8 +717,13 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
                 // The profile's own files (its start time, the reference
                 // list, the logs) are each flushed before they take their
                 // names; the folders that received the names are flushed
-                // together once, before the history records the run.
-                GatheredFolderFlushes savedFolders;
+                // together once, before the history records the run. A
+                // flush that fails there is an error of the profile.
+                GatheredFolderFlushes savedFolders([&st](const StoredFileFailure& failed) {
+                    reportLateFailure(QStringLiteral("fsync: ") + StoredFileFaultText(failed.Status)
+                                      + QStringLiteral(" (") + QFile::decodeName(failed.Path) + u')');
+                    ++st.ErrorTally;
+                });
                 resetProfileValues(*this, st);
                 profileCounted = false;
                 st.ProfilePath = path;
@@ -723,6 +736,7 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
                     profileFrame(*this, st, WithoutChaining);
                 else
                     st.ErrorTally = 1;
+                savedFolders.Flush();
 
                 // E: the profile's end. A failure that reached the central
                 // error handler during the profile is one of its errors even
@@ -741,7 +755,6 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
                 }
                 // The history line records every error of the profile, not
                 // only those of its folder pairs.
-                savedFolders.Flush();
                 Log_Profil_CopyProcess(path, st.ErrorTally);
                 if (RunState() == RunStateCancelledByUser)
                     break;

@@ -136,8 +136,8 @@ FolderGathering& gathering()
 
 // Takes the descriptor of the folder at the path: flushes and closes it
 // now, or closes it and leaves the flush to the gathering while one is
-// active.
-void flushFolder(int dir, const QByteArray& folder)
+// active. The errno of a failed flush, else 0.
+int flushFolder(int dir, const QByteArray& folder)
 {
     FolderGathering& g = gathering();
     {
@@ -146,11 +146,12 @@ void flushFolder(int dir, const QByteArray& folder)
             if (std::find(g.Folders.begin(), g.Folders.end(), folder) == g.Folders.end())
                 g.Folders.push_back(folder);
             ::close(dir);
-            return;
+            return 0;
         }
     }
-    ::fsync(dir);
+    const int error = ::fsync(dir) == 0 ? 0 : errno;
     ::close(dir);
+    return error;
 }
 
 } // namespace
@@ -298,8 +299,13 @@ bool StoredFileWriter::putInPlace()
     if (::renameat(m_dir, m_tempName.constData(), m_dir, m_name.constData()) != 0)
         return fail(errno);
     m_tempName.clear();
-    flushFolder(m_dir, m_folder);
+    const int folderError = flushFolder(m_dir, m_folder);
     m_dir = -1;
+    // The file is in place, but its name may not be on the disk.
+    if (folderError != 0) {
+        m_status = faultOf(StoredFileFault::System, folderError);
+        return false;
+    }
     return true;
 }
 
@@ -379,19 +385,28 @@ bool CommitStoredFiles(std::initializer_list<StoredFileWriter*> writers)
     }
     const std::vector<int> errors = flushTogether(fds);
     bool ok = true;
-    // The folders of the group are flushed together too, or left to the
-    // gathering already active.
-    GatheredFolderFlushes folders;
-    for (size_t i = 0; i < active.size(); ++i) {
-        if (errors[i] != 0)
-            ok = active[i]->fail(errors[i]) && ok;
-        else
-            ok = active[i]->putInPlace() && ok;
+    {
+        // The folders of the group are flushed together too, or left to the
+        // gathering already active. A folder that fails its flush fails the
+        // saves whose names it holds.
+        GatheredFolderFlushes folders([&ok, &active](const StoredFileFailure& failed) {
+            ok = false;
+            for (StoredFileWriter* w : active)
+                if (w->m_folder == failed.Path && w->m_status.Ok())
+                    w->m_status = failed.Status;
+        });
+        for (size_t i = 0; i < active.size(); ++i) {
+            if (errors[i] != 0)
+                ok = active[i]->fail(errors[i]) && ok;
+            else
+                ok = active[i]->putInPlace() && ok;
+        }
     }
     return ok;
 }
 
-GatheredFolderFlushes::GatheredFolderFlushes()
+GatheredFolderFlushes::GatheredFolderFlushes(std::function<void(const StoredFileFailure&)> failed)
+    : m_failed(std::move(failed))
 {
     const std::lock_guard<std::mutex> hold(gathering().Lock);
     ++gathering().Depth;
@@ -416,13 +431,27 @@ bool GatheredFolderFlushes::Flush()
         folders.swap(gathering().Folders);
     }
     std::vector<int> fds;
+    std::vector<QByteArray> opened;
+    std::vector<StoredFileFailure> failures;
     for (const QByteArray& folder : folders) {
         const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0)
+        if (fd >= 0) {
             fds.push_back(fd);
+            opened.push_back(folder);
+        } else if (errno != ENOENT && errno != ENOTDIR) {
+            // A folder the run removed (a drive taken away) has nothing to
+            // flush; one that cannot be opened keeps its names unflushed.
+            failures.push_back({folder, faultOf(StoredFileFault::System, errno)});
+        }
     }
     const std::vector<int> errors = flushTogether(fds);
-    for (const int fd : fds)
-        ::close(fd);
-    return std::all_of(errors.begin(), errors.end(), [](int e) { return e == 0; });
+    for (size_t i = 0; i < fds.size(); ++i) {
+        ::close(fds[i]);
+        if (errors[i] != 0)
+            failures.push_back({opened[i], faultOf(StoredFileFault::System, errors[i])});
+    }
+    if (m_failed)
+        for (const StoredFileFailure& failure : failures)
+            m_failed(failure);
+    return failures.empty();
 }

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cerrno>
+#include <functional>
 #include <initializer_list>
 #include <sys/types.h>
 
@@ -30,6 +31,13 @@ struct StoredFileStatus {
     int Error = 0; // errno of a failed call (ENOENT for a file that is not there)
     bool Ok() const { return Fault == StoredFileFault::None; }
     bool Missing() const { return Fault == StoredFileFault::System && Error == ENOENT; }
+};
+
+// A folder flush that failed after its caller had gone on: the folder by its
+// path, and why.
+struct StoredFileFailure {
+    QByteArray Path;
+    StoredFileStatus Status;
 };
 
 // What stands at the path for a save: None for a regular file, a link to one
@@ -102,15 +110,19 @@ bool CommitStoredFiles(std::initializer_list<StoredFileWriter*> writers);
 // saves made meanwhile are flushed together, each once, when it ends (or at
 // Flush), opened again by their paths. A crash before that leaves each file
 // either old or new, as a crash before any commit does. The gathering is the process's: one is active at a
-// time (an inner one adds to the outer).
+// time (an inner one adds to the outer). Each folder whose flush fails is
+// told to `failed`, at Flush and at the end alike.
 class GatheredFolderFlushes {
 public:
-    GatheredFolderFlushes();
+    explicit GatheredFolderFlushes(std::function<void(const StoredFileFailure&)> failed = {});
     ~GatheredFolderFlushes();
     GatheredFolderFlushes(const GatheredFolderFlushes&) = delete;
     GatheredFolderFlushes& operator=(const GatheredFolderFlushes&) = delete;
     // Flushes the folders gathered so far; false when one failed.
     bool Flush();
+
+private:
+    std::function<void(const StoredFileFailure&)> m_failed;
 };
 
 // Begin, Write and Commit of the bytes in one call.

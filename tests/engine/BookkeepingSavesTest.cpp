@@ -77,6 +77,20 @@ protected:
         return seen;
     }
 
+    // Whether the held call flushes the profile folder itself, or an
+    // unnamed new file in it.
+    bool flushesProfileFolder(const syscall_gate::Call& call) const
+    {
+        return (call.Number == SYS_fsync || call.Number == SYS_fdatasync)
+            && syscall_gate::Gate::FdPath(call, call.Args[0]) == QFileInfo(profileFolder()).canonicalFilePath();
+    }
+    bool flushesNewProfileFile(const syscall_gate::Call& call) const
+    {
+        return (call.Number == SYS_fsync || call.Number == SYS_fdatasync)
+            && syscall_gate::Gate::FdPath(call, call.Args[0])
+                   .startsWith(QFileInfo(profileFolder()).canonicalFilePath() + QStringLiteral("/#"));
+    }
+
     QMap<QString, QByteArray> old;
 };
 
@@ -179,6 +193,54 @@ TEST_F(BookkeepingSaves, AKilledRunLeavesEachOldOrNewAndTheNextRunDeletesNothing
         EXPECT_EQ(last.FilesDeleted, (std::array<qint64, 2>{0, 0}));
     }
     EXPECT_TRUE(atListSave) << "no run was killed as the list was about to take its name";
+}
+
+} // namespace
+
+namespace {
+
+// A flush that fails is an error of the run, with its line, also where it
+// comes after the run has gone on: the start time's save (its old profile
+// stays) and the flush of the profile folder at the profile's end.
+TEST_F(BookkeepingSaves, AFlushThatFailsLateIsAnErrorOfTheRun)
+{
+    struct Case {
+        const char* name;
+        bool startTime; // else the profile folder at the end
+    };
+    for (const Case& c : {Case{"start time", true}, Case{"profile folder", false}}) {
+        SCOPED_TRACE(c.name);
+        old.clear();
+        layPair();
+        QProcess program;
+        syscall_gate::Gate gate(kCalls);
+        if (!startHeld(program, {"Two"}, gate))
+            GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+        bool failed = false;
+        syscall_gate::Call call;
+        while (gate.Next(call)) {
+            if (!failed && (c.startTime ? flushesNewProfileFile(call) : flushesProfileFolder(call))) {
+                failed = true;
+                gate.Fail(call, EIO);
+                continue;
+            }
+            gate.Continue(call);
+        }
+        ASSERT_TRUE(program.waitForFinished(30000));
+        ASSERT_TRUE(failed);
+        const QStringList lines = programLogLines();
+        if (c.startTime) {
+            EXPECT_EQ(ReadAll(profileFolder() + QStringLiteral("/Two.v4p")), old.value("Two.v4p"));
+            const QString errors = FromUtf16Le(ReadAll(data + QStringLiteral("/Log/error.txt")));
+            EXPECT_TRUE(errors.contains(profileFolder() + QStringLiteral("/Two.v4p"))) << errors.toStdString();
+        } else {
+            EXPECT_EQ(program.exitCode(), 1) << show(lines);
+            EXPECT_FALSE(lines.filter(QFileInfo(profileFolder()).canonicalFilePath()).filter("fsync").isEmpty())
+                << show(lines);
+            EXPECT_EQ(history("Two").last().ProfileErrorCount, 1);
+        }
+        EXPECT_EQ(ReadAll(path("dst/b.txt")), "b");
+    }
 }
 
 } // namespace

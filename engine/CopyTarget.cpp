@@ -3,6 +3,7 @@
 #include "copyrun/CopyProgress.h"
 #include "core/ErrorHandler.h"
 #include "core/LongPath.h"
+#include "core/RunState.h"
 #include "engine/RunFolders.h"
 #include "filesystem/NativeFile.h"
 #include "filesystem/FileNames.h"
@@ -25,6 +26,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <algorithm>
+#include <functional>
+#include <system_error>
+#include <thread>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -800,6 +805,104 @@ BatchedReplacement* CurrentBatchedReplacement() { return t_batch; }
 
 bool HasWaitingReplacements() { return !waiting().Files.empty(); }
 
+namespace {
+
+// How one waiting replacement ended: Error 0 when it stands under its name,
+// else the Windows error number and the step that failed.
+struct PlacedOutcome {
+    int Error = 0;
+    long Code = 0;
+    const char* Step = "";
+};
+
+// Closes the flushed file of the batch and renames it over the target, once
+// the target is still the one the listing saw; a file that does not get
+// there is removed. After a stop (seen here or by another file of the
+// batch) no file takes its target's name.
+// The stop is asked for as a copy asks (which may serve the program's
+// events) on the batch's own thread only; a helper sees the signal to end.
+PlacedOutcome placeWaiting(WaitingReplacement& w, int flushError, std::atomic<bool>& stopped, bool ownThread)
+{
+    const auto stopSeen = [ownThread] {
+        if (ownThread)
+            return stoppedBeforePlacing();
+        if (t_finishDespiteStop || !EndSignalPending().load(std::memory_order_relaxed))
+            return false;
+        SetLastSystemError(kRequestAborted);
+        return true;
+    };
+    int err = flushError;
+    const char* step = "FlushFileBuffers";
+    if (::close(w.Fd) != 0 && err == 0) {
+        err = errno;
+        step = "CloseHandle";
+    }
+    bool stop = false;
+    if (err == 0 && (stopped.load() || stopSeen())) {
+        stopped.store(true);
+        stop = true;
+        err = ECANCELED;
+        step = "MoveFileEx";
+    }
+    bool changed = false;
+    if (err == 0 && w.CheckTarget && !entryAsSeen(w.Folder, w.TargetName.constData(), w.Seen)) {
+        changed = true;
+        err = EEXIST;
+        step = "MoveFileEx";
+    }
+    bool renameFailed = false;
+    if (err == 0
+        && !replaceAsSeen(w.Folder, w.Device, w.TemporaryName.constData(), w.TargetName.constData(), w.KeepOld,
+                          w.CheckTarget ? &w.Seen : nullptr)) {
+        renameFailed = true;
+        step = "MoveFileEx";
+    }
+    PlacedOutcome out;
+    if (err != 0 || renameFailed) {
+        const long renameError = GetLastSystemError();
+        ::unlinkat(w.Folder, w.TemporaryName.constData(), 0);
+        if (renameFailed)
+            SetLastSystemError(renameError);
+        else if (changed)
+            SetLastSystemError(kTargetChangedSinceListed);
+        else if (stop)
+            SetLastSystemError(kRequestAborted);
+        else
+            SetLastSystemErrorFromErrno(err);
+        out.Error = err != 0 ? err : EIO;
+        out.Code = GetLastSystemError();
+        out.Step = step;
+    }
+    return out;
+}
+
+// Runs each group on a thread of its own, up to a few at once; one group, or
+// none to be had, on the calling thread.
+void runSideBySide(const std::vector<std::vector<size_t>>& groups,
+                   const std::function<void(const std::vector<size_t>&, bool ownThread)>& run)
+{
+    constexpr size_t kRenameThreads = 8;
+    const size_t threads = std::min(kRenameThreads, groups.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&](bool ownThread) {
+        for (size_t g = next++; g < groups.size(); g = next++)
+            run(groups[g], ownThread);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(work, false);
+        } catch (const std::system_error&) {
+            break; // the calling thread does the rest
+        }
+    }
+    work(true);
+    for (std::thread& h : helpers)
+        h.join();
+}
+
+} // namespace
+
 int CommitWaitingReplacements()
 {
     WaitingBatch batch;
@@ -814,54 +917,43 @@ int CommitWaitingReplacements()
     for (const WaitingReplacement& w : batch.Files)
         flushes.push_back({w.Fd, false, 0});
     FlushEach(flushes);
-    int failures = 0;
-    // Once the run is stopped, no file of the batch takes its target's name.
-    bool stopped = false;
+    // The renames of different folders go side by side (each one waits for
+    // the file system's journal, and a folder's lock holds up only its own);
+    // a folder's keep their order, and what the callbacks report is reported
+    // here afterwards, in the batch's order. A batch whose old versions go
+    // into the data protection is placed on this thread alone, one by one.
+    std::vector<PlacedOutcome> placed(batch.Files.size());
+    std::atomic<bool> stopped{false};
+    const bool finishDespiteStop = t_finishDespiteStop;
+    const auto placeGroup = [&](const std::vector<size_t>& group, bool ownThread) {
+        t_finishDespiteStop = finishDespiteStop;
+        for (const size_t i : group)
+            placed[i] = placeWaiting(batch.Files[i], flushes[i].Error, stopped, ownThread);
+    };
+    std::vector<std::vector<size_t>> groups;
+    const bool keepsOld = std::any_of(batch.Files.begin(), batch.Files.end(),
+                                      [](const WaitingReplacement& w) { return w.KeepOld != nullptr; });
     for (size_t i = 0; i < batch.Files.size(); ++i) {
+        const WaitingReplacement& w = batch.Files[i];
+        auto same = std::find_if(groups.begin(), groups.end(), [&](const std::vector<size_t>& g) {
+            const WaitingReplacement& first = batch.Files[g.front()];
+            return keepsOld || (first.Device == w.Device && first.FolderInode == w.FolderInode);
+        });
+        if (same == groups.end())
+            groups.push_back({i});
+        else
+            same->push_back(i);
+    }
+    int failures = 0;
+    const auto report = [&](size_t i) {
         WaitingReplacement& w = batch.Files[i];
-        int err = flushes[i].Error;
-        const char* step = "FlushFileBuffers";
-        if (::close(w.Fd) != 0 && err == 0) {
-            err = errno;
-            step = "CloseHandle";
-        }
-        if (err == 0 && (stopped || stoppedBeforePlacing())) {
-            stopped = true;
-            err = ECANCELED;
-            step = "MoveFileEx";
-        }
-        bool changed = false;
-        if (err == 0 && w.CheckTarget && !entryAsSeen(w.Folder, w.TargetName.constData(), w.Seen)) {
-            changed = true;
-            err = EEXIST;
-            step = "MoveFileEx";
-        }
-        bool renameFailed = false;
-        if (err == 0
-            && !replaceAsSeen(w.Folder, w.Device, w.TemporaryName.constData(), w.TargetName.constData(), w.KeepOld,
-                              w.CheckTarget ? &w.Seen : nullptr)) {
-            renameFailed = true;
-            step = "MoveFileEx";
-        }
-        if (err != 0 || renameFailed) {
-            const long renameError = GetLastSystemError();
-            ::unlinkat(w.Folder, w.TemporaryName.constData(), 0);
-            if (renameFailed)
-                SetLastSystemError(renameError);
-            else if (changed)
-                SetLastSystemError(kTargetChangedSinceListed);
-            else if (stopped && err == ECANCELED)
-                SetLastSystemError(kRequestAborted);
-            else
-                SetLastSystemErrorFromErrno(err);
-            err = err != 0 ? err : EIO;
-            ++failures;
-        }
+        const PlacedOutcome& out = placed[i];
         try {
-            if (err != 0) {
-                const long code = GetLastSystemError();
+            if (out.Error != 0) {
+                ++failures;
+                SetLastSystemError(out.Code);
                 for (const auto& failed : w.Outcome->Failed)
-                    failed(code, step);
+                    failed(out.Code, out.Step);
             } else {
                 for (const auto& done : w.Outcome->Done)
                     done();
@@ -872,6 +964,18 @@ int CommitWaitingReplacements()
                              {NativeNameText(w.TargetName)});
         }
         ::close(w.Folder);
+    };
+    if (groups.size() > 1) {
+        runSideBySide(groups, placeGroup);
+        for (size_t i = 0; i < batch.Files.size(); ++i)
+            report(i);
+    } else {
+        // One folder (or the data protection's): each file's report follows
+        // its own rename, as the next file's steps may add lines of their own.
+        for (size_t i = 0; i < batch.Files.size(); ++i) {
+            placed[i] = placeWaiting(batch.Files[i], flushes[i].Error, stopped, true);
+            report(i);
+        }
     }
     return failures;
 }

@@ -872,6 +872,75 @@ TEST_F(EngineRun, EveryReplacementOfABatchIsFlushedBeforeItsRenameAndAFailedFlus
     }
 }
 
+// A batch over several folders places their files side by side; what became
+// of each file is its own. Held at the batch's first flush, one target turns
+// into a folder (its rename fails) and another one is rewritten (changed
+// since the listing): those two stay as they are now, each with its own line
+// naming it, and every other file of every folder is replaced.
+TEST_F(EngineRun, ABatchOverSeveralFoldersReportsEachFilesOutcomeForItself)
+{
+    const QStringList folders{"d1", "d2", "d3", "d4", "d5", "d6"};
+    QStringList files;
+    for (const QString& folder : folders)
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+            files << folder + u'/' + QLatin1String(name);
+            putFile(path("src/") + files.last(), "new", 100);
+            putFile(path("dst/") + files.last(), "old");
+        }
+    profile("Batch", 0, {{path("src"), path("dst")}}, "[Options]\nCopyFileDate=1\n");
+    QProcess program;
+    syscall_gate::Gate gate(batchFlushCalls());
+    if (!startHeld(program, {"Batch"}, gate))
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    const auto flushInTarget = [&](const syscall_gate::Call& call) {
+        for (const QString& folder : folders)
+            if (flushesTemporaryIn(call, path("dst/") + folder))
+                return true;
+        return false;
+    };
+    syscall_gate::Call call;
+    bool held = false;
+    while (!held && gate.Next(call)) {
+        held = flushInTarget(call);
+        if (!held)
+            gate.Continue(call);
+    }
+    ASSERT_TRUE(held) << "the program flushed no batch";
+    for (const QString& file : files)
+        EXPECT_EQ(ReadAll(path("dst/") + file), "old") << file.toStdString();
+    const QString failed = QStringLiteral("d2/b.txt");
+    const QString changed = QStringLiteral("d5/c.txt");
+    ASSERT_TRUE(QFile::remove(path("dst/") + failed));
+    putFile(path("dst/") + failed + "/inside", "kept");
+    putFile(path("dst/") + changed, "theirs", 50);
+    gate.Continue(call);
+    while (gate.Next(call))
+        gate.Continue(call);
+    ASSERT_TRUE(program.waitForFinished(30000));
+
+    const QStringList lines = programLogLines();
+    EXPECT_EQ(program.exitCode(), 1) << show(lines);
+    for (const QString& file : files) {
+        if (file == failed || file == changed)
+            continue;
+        EXPECT_EQ(ReadAll(path("dst/") + file), "new") << file.toStdString();
+        EXPECT_EQ(QFileInfo(path("dst/") + file).lastModified(), kBase.addSecs(100)) << file.toStdString();
+    }
+    EXPECT_EQ(ReadAll(path("dst/") + failed + "/inside"), "kept");
+    EXPECT_EQ(ReadAll(path("dst/") + changed), "theirs");
+    for (const QString& folder : folders)
+        EXPECT_EQ(hiddenNames(path("dst/") + folder), QStringList()) << folder.toStdString();
+    const QStringList errors = lines.filter("Beim Kopieren trat ein Fehler auf: ");
+    ASSERT_EQ(errors.size(), 1) << show(lines);
+    EXPECT_TRUE(errors[0].contains(path("dst/") + failed)) << show(lines);
+    const QStringList left = lines.filter("nach dem Einlesen verändert");
+    ASSERT_EQ(left.size(), 1) << show(lines);
+    EXPECT_TRUE(left[0].contains(path("dst/") + changed)) << show(lines);
+    const RunHistoryRecord record = history("Batch").value(0);
+    EXPECT_EQ(record.ProfileErrorCount, 1);
+    EXPECT_EQ(record.FilesOverwritten[1], files.size() - 2);
+}
+
 // A symbolic link that a file replaces (a one-way copy over a link, and a
 // two-way run that replaces a link on either side) is replaced as any file
 // is: the new file is on the disk before its rename puts it in place.

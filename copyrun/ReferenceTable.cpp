@@ -205,6 +205,7 @@ void ReferenceTable::dropFileNames()
         ::close(m_file);
     m_file = -1;
     m_dateOfText = nullptr;
+    m_lastFileDateRecord = -1;
     m_namesLost = false;
     m_load = LoadNames{};
     m_texts.clear();
@@ -691,6 +692,10 @@ double ReferenceTable::fileDate(quint32 folder, qint64 record) const
 {
     if (m_load.Active && m_load.Folder == folder && record >= m_load.First)
         return m_load.Dates[size_t(record - m_load.First)];
+    // A pair's two sides and the change of a date ask for the same record
+    // one after the other.
+    if (record == m_lastFileDateRecord)
+        return m_lastFileDate;
     const FolderText* text = textOf(folder);
     if (!text)
         return 0; // the record counts as missing
@@ -708,6 +713,8 @@ double ReferenceTable::fileDate(quint32 folder, qint64 record) const
         m_namesLost = true;
         return 0;
     }
+    m_lastFileDateRecord = record;
+    m_lastFileDate = date;
     return date;
 }
 

@@ -189,6 +189,8 @@ private:
     // The list file the names of loaded records are read from.
     int m_file = -1;
     DateOfText m_dateOfText;
+    mutable qint64 m_lastFileDateRecord = -1; // the record whose date the file gave last
+    mutable double m_lastFileDate = 0;
     mutable bool m_namesLost = false;
     // While loading, the names of the folder whose records the file gives
     // now: from record First on, every record is the folder's, its name in

@@ -22,6 +22,7 @@
 
 #include <QHash>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 #include <QVector>
@@ -202,10 +203,13 @@ public:
     virtual void Folder(const QString& key, qint32 tag) = 0;
     // nameAt: where the name stands in the file as its own line, in code
     // units from the file's start; -1 for one stored in the "/" form.
-    virtual void File(const QString& folderKey, QStringView name, double localDate, qint32 tag, qint64 nameAt) = 0;
-    // The open file the records come from, before the first of them, and
+    // dateText: the time's line, which stands just before the name's.
+    virtual void File(const QString& folderKey, QStringView name, double localDate, qint32 tag, qint64 nameAt,
+                      QStringView dateText) = 0;
+    // The open file the records come from, before the first of them, with
+    // what turns a time's line into the date the records are given, and
     // the end of a load that read them all.
-    virtual void Source(int) {}
+    virtual void Source(int, const std::function<bool(QStringView, double&)>&) {}
     virtual void Done() {}
 };
 
@@ -217,7 +221,7 @@ public:
     {
         m_list.Add(QString(), key, tag, std::nullopt, std::nullopt, false);
     }
-    void File(const QString& folderKey, QStringView name, double localDate, qint32 tag, qint64) override
+    void File(const QString& folderKey, QStringView name, double localDate, qint32 tag, qint64, QStringView) override
     {
         m_list.Add(ReferenceDateText(localDate), joined(folderKey, name), tag, std::nullopt, std::nullopt, false);
     }
@@ -231,16 +235,20 @@ public:
     explicit TableSink(ReferenceTable& table) : m_table(table) {}
     void Clear() override { m_table.Clear(); }
     void Folder(const QString& key, qint32 tag) override { m_table.Add(key, std::nullopt, tag); }
-    void File(const QString& folderKey, QStringView name, double localDate, qint32 tag, qint64 nameAt) override
+    void File(const QString& folderKey, QStringView name, double localDate, qint32 tag, qint64 nameAt,
+              QStringView dateText) override
     {
         // A folder's files follow it, each given the folder's same key.
         if (folderKey.constData() != m_folder.Key.constData() || folderKey.size() != m_folder.Key.size())
             m_folder = m_table.FolderOf(folderKey);
-        m_table.AddFile(m_folder, name, localDate, tag, nameAt);
+        m_table.AddFile(m_folder, name, localDate, tag, nameAt, dateText);
     }
-    // The table reads the names it was given from the file again, instead
-    // of holding them twice.
-    void Source(int fd) override { m_table.ReadNamesFrom(fd); }
+    // The table reads the names and dates it was given from the file again,
+    // instead of holding them twice.
+    void Source(int fd, const std::function<bool(QStringView, double&)>& dateOf) override
+    {
+        m_table.ReadNamesFrom(fd, dateOf);
+    }
     void Done() override { m_table.LoadDone(); }
 
 private:
@@ -252,7 +260,23 @@ private:
 // the lines are views of it, never copies.
 class ListReader {
 public:
-    ListReader(ListSink& list, bool previewMode) : m_list(list), m_preview(previewMode) {}
+    ListReader(ListSink& list, bool previewMode)
+        : m_list(list), m_preview(previewMode), m_times(std::make_shared<DateValueUtcConverter>())
+    {
+    }
+
+    // The date a time's line gives, as the records are given it: with the
+    // same converter, so that a date read again later is the same.
+    std::function<bool(QStringView, double&)> DateOfText() const
+    {
+        return [times = m_times](QStringView text, double& localDate) {
+            double utc = 0;
+            if (!ParseStoredE10Time(text, utc))
+                return false;
+            localDate = times->UtcToLocal(utc);
+            return true;
+        };
+    }
 
     // Handles the whole records at the start of text, which begins where
     // the last call stopped; returns how many code units they took, the
@@ -368,8 +392,8 @@ private:
         if (!fieldText(m_lines[3], m_scratch, name))
             return false;
         const qint64 nameAt = name.utf16() == m_lines[3].utf16() ? m_base + (m_lines[3].utf16() - m_text) : -1;
-        m_list.File(*folder, name, m_times.UtcToLocal(utc), m_preview ? ReferenceTagConfirmed : ReferenceTagLoaded,
-                    nameAt);
+        m_list.File(*folder, name, m_times->UtcToLocal(utc), m_preview ? ReferenceTagConfirmed : ReferenceTagLoaded,
+                    nameAt, m_lines[2]);
         return true;
     }
 
@@ -409,7 +433,7 @@ private:
     qint64 m_rootRecords = 0;
     bool m_rootsFixed = false;
     QHash<qint64, QString> m_folders;
-    DateValueUtcConverter m_times;
+    std::shared_ptr<DateValueUtcConverter> m_times;
 };
 
 // A record of four fields, each ending with CR LF, in UTF-16LE, written into
@@ -504,7 +528,7 @@ void loadInto(ListSink& list, bool previewMode, const std::function<void()>& emp
             Vorgang_ShowAktionInfo(info, QString(), QString(), QString());
             step = 50;
             ListReader reader(list, previewMode);
-            list.Source(fd);
+            list.Source(fd, reader.DateOfText());
             ListProgress progress;
             // The code units read and not parsed yet (the unfinished record
             // at the front), and an odd byte after them.
@@ -592,7 +616,7 @@ bool ReferenceRecordsReadable(const QString& records)
     public:
         void Clear() override {}
         void Folder(const QString&, qint32) override {}
-        void File(const QString&, QStringView, double, qint32, qint64) override {}
+        void File(const QString&, QStringView, double, qint32, qint64, QStringView) override {}
     } discard;
     ListReader reader(discard, true);
     // Whole records only: text left over ends inside one.

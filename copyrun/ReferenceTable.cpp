@@ -83,6 +83,25 @@ quint64 hashOf(QStringView name)
     return h.Value();
 }
 
+// What a record kept in the list file holds there: its date's line and its
+// name's, from the first unit of the one to the last of the other.
+quint64 fileHashOf(QStringView dateText, QStringView name)
+{
+    UnitHash h;
+    for (const QChar c : dateText)
+        h.Add(c.unicode());
+    h.Add(u'\r');
+    h.Add(u'\n');
+    for (const QChar c : name)
+        h.Add(c.unicode());
+    return h.Value();
+}
+
+// Dates the list file does not give (those of names added or held here, and
+// those a run changed) are held by record up to this many, or a share of the
+// records; beyond that every record holds its own.
+constexpr qsizetype kHeldDates = 65536;
+
 } // namespace
 
 // An array that grows block by block: what it holds never moves, and a block
@@ -131,8 +150,9 @@ struct ReferenceTable::Folder {
     quint32 Records = 0;
     mutable qint64 Next = -1; // the record after the one found last in the folder
     // The names kept in the list file: how many, the code units from the
-    // first one to the end of the last one, and what their hashes and
-    // records give together, to see them read back unchanged.
+    // date's line of the first one to the end of the last one, and what the
+    // hashes of their lines and their records give together, to see them
+    // read back unchanged.
     quint32 FileNames = 0;
     qint64 FileFirst = 0;
     qint64 FileEnd = 0;
@@ -140,7 +160,8 @@ struct ReferenceTable::Folder {
 };
 
 // A folder's names as read back from the list file: the code units from
-// its first name in the file (First) on, up to the line end of the last.
+// the date's line of its first name in the file (First) on, up to the line
+// end of the last name.
 struct ReferenceTable::FolderText {
     quint32 Folder = 0;
     qint64 First = 0;
@@ -183,16 +204,19 @@ void ReferenceTable::dropFileNames()
     if (m_file >= 0)
         ::close(m_file);
     m_file = -1;
+    m_dateOfText = nullptr;
+    m_lastFileDateRecord = -1;
     m_namesLost = false;
     m_load = LoadNames{};
     m_texts.clear();
 }
 
-void ReferenceTable::ReadNamesFrom(int fd)
+void ReferenceTable::ReadNamesFrom(int fd, DateOfText dateOf)
 {
     if (m_file >= 0)
         ::close(m_file);
     m_file = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    m_dateOfText = std::move(dateOf);
 }
 
 void ReferenceTable::LoadDone() { m_load = LoadNames{}; }
@@ -204,9 +228,13 @@ void ReferenceTable::Reset(const QStringList& roots)
     m_folderIndex.clear();
     m_recordName = std::make_unique<Blocks<quint32>>();
     m_firstDate = std::make_unique<Blocks<double>>();
+    m_heldDates.clear();
+    m_allDatesHeld = false;
     m_secondDate = std::make_unique<Blocks<double>>();
     m_tags = std::make_unique<Blocks<qint8>>();
     m_ownSecondDate = std::make_unique<Blocks<quint8>>();
+    m_heldSecondDates.clear();
+    m_allSecondDatesHeld = false;
     m_nameBlocks.clear();
     m_nameUsed = m_nameCapacity = m_nameBytes = 0;
     m_records = 0;
@@ -239,7 +267,9 @@ size_t ReferenceTable::Bytes() const
         bytes += kStringCost + size_t(it.key().size()) * 2 + 48;
     for (const FolderText& text : m_texts)
         bytes += text.Text.capacity() * sizeof(char16_t);
-    bytes += m_load.Starts.capacity() * sizeof(quint32) + m_load.Text.capacity() * sizeof(char16_t);
+    bytes += m_load.Starts.capacity() * sizeof(quint32) + m_load.Text.capacity() * sizeof(char16_t)
+        + m_load.Dates.capacity() * sizeof(double);
+    bytes += size_t(m_heldDates.capacity() + m_heldSecondDates.capacity()) * 24;
     return bytes;
 }
 
@@ -489,9 +519,21 @@ const ReferenceTable::FolderText* ReferenceTable::textOf(quint32 folder) const
                     text.Ok = false;
                     break;
                 }
+                // The date's line ends with the CR LF before the name and
+                // begins behind the LF before it, or where the piece does.
+                const char16_t* piece = text.Text.data();
+                const char16_t* name = piece + (at - f.FileFirst);
+                if (name - piece < 3 || name[-2] != u'\r' || name[-1] != u'\n') {
+                    text.Ok = false;
+                    break;
+                }
+                const char16_t* p = name - 2;
+                while (p > piece && p[-1] != u'\n')
+                    --p;
                 UnitHash h;
-                const char16_t* p = text.Text.data() + (at - f.FileFirst);
-                const char16_t* last = text.Text.data() + units;
+                const char16_t* last = piece + units;
+                for (; p < name; ++p)
+                    h.Add(*p);
                 while (p < last && *p != u'\r')
                     h.Add(*p++);
                 text.Ok = p < last;
@@ -536,7 +578,7 @@ quint64 ReferenceTable::storedHash(quint32 folder, qint64 record) const
     return h.Value();
 }
 
-qint64 ReferenceTable::addRecord(quint32 folder, QStringView name, qint64 fileAt)
+qint64 ReferenceTable::addRecord(quint32 folder, QStringView name, double date, qint64 fileAt, QStringView dateText)
 {
     Folder& f = m_folders[folder];
     // A name that stands in the list file is read from there, if the folder's
@@ -544,7 +586,9 @@ qint64 ReferenceTable::addRecord(quint32 folder, QStringView name, qint64 fileAt
     // records are loaded one after the other.
     if (m_load.Active && m_load.Folder != folder)
         m_load = LoadNames{};
-    const bool inFile = fileAt >= 0 && fileAt + name.size() < qint64(kInFile) && m_file >= 0
+    const qint64 dateAt = fileAt - 2 - dateText.size();
+    const bool inFile = fileAt >= 0 && !dateText.isEmpty() && dateAt >= 0 && fileAt + name.size() < qint64(kInFile)
+        && m_file >= 0 && m_dateOfText
         && (f.FileNames == 0 ? !m_load.Active
                              : m_load.Active && fileAt >= f.FileEnd && fileAt - f.FileEnd <= kFileGap);
     if (inFile && !m_load.Active) {
@@ -556,14 +600,15 @@ qint64 ReferenceTable::addRecord(quint32 folder, QStringView name, qint64 fileAt
     if (m_load.Active) {
         m_load.Text.insert(m_load.Text.end(), name.utf16(), name.utf16() + name.size());
         m_load.Starts.push_back(quint32(m_load.Text.size()));
+        m_load.Dates.push_back(date);
     }
     if (inFile) {
         const qint64 record = m_records++;
         m_recordName->At(record) = kInFile | quint32(fileAt);
         if (f.FileNames == 0)
-            f.FileFirst = fileAt;
+            f.FileFirst = dateAt;
         f.FileEnd = fileAt + name.size();
-        f.FileCheck ^= checkOf(hashOf(name), record);
+        f.FileCheck ^= checkOf(fileHashOf(dateText, name), record);
         ++f.FileNames;
         return placeRecord(folder, record, name);
     }
@@ -641,38 +686,155 @@ void ReferenceTable::setTag(qint64 record, int side, qint32 tag)
     m_tags->At(2 * record + side) = qint8(tag);
 }
 
-double ReferenceTable::dateOf(qint64 record, int side) const
+bool ReferenceTable::dateInFile(qint64 record) const { return m_recordName->Get(record) & kInFile; }
+
+double ReferenceTable::fileDate(quint32 folder, qint64 record) const
 {
-    if (side == 1 && m_ownSecondDate->Allocated(record) && m_ownSecondDate->Get(record))
-        return m_secondDate->Get(record);
-    return m_firstDate->Get(record);
+    if (m_load.Active && m_load.Folder == folder && record >= m_load.First)
+        return m_load.Dates[size_t(record - m_load.First)];
+    // A pair's two sides and the change of a date ask for the same record
+    // one after the other.
+    if (record == m_lastFileDateRecord)
+        return m_lastFileDate;
+    const FolderText* text = textOf(folder);
+    if (!text)
+        return 0; // the record counts as missing
+    // The date's line ends with the CR LF before the name, which the check
+    // of the folder's names found there.
+    const char16_t* piece = text->Text.data();
+    const char16_t* end = piece + (qint64(m_recordName->Get(record) & ~kInFile) - text->First) - 2;
+    const char16_t* begin = end;
+    while (begin > piece && begin[-1] != u'\n')
+        --begin;
+    double date = 0;
+    if (!m_dateOfText(QStringView(begin, end), date)) {
+        // A line that gave a date at loading and hashes as it did then gives
+        // it again; this one does not.
+        m_namesLost = true;
+        return 0;
+    }
+    m_lastFileDateRecord = record;
+    m_lastFileDate = date;
+    return date;
 }
 
-void ReferenceTable::setDate(qint64 record, int side, double date)
+double ReferenceTable::baseDate(quint32 folder, qint64 record) const
 {
-    const bool ownSecond = m_ownSecondDate->Allocated(record) && m_ownSecondDate->Get(record);
-    if (side == 0) {
-        // The second side reads the first side's date unless it has its own.
-        if (sideTaken(record, 1) && !ownSecond) {
-            const double second = m_firstDate->Get(record);
-            if (!sameDate(second, date)) {
-                m_secondDate->At(record) = second;
-                m_ownSecondDate->At(record) = 1;
-            }
-        }
+    if (m_allDatesHeld)
+        return m_firstDate->Get(record);
+    if (!m_heldDates.isEmpty()) {
+        const auto held = m_heldDates.constFind(quint32(record));
+        if (held != m_heldDates.constEnd())
+            return *held;
+    }
+    return dateInFile(record) ? fileDate(folder, record) : 0;
+}
+
+void ReferenceTable::setBaseDate(quint32 folder, qint64 record, double date)
+{
+    if (m_allDatesHeld) {
         m_firstDate->At(record) = date;
         return;
     }
+    if (dateInFile(record) && sameDate(fileDate(folder, record), date)) {
+        if (!m_heldDates.isEmpty())
+            m_heldDates.remove(quint32(record));
+        return;
+    }
+    m_heldDates.insert(quint32(record), date);
+    if (m_heldDates.size() > std::max<qsizetype>(kHeldDates, qsizetype(m_records / 16)))
+        holdAllDates();
+}
+
+void ReferenceTable::holdAllDates()
+{
+    // Many dates are not the file's: from now on every record holds its own
+    // in a place of its number, as in a table that no list file filled.
+    for (size_t folder = 0; folder < m_folders.size(); ++folder)
+        for (const auto& [first, end] : m_folders[folder].Runs)
+            for (qint64 record = first; record < qint64(end); ++record)
+                m_firstDate->At(record) = baseDate(quint32(folder), record);
+    m_allDatesHeld = true;
+    m_heldDates = QHash<quint32, double>();
+}
+
+bool ReferenceTable::secondDate(qint64 record, double& date) const
+{
+    if (m_allSecondDatesHeld) {
+        if (!m_ownSecondDate->Allocated(record) || !m_ownSecondDate->Get(record))
+            return false;
+        date = m_secondDate->Get(record);
+        return true;
+    }
+    if (m_heldSecondDates.isEmpty())
+        return false;
+    const auto held = m_heldSecondDates.constFind(quint32(record));
+    if (held == m_heldSecondDates.constEnd())
+        return false;
+    date = *held;
+    return true;
+}
+
+void ReferenceTable::setSecondDate(qint64 record, double date)
+{
+    if (!m_allSecondDatesHeld) {
+        m_heldSecondDates.insert(quint32(record), date);
+        if (m_heldSecondDates.size() <= std::max<qsizetype>(kHeldDates, qsizetype(m_records / 16)))
+            return;
+        // Many sides differ: each record has a place for its second date.
+        for (auto it = m_heldSecondDates.constBegin(); it != m_heldSecondDates.constEnd(); ++it) {
+            m_secondDate->At(it.key()) = *it;
+            m_ownSecondDate->At(it.key()) = 1;
+        }
+        m_heldSecondDates = QHash<quint32, double>();
+        m_allSecondDatesHeld = true;
+        return;
+    }
+    m_secondDate->At(record) = date;
+    m_ownSecondDate->At(record) = 1;
+}
+
+void ReferenceTable::dropSecondDate(qint64 record)
+{
+    if (!m_allSecondDatesHeld) {
+        if (!m_heldSecondDates.isEmpty())
+            m_heldSecondDates.remove(quint32(record));
+    } else if (m_ownSecondDate->Allocated(record)) {
+        m_ownSecondDate->At(record) = 0;
+    }
+}
+
+double ReferenceTable::dateOf(quint32 folder, qint64 record, int side) const
+{
+    double second = 0;
+    if (side == 1 && secondDate(record, second))
+        return second;
+    return baseDate(folder, record);
+}
+
+void ReferenceTable::setDate(quint32 folder, qint64 record, int side, double date)
+{
+    double second = 0;
+    const bool ownSecond = secondDate(record, second);
+    if (side == 0) {
+        // The second side reads the first side's date unless it has its own.
+        if (sideTaken(record, 1) && !ownSecond) {
+            const double was = baseDate(folder, record);
+            if (!sameDate(was, date))
+                setSecondDate(record, was);
+        }
+        setBaseDate(folder, record, date);
+        return;
+    }
     if (!sideTaken(record, 0)) {
-        m_firstDate->At(record) = date;
+        setBaseDate(folder, record, date);
         if (ownSecond)
-            m_ownSecondDate->At(record) = 0;
-    } else if (sameDate(m_firstDate->Get(record), date)) {
+            dropSecondDate(record);
+    } else if (sameDate(baseDate(folder, record), date)) {
         if (ownSecond)
-            m_ownSecondDate->At(record) = 0;
+            dropSecondDate(record);
     } else {
-        m_secondDate->At(record) = date;
-        m_ownSecondDate->At(record) = 1;
+        setSecondDate(record, date);
     }
 }
 
@@ -726,7 +888,7 @@ std::optional<double> ReferenceTable::Date(QStringView key) const
     const int side = w.Root % 2;
     if (record < 0 || !sideTaken(record, side))
         return std::nullopt;
-    return dateOf(record, side);
+    return dateOf(quint32(w.Folder), record, side);
 }
 
 void ReferenceTable::SetTag(QStringView key, qint32 tag)
@@ -776,10 +938,10 @@ bool ReferenceTable::Add(QStringView key, std::optional<double> date, qint32 tag
     }
     qint64 record = findRecord(quint32(w.Folder), w.Name);
     if (record < 0)
-        record = addRecord(quint32(w.Folder), w.Name);
+        record = addRecord(quint32(w.Folder), w.Name, date.value_or(0));
     else if (sideTaken(record, side))
         return false;
-    setDate(record, side, date.value_or(0));
+    setDate(quint32(w.Folder), record, side, date.value_or(0));
     setTag(record, side, tag);
     ++m_count;
     return true;
@@ -792,7 +954,8 @@ ReferenceTable::FolderRef ReferenceTable::FolderOf(const QString& folderKey)
     return FolderRef{folderKey, w.Root, w.Folder};
 }
 
-bool ReferenceTable::AddFile(const FolderRef& folder, QStringView name, double date, qint32 tag, qint64 fileAt)
+bool ReferenceTable::AddFile(const FolderRef& folder, QStringView name, double date, qint32 tag, qint64 fileAt,
+                             QStringView dateText)
 {
     if (folder.Root < 0) {
         // The folder's key ends with "/", so the name follows it directly.
@@ -810,11 +973,11 @@ bool ReferenceTable::AddFile(const FolderRef& folder, QStringView name, double d
         || !sameName(quint32(folder.Folder), record, name))
         record = findRecord(quint32(folder.Folder), name);
     if (record < 0)
-        record = addRecord(quint32(folder.Folder), name, fileAt);
+        record = addRecord(quint32(folder.Folder), name, date, fileAt, dateText);
     else if (sideTaken(record, side))
         return false;
     m_lastAdded = record;
-    setDate(record, side, date);
+    setDate(quint32(folder.Folder), record, side, date);
     setTag(record, side, tag);
     ++m_count;
     return true;
@@ -841,7 +1004,7 @@ void ReferenceTable::Upsert(QStringView key, double date)
         } else {
             const qint64 record = findRecord(quint32(w.Folder), w.Name);
             if (record >= 0 && sideTaken(record, side)) {
-                setDate(record, side, date);
+                setDate(quint32(w.Folder), record, side, date);
                 setTag(record, side, 0);
                 return;
             }
@@ -875,10 +1038,9 @@ void ReferenceTable::Remove(QStringView key)
         return;
     if (side == 0 && sideTaken(record, 1)) {
         // The second side keeps its date where the first one held it.
-        const double second = dateOf(record, 1);
-        m_firstDate->At(record) = second;
-        if (m_ownSecondDate->Allocated(record))
-            m_ownSecondDate->At(record) = 0;
+        const double second = dateOf(quint32(w.Folder), record, 1);
+        setBaseDate(quint32(w.Folder), record, second);
+        dropSecondDate(record);
     }
     m_tags->At(2 * record + side) = kAbsent;
     --m_count;
@@ -944,7 +1106,7 @@ void ReferenceTable::ForEach(
                     key.resize(folderKey.size());
                     std::copy(folderKey.cbegin(), folderKey.cend(), key.begin());
                     appendName(quint32(f), record, key);
-                    if (!visit(key, tagOf(record, side), dateOf(record, side)))
+                    if (!visit(key, tagOf(record, side), dateOf(quint32(f), record, side)))
                         return;
                 }
             }

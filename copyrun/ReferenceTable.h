@@ -23,13 +23,16 @@
 // for one folder after another, so no index of the whole table is ever held.
 //
 // A table loaded from a list file keeps that file open and holds no copy of
-// the names it read there: a record keeps where its name stands in the file,
-// and the names of a folder are read again, all at once, when the folder is
-// first asked for (held for the few folders asked for last, within a bound of
-// memory, beside their indexes). What the file held at loading is checked
-// each time: names that read back otherwise count as lost, their records as
+// the names and dates it read there: a record keeps where its name stands in
+// the file (its date's line stands just before it), and the names and dates
+// of a folder are read again, all at once, when the folder is first asked
+// for (held for the few folders asked for last, within a bound of memory,
+// beside their indexes). What the file held at loading is checked each time:
+// names or dates that read back otherwise count as lost, their records as
 // missing, and the table as no longer fit to be saved (NamesLost()). Names
-// added later, and names the file stores in their "/" form, are held here.
+// added later, and names the file stores in their "/" form, are held here;
+// so are the dates of such records and those a run changed, by record while
+// they are few, else every record's.
 //
 // Successive keys of the same folder find that folder without looking it up
 // again (the walk asks for the entries of one folder on each side in turn),
@@ -83,12 +86,16 @@ public:
     // Add for a file given by its folder and its name. fileAt, when not
     // negative, is where the name stands in the list file given to
     // ReadNamesFrom, in UTF-16 code units from its start (as its own line,
-    // not in the "/" form): the name is then read from there when needed.
-    bool AddFile(const FolderRef& folder, QStringView name, double date, qint32 tag, qint64 fileAt = -1);
+    // not in the "/" form), and dateText the line just before it, which
+    // gives the date: both are then read from there when needed.
+    bool AddFile(const FolderRef& folder, QStringView name, double date, qint32 tag, qint64 fileAt = -1,
+                 QStringView dateText = {});
     // The open list file the table is being loaded from (the table keeps a
-    // descriptor of its own until it is emptied), and the end of its
-    // loading.
-    void ReadNamesFrom(int fd);
+    // descriptor of its own until it is emptied) with what gives the date of
+    // a date's line (the same date for the same line, as long as the table
+    // holds it), and the end of its loading.
+    using DateOfText = std::function<bool(QStringView text, double& date)>;
+    void ReadNamesFrom(int fd, DateOfText dateOf);
     void LoadDone();
     // Whether names kept in the list file did not read back as they were
     // loaded (the file changed or could not be read): the records concerned
@@ -119,15 +126,26 @@ private:
     qint64 findRecord(quint32 folder, QStringView name) const;
     // Notes the record findRecord found, and returns it.
     qint64 found(quint32 folder, qint64 record) const;
-    qint64 addRecord(quint32 folder, QStringView name, qint64 fileAt = -1);
+    qint64 addRecord(quint32 folder, QStringView name, double date, qint64 fileAt = -1, QStringView dateText = {});
     // Gives a new record its place in the folder.
     qint64 placeRecord(quint32 folder, qint64 record, QStringView name);
     // The index of the folder's names, made when it is not held.
     FolderIndex& indexOf(quint32 folder) const;
     bool inFolder(qint64 record, quint32 folder) const;
     bool sideTaken(qint64 record, int side) const;
-    double dateOf(qint64 record, int side) const;
-    void setDate(qint64 record, int side, double date);
+    double dateOf(quint32 folder, qint64 record, int side) const;
+    void setDate(quint32 folder, qint64 record, int side, double date);
+    // The record's own date (the second side's where the first has none,
+    // and where it has its own, the first side's), as held or as the file
+    // gives it.
+    double baseDate(quint32 folder, qint64 record) const;
+    void setBaseDate(quint32 folder, qint64 record, double date);
+    bool dateInFile(qint64 record) const;
+    double fileDate(quint32 folder, qint64 record) const;
+    void holdAllDates();
+    bool secondDate(qint64 record, double& date) const;
+    void setSecondDate(qint64 record, double date);
+    void dropSecondDate(qint64 record);
     void setTag(qint64 record, int side, qint32 tag);
     qint32 tagOf(qint64 record, int side) const;
     // A record's name: its code units, as Latin-1 bytes or UTF-16.
@@ -145,8 +163,16 @@ private:
     std::vector<Folder> m_folders;
     QHash<QString, quint32> m_folderIndex; // pair number, "|" and relative folder
     std::unique_ptr<Blocks<quint32>> m_recordName;
+    // The record's own date where the list file does not give it: by record
+    // while few are, else every record's in its place.
+    QHash<quint32, double> m_heldDates;
     std::unique_ptr<Blocks<double>> m_firstDate;
-    std::unique_ptr<Blocks<double>> m_secondDate; // only where the sides differ
+    bool m_allDatesHeld = false;
+    // The second side's date where it differs from the record's own: by
+    // record while few do, else in a place of each record.
+    QHash<quint32, double> m_heldSecondDates;
+    bool m_allSecondDatesHeld = false;
+    std::unique_ptr<Blocks<double>> m_secondDate;
     std::unique_ptr<Blocks<qint8>> m_tags;        // two a record; kAbsent for a side not held
     std::unique_ptr<Blocks<quint8>> m_ownSecondDate;
     std::vector<std::unique_ptr<char[]>> m_nameBlocks;
@@ -162,6 +188,9 @@ private:
     QHash<QString, std::pair<qint32, std::optional<double>>> m_outside; // keys below no root
     // The list file the names of loaded records are read from.
     int m_file = -1;
+    DateOfText m_dateOfText;
+    mutable qint64 m_lastFileDateRecord = -1; // the record whose date the file gave last
+    mutable double m_lastFileDate = 0;
     mutable bool m_namesLost = false;
     // While loading, the names of the folder whose records the file gives
     // now: from record First on, every record is the folder's, its name in
@@ -172,6 +201,7 @@ private:
         qint64 First = 0;
         std::vector<quint32> Starts;
         std::vector<char16_t> Text;
+        std::vector<double> Dates; // each record's own date
     } m_load;
     mutable std::vector<FolderText> m_texts; // of the folders asked for last
     mutable size_t m_lastText = 0;           // the place in it of the folder asked for last

@@ -61,11 +61,14 @@ const FindData* FolderListing::Find(const QString& name) const
 }
 
 namespace {
-// Whether the folder under the path (or open as folderFd) is still the one
-// of that id; a link in its place below a pair's root is not.
-bool stillThere(const QString& folderPath, int folderFd, const FolderId& id)
+// Whether the folder under the path (or open as folderFd, whose id may be
+// known) is still the one of that id; a link in its place below a pair's
+// root is not.
+bool stillThere(const QString& folderPath, int folderFd, const FolderId* folderFdId, const FolderId& id)
 {
     FolderId now;
+    if (folderFd >= 0 && folderFdId)
+        return *folderFdId == id; // an open folder stays the same folder
     if (folderFd >= 0)
         return FolderIdOf(folderFd, now) && now == id;
     const PathAt at(MakeLongPath(folderPath));
@@ -76,12 +79,12 @@ bool stillThere(const QString& folderPath, int folderFd, const FolderId& id)
 }
 } // namespace
 
-bool FolderListing::Open(const QString& folderPath, int folderFd)
+bool FolderListing::Open(const QString& folderPath, int folderFd, const FolderId* folderFdId)
 {
     // What was read ahead a while ago stands only for a folder still there:
     // one gone or replaced since is read again, and fails as it would have.
     if (OpenPrefetched(folderPath)) {
-        if (stillThere(folderPath, folderFd, m_prefetchedId)) {
+        if (stillThere(folderPath, folderFd, folderFdId, m_prefetchedId)) {
             CountedFolderListed(m_prefetchedId, m_entries);
             return true;
         }

@@ -22,10 +22,11 @@
 class FolderListing {
 public:
     // Reads the folder (a trailing "/" is allowed), or the one open as
-    // folderFd, which stays the caller's. Below a pair's root a link in the
+    // folderFd, which stays the caller's (folderFdId: its device and inode,
+    // where the caller read them already). Below a pair's root a link in the
     // folder's place is not followed. False, with the last system error set,
     // when it cannot be opened or read to its end.
-    bool Open(const QString& folderPath, int folderFd = -1);
+    bool Open(const QString& folderPath, int folderFd = -1, const FolderId* folderFdId = nullptr);
     // The folder as the read-ahead read it, and only that: false when it
     // holds none.
     bool OpenPrefetched(const QString& folderPath);

@@ -120,7 +120,8 @@ private:
     bool targetFolderExists(const SyncEntry& e, FindData& data);
     bool inTargetLevel(const SyncEntry& e) const;
     bool levelAsListed(const QString& targetFolder);
-    bool sameFolder(int fd, int openError, const FolderId& seen, const QString& folder, int side);
+    bool sameFolder(int fd, int openError, const FolderId& seen, const QString& folder, int side,
+                    std::optional<FolderId>* read = nullptr);
 
     frmKV& m_form;
     WalkState& m_state;
@@ -149,6 +150,7 @@ private:
     // read-ahead.
     int m_sourceFd = -1;
     bool m_sourceFdTried = false;
+    std::optional<FolderId> m_sourceId; // of m_sourceFd, where it was read
     int sourceFolderFd();
     bool targetFolderEmpty(const QString& folder);
     bool targetIsProgramFolder(const SyncEntry& e);
@@ -747,7 +749,8 @@ WalkResult WalkLevel::walk()
     // the walk does.
     AncestorFolders ancestors(m_folderPath);
     FolderListing listing;
-    const bool listed = listing.Open(m_folderPath, m_sourceFdTried ? m_sourceFd : -1);
+    const bool listed = listing.Open(m_folderPath, m_sourceFdTried ? m_sourceFd : -1,
+                                     m_sourceFdTried && m_sourceId ? &*m_sourceId : nullptr);
     if (deletePass) {
         m_step = QStringLiteral("delete pass");
         const bool targetHeld = m_seen && m_seen->Other.Inode != 0 && m_targetFd >= 0;
@@ -1693,7 +1696,7 @@ bool WalkLevel::levelAsListed(const QString& targetFolder)
     if (m_seen->Walked.Inode != 0) {
         m_sourceFdTried = true;
         m_sourceFd = OpenWalkedFolder(MakeLongPath(m_folderPath));
-        if (!sameFolder(m_sourceFd, errno, m_seen->Walked, m_folderPath, 0))
+        if (!sameFolder(m_sourceFd, errno, m_seen->Walked, m_folderPath, 0, &m_sourceId))
             return false;
     }
     if (m_seen->Other.Inode != 0) {
@@ -1704,7 +1707,8 @@ bool WalkLevel::levelAsListed(const QString& targetFolder)
     return true;
 }
 
-bool WalkLevel::sameFolder(int fd, int openError, const FolderId& seen, const QString& folder, int side)
+bool WalkLevel::sameFolder(int fd, int openError, const FolderId& seen, const QString& folder, int side,
+                           std::optional<FolderId>* read)
 {
     QString change;
     if (fd < 0) {
@@ -1721,8 +1725,13 @@ bool WalkLevel::sameFolder(int fd, int openError, const FolderId& seen, const QS
                           folder);
     } else {
         FolderId now;
-        if (!FolderIdOf(fd, now) || now == seen)
+        if (!FolderIdOf(fd, now))
             return true;
+        if (now == seen) {
+            if (read)
+                *read = now;
+            return true;
+        }
         const auto id = [](const FolderId& f) {
             return QStringLiteral("%1:%2").arg(quint64(f.Device)).arg(quint64(f.Inode));
         };

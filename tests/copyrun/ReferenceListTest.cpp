@@ -585,20 +585,32 @@ TEST_F(ReferenceListTest, ATableWhoseListChangedUnderItTrustsNothingOfTheChange)
     const QString untouched = QStringLiteral("/mnt/Backup/Ziel/Ordner 0/") + fixture[4 + 1 + 5][3];
     ASSERT_EQ(fixture[4 + folderRecords + 1 + 5][0], "B");
     ASSERT_EQ(fixture[4 + 1 + 5][0], "B");
+    ASSERT_EQ(fixture[4 + folderRecords + 1 + 5][2], kSummer);
     struct Case {
         const char* name;
         bool inPlace;
+        bool date; // the date's line changed, not the name's
     };
-    for (const Case c : {Case{"changed in place", true}, Case{"replaced", false}}) {
+    for (const Case c : {Case{"changed in place", true, false}, Case{"replaced", false, false},
+                         Case{"date changed in place", true, true}}) {
         QFile::remove(Paths().ErrorLogFile);
         WriteAll(listPath(), bytes);
         ReferenceTable table;
         ReferenzlisteLaden(table, false);
         ASSERT_TRUE(table.Has(untouched));
         QByteArray other = bytes;
-        const qsizetype at = other.indexOf(Utf16Le(QStringLiteral("\r\n") + changedName + QStringLiteral("\r\n")));
-        ASSERT_GT(at, 0);
-        other[at + 4] = 'Z';
+        if (c.date) {
+            // The last digit of the name's date: a moment later.
+            const qsizetype at = other.indexOf(
+                Utf16Le(QStringLiteral("\r\n") + kSummer + QStringLiteral("\r\n") + changedName + QStringLiteral("\r\n")));
+            ASSERT_GT(at, 0);
+            other[at + 4 + 2 * (kSummer.size() - 1)] = '8';
+        } else {
+            const qsizetype at =
+                other.indexOf(Utf16Le(QStringLiteral("\r\n") + changedName + QStringLiteral("\r\n")));
+            ASSERT_GT(at, 0);
+            other[at + 4] = 'Z';
+        }
         if (c.inPlace) {
             QFile file(listPath());
             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -611,6 +623,7 @@ TEST_F(ReferenceListTest, ATableWhoseListChangedUnderItTrustsNothingOfTheChange)
         }
         EXPECT_EQ(table.Has(changed), !c.inPlace) << c.name;
         EXPECT_TRUE(table.Has(untouched)) << c.name;
+        EXPECT_EQ(table.Date(untouched), ToDateValue(local(2024, 7, 1, 12, 0, 0))) << c.name;
         EXPECT_EQ(table.NamesLost(), c.inPlace) << c.name;
         RunState() = RunStateCancelledByUser;
         ReferenzlisteSpeichern(table, false);
@@ -621,6 +634,111 @@ TEST_F(ReferenceListTest, ATableWhoseListChangedUnderItTrustsNothingOfTheChange)
             EXPECT_EQ(ReadAll(listPath()), bytes);
             EXPECT_FALSE(QFile::exists(Paths().ErrorLogFile));
         }
+    }
+}
+
+// A table loaded from a list holds no date of its own for what the file
+// gives: it reads each date back from there, on both sides and for the first
+// name of a folder too, and holds only the dates a run changed, by record
+// while they are few and all of them once many are. Either way the save
+// writes every date as the run left it.
+TEST_F(ReferenceListTest, ATableReadsItsDatesFromTheListAndHoldsThoseARunChanged)
+{
+    const double summer = ToDateValue(local(2024, 7, 1, 12, 0, 0));
+    const double winter = ToDateValue(local(2024, 1, 15, 8, 30, 15));
+    const QString laterSummer = QStringLiteral("454754166666667"); // a day after each
+    const QString laterWinter = QStringLiteral("453073126736111");
+    auto target = [](int d) { return QStringLiteral("/mnt/Backup/Ziel/D%1/").arg(d); };
+    auto source = [](int d) { return QStringLiteral("/srv/Quelle/D%1/").arg(d); };
+    auto name = [](int f) { return QStringLiteral("Datei %1.txt").arg(f); };
+    // Folders of files on both sides, the same time on both.
+    auto fixtureOf = [&](int folders, int files) {
+        QList<QStringList> fixture = kRootRecords;
+        int number = 0;
+        for (int d = 0; d < folders; ++d) {
+            for (const char* root : {"0", "2"}) {
+                fixture.append({"A", root, QString::number(++number), QStringLiteral("D%1").arg(d)});
+                for (int f = 0; f < files; ++f)
+                    fixture.append({"B", QString::number(number), f % 2 ? kSummer : kWinter, name(f)});
+            }
+        }
+        return fixture;
+    };
+    // What each further record costs a loaded table (beyond what it holds
+    // of the folders asked for last) is less than its date alone would take.
+    auto loadedBytes = [&](int folders) {
+        WriteAll(listPath(), records(fixtureOf(folders, 500)));
+        ReferenceTable table;
+        ReferenzlisteLaden(table, false);
+        return table.Bytes();
+    };
+    const size_t smaller = loadedBytes(40);
+    EXPECT_LT(loadedBytes(80), smaller + 40 * 500 * sizeof(double));
+
+    struct Case {
+        const char* name;
+        int folders;
+        int files;
+        int changedEvery; // the target side's files of which every n-th changes
+    };
+    // 20,000 records, a few of them changed; 70,000, all of them changed.
+    for (const Case c : {Case{"few changed", 40, 500, 97}, Case{"all changed", 140, 500, 1}}) {
+        const QList<QStringList> fixture = fixtureOf(c.folders, c.files);
+        WriteAll(listPath(), records(fixture));
+        ReferenceTable table;
+        ReferenzlisteLaden(table, false);
+        ASSERT_EQ(table.Count(), 2 * qint64(c.folders) * c.files + 2 * c.folders);
+        QList<QStringList> expected = fixture;
+        // The run meets the files it changes, as they were first, then
+        // changed.
+        size_t met = 0;
+        for (const int change : {0, 1}) {
+            qsizetype line = kRootRecords.size();
+            for (int d = 0; d < c.folders; ++d) {
+                ++line;
+                for (int f = 0; f < c.files; ++f, ++line) {
+                    if (f % c.changedEvery)
+                        continue;
+                    table.Upsert(target(d) + name(f), (f % 2 ? summer : winter) + change);
+                    table.Upsert(source(d) + name(f), f % 2 ? summer : winter);
+                    if (change)
+                        expected[line][2] = f % 2 ? laterSummer : laterWinter;
+                }
+                line += 1 + c.files;
+            }
+            if (!change)
+                met = table.Bytes();
+        }
+        // A few changed dates cost the table little.
+        if (c.changedEvery > 1)
+            EXPECT_LT(table.Bytes(), met + 32768) << c.name;
+        // One changed back, one changed twice.
+        table.Upsert(target(0) + name(0), winter);
+        expected[kRootRecords.size() + 1][2] = kWinter;
+        table.Upsert(target(1) + name(1), summer + 2);
+        for (int d = 0; d < c.folders; ++d) {
+            for (int f = 0; f < c.files; ++f) {
+                const double was = f % 2 ? summer : winter;
+                const bool changed = f % c.changedEvery == 0 && !(d == 0 && f == 0);
+                ASSERT_EQ(table.Date(source(d) + name(f)), was) << c.name << d << " " << f;
+                if (d == 1 && f == 1) {
+                    ASSERT_EQ(table.Date(target(d) + name(f)), summer + 2) << c.name;
+                } else {
+                    ASSERT_EQ(table.Date(target(d) + name(f)), changed ? was + 1 : was) << c.name << d << " " << f;
+                }
+            }
+        }
+        EXPECT_FALSE(table.NamesLost());
+        RunState() = RunStateCancelledByUser; // every entry is kept
+        ReferenzlisteSpeichern(table, false);
+        RunState() = RunStateRunning;
+        QList<QStringList> saved = savedRecords(ReadAll(listPath()));
+        // The file record of target D1's second file, its date two days on.
+        const qsizetype twice = kRootRecords.size() + 2 * (1 + c.files) + 1 + 1;
+        ASSERT_EQ(saved.value(twice).value(3), name(1));
+        EXPECT_EQ(saved[twice][2], QStringLiteral("454764166666667"));
+        saved[twice][2] = expected[twice][2];
+        EXPECT_EQ(saved, expected) << c.name;
     }
 }
 

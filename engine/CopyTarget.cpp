@@ -1130,6 +1130,22 @@ bool replaceAsSeen(int folder, dev_t device, const char* from, const char* to,
         SetLastSystemError(code);
         return false;
     };
+    // A rename the mount cannot do is noted as lacking there and the plain
+    // rename does the work; any other failure is the rename's own.
+    const auto failed = [&](int err, MountCapability kind) {
+        if (err == EINVAL || IsUnsupportedError(err)) {
+            NoteMountLacks(device, kind);
+            if (steps && steps->Undo)
+                steps->Undo();
+            return RenameKeepingOldVersion(folder, from, to, steps);
+        }
+        errno = err;
+        FailFromErrno();
+        const long code = GetLastSystemError();
+        undo(code);
+        errno = err;
+        return false;
+    };
     // Where nothing was seen, the rename refuses to replace what came
     // meanwhile.
     const auto withoutReplacing = [&]() {
@@ -1145,17 +1161,7 @@ bool replaceAsSeen(int folder, dev_t device, const char* from, const char* to,
         const int err = errno;
         if (err == EEXIST)
             return undo(kTargetChangedSinceListed);
-        if (err == EINVAL || IsUnsupportedError(err)) {
-            NoteMountLacks(device, MountCapability::RenameNoReplace);
-            if (steps && steps->Undo)
-                steps->Undo();
-            return RenameKeepingOldVersion(folder, from, to, steps);
-        }
-        FailFromErrno();
-        const long code = GetLastSystemError();
-        undo(code);
-        errno = err;
-        return false;
+        return failed(err, MountCapability::RenameNoReplace);
     };
     if (!seen->Exists)
         return withoutReplacing();
@@ -1178,17 +1184,7 @@ bool replaceAsSeen(int folder, dev_t device, const char* from, const char* to,
                 steps->Undo();
             return withoutReplacing();
         }
-        if (err == EINVAL || IsUnsupportedError(err)) {
-            NoteMountLacks(device, MountCapability::RenameExchange);
-            if (steps && steps->Undo)
-                steps->Undo();
-            return RenameKeepingOldVersion(folder, from, to, steps);
-        }
-        FailFromErrno();
-        const long code = GetLastSystemError();
-        undo(code);
-        errno = err;
-        return false;
+        return failed(err, MountCapability::RenameExchange);
     }
     bool folderThere = false;
     if (!entryAsSeen(folder, from, *seen, &folderThere) || folderThere) {

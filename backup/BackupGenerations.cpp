@@ -65,6 +65,8 @@ using GenerationList = QVector<Generation>;
 // complete backup removes such a folder.
 
 const QByteArray kMarkPrefix = ".dorader-incomplete-";
+// A mark while it is written, before it takes its name.
+const QByteArray kMarkingPrefix = ".dorader-marking-";
 
 void infoLine(const QString& text) { ZipLogLine(text, false); }
 
@@ -88,6 +90,13 @@ QString markPathOf(const QString& dir, const QString& name)
     return dir + NativeNameText(kMarkPrefix + digest.left(16));
 }
 
+// The file a mark of `name` is written to before it takes its name.
+QString markingPathOf(const QString& dir, const QString& name)
+{
+    const QString file = markPathOf(dir, name);
+    return dir + NativeNameText(kMarkingPrefix) + file.mid(dir.size() + kMarkPrefix.size());
+}
+
 bool syncFolder(const QString& dir)
 {
     const int fd = ::open(NativeNameBytes(MakeLongPath(dir)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -99,21 +108,29 @@ bool syncFolder(const QString& dir)
 }
 
 // Writes the mark of `name` in dir, on the disk before it returns; the
-// error text, or empty.
+// error text, or empty. The mark is written under a name of its own and
+// renamed over the old one, so that a mark that is rewritten is never seen
+// half written: at any moment it holds either what it held or what it holds
+// now.
 QString writeMark(const QString& dir, const QString& name, const QString& origin)
 {
     const QString file = markPathOf(dir, name);
+    const QString temp = markingPathOf(dir, name);
     const QByteArray bytes = NativeNameBytes(name) + '\n' + NativeNameBytes(origin) + '\n';
-    const int fd = ::open(NativeNameBytes(MakeLongPath(file)).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    const QByteArray tempPath = NativeNameBytes(MakeLongPath(temp));
+    const int fd =
+        ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     bool ok = fd >= 0;
     struct stat st {};
     ok = ok && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ok = ok && ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size()) && ::fsync(fd) == 0;
-    if (!ok)
-        SetLastSystemErrorFromErrno(errno);
     if (fd >= 0)
         ::close(fd);
+    ok = ok && ::rename(tempPath.constData(), NativeNameBytes(MakeLongPath(file)).constData()) == 0;
+    if (!ok) {
+        SetLastSystemErrorFromErrno(errno);
+        ::unlink(tempPath.constData());
+    }
     if (ok && !syncFolder(dir)) {
         SetLastSystemErrorFromErrno(errno);
         ok = false;
@@ -121,12 +138,14 @@ QString writeMark(const QString& dir, const QString& name, const QString& origin
     return ok ? QString() : GetWin32ErrorText(GetLastSystemError()) + QStringLiteral(" (") + file + u')';
 }
 
-// The marks in dir, each read back.
-QVector<IncompleteMark> readMarks(const QString& dir)
+// The marks in dir, each read back; writing: instead the marks a run
+// killed while it wrote them left under the name they are written to.
+QVector<IncompleteMark> readMarks(const QString& dir, bool writing = false)
 {
     QVector<IncompleteMark> marks;
+    const QByteArray prefix = writing ? kMarkingPrefix : kMarkPrefix;
     for (const BackupListEntry& e : ListBackupFolder(dir, false)) {
-        if (e.IsFolder || e.IsLink || !NativeNameBytes(e.Name).startsWith(kMarkPrefix))
+        if (e.IsFolder || e.IsLink || !NativeNameBytes(e.Name).startsWith(prefix))
             continue;
         IncompleteMark m;
         m.File = dir + e.Name;
@@ -143,7 +162,7 @@ QVector<IncompleteMark> readMarks(const QString& dir)
         m.Name = NativeNameText(lines[0]);
         m.Origin = NativeNameText(lines[1]);
         // A mark of another name is no mark of this one.
-        if (markPathOf(dir, m.Name) != m.File)
+        if ((writing ? markingPathOf(dir, m.Name) : markPathOf(dir, m.Name)) != m.File)
             continue;
         marks.append(m);
     }
@@ -158,14 +177,20 @@ void dropMark(const IncompleteMark& m)
 }
 
 // A folder that took over an old generation's data and was not completed
-// gets its old name back and counts as that generation again, as long as
-// nothing else took that name meanwhile.
+// gets its old name back, as long as nothing else took that name meanwhile.
+// It holds part old, part new data, so it stays marked under that name: the
+// mark of the old name is on the disk before the rename, the mark of the
+// new name goes after it.
 bool giveBackOrigin(const QString& dir, const IncompleteMark& m)
 {
     if (m.Origin.isEmpty() || !xExistRealFolder_W(dir + m.Name) || xExistFile_W(dir + m.Origin))
         return false;
-    if (!xMoveFileNoReplace_W(MakeLongPath(dir + m.Name), MakeLongPath(dir + m.Origin)).isEmpty())
+    if (!writeMark(dir, m.Origin, QString()).isEmpty())
         return false;
+    if (!xMoveFileNoReplace_W(MakeLongPath(dir + m.Name), MakeLongPath(dir + m.Origin)).isEmpty()) {
+        dropMark({markPathOf(dir, m.Origin), m.Origin, QString()});
+        return false;
+    }
     syncFolder(dir);
     dropMark(m);
     infoLine(TL(8948, QStringLiteral("Die nicht abgeschlossene Sicherung '%1' heißt wieder '%2'."), dir + m.Name,
@@ -276,31 +301,53 @@ QString moveContents(const QString& from, const QString& to)
     return {};
 }
 
-// The newest generation due for deletion becomes this run's backup folder.
-QString carryOver(const QString& path, const QString& old, const QString& targetFolder)
+// The newest generation due for deletion becomes this run's backup folder,
+// which is marked as holding its data before this is called. The old folder
+// takes the new one's name in one rename, replacing it where it is still
+// empty; only where the new folder holds something already is that moved
+// into the old one first, which is marked meanwhile as it then holds a mix.
+// path: the pair's target root in the new folder, made where it is missing.
+QString carryOver(const QString& dir, const QString& path, const QString& old, const QString& targetFolder)
 {
     QString error;
-    if (!xExistFolder_W(path) && xCreatePath_W(path, error) == 0)
-        return QStringLiteral("xCreatePath: ") + error;
     const QString target = withoutSlash(targetFolder);
+    auto madePath = [&]() -> QString {
+        if (!xExistFolder_W(path) && xCreatePath_W(path, error) == 0)
+            return QStringLiteral("xCreatePath: ") + error;
+        return {};
+    };
     if (target == old) {
         double now = ToDateValue(PlaceholderNow());
         error = xChangeFileDate_W(old, now);
-        return error.isEmpty() ? QString() : QStringLiteral("xChangeFileDate_W: ") + error;
+        return error.isEmpty() ? madePath() : QStringLiteral("xChangeFileDate_W: ") + error;
     }
     const double targetTime = xGetModifiedDateByPath_W(target);
-    // A link in the place of the run's folder is never emptied; the rename
-    // below then fails on it, and the old generation stays as it is.
+    const QString oldName = xGetLastPathname(xWithBackslash(old));
+    bool oldMarked = false;
+    // A link in the place of the run's folder is never emptied nor
+    // replaced; the rename below then fails on it, and the old generation
+    // stays as it is.
     if (xExistRealFolder_W(target)) {
-        error = moveContents(target, old);
-        if (!error.isEmpty())
-            return QStringLiteral("MoveFile: ") + error;
-        if (RemoveDirectoryForce_W(target) == 0)
-            return QStringLiteral("xDeleteFolder_W: ") + GetWin32ErrorText(GetLastSystemError());
+        if (!ListBackupFolder(target, false).isEmpty()) {
+            error = writeMark(dir, oldName, QString());
+            if (!error.isEmpty())
+                return QStringLiteral("MoveFile: ") + error;
+            oldMarked = true;
+            error = moveContents(target, old);
+            if (!error.isEmpty())
+                return QStringLiteral("MoveFile: ") + error;
+        }
+        error = xMoveFile_W(MakeLongPath(old), MakeLongPath(target));
+    } else {
+        error = xMoveFileNoReplace_W(MakeLongPath(old), MakeLongPath(target));
     }
-    error = xMoveFileNoReplace_W(MakeLongPath(old), MakeLongPath(target));
     if (!error.isEmpty())
         return QStringLiteral("MoveFile: ") + error;
+    syncFolder(dir);
+    if (oldMarked)
+        dropMark({markPathOf(dir, oldName), oldName, QString()});
+    if (const QString made = madePath(); !made.isEmpty())
+        return made;
     double time = targetTime > 0 ? targetTime : ToDateValue(PlaceholderNow());
     error = xChangeFileDate_W(target, time);
     return error.isEmpty() ? QString() : QStringLiteral("xCopyFileDate_W: ") + error;
@@ -358,7 +405,12 @@ struct DueGenerations {
     GenerationList Due;   // oldest first
 };
 
-DueGenerations dueGenerations(const QString& path, QString targetFolder, const QString& newArchive)
+QString ownFolderName(const DueGenerations& d);
+
+// countOwn: this run's backup folder counts as the newest generation even
+// where it is marked (it will be one once complete).
+DueGenerations dueGenerations(const QString& path, QString targetFolder, const QString& newArchive,
+                              bool countOwn = false)
 {
     DueGenerations d;
     const ProfileRecord& p = CurrentProfile();
@@ -402,6 +454,9 @@ DueGenerations dueGenerations(const QString& path, QString targetFolder, const Q
     GenerationList list = listGenerations(d.Dir, d.Folders, d.Folders ? p.BackupFolderName : p.ZipFileName);
     if (!d.Folders)
         list.removeIf([&](const Generation& g) { return d.Dir + g.Name == newArchive; });
+    if (const QString own = countOwn ? ownFolderName(d) : QString();
+        !own.isEmpty() && std::none_of(list.begin(), list.end(), [&](const Generation& g) { return g.Name == own; }))
+        list.append({own, PlaceholderNow()});
     if (list.isEmpty())
         return d;
     if (p.GenerationsType != 0)
@@ -433,46 +488,96 @@ QString ownFolderName(const DueGenerations& d)
 
 } // namespace
 
+namespace {
+
+void markFailedLine(const QString& folder, const QString& error)
+{
+    ZipLogLine(TL(8949,
+                  QStringLiteral("Der Sicherungsordner '%1' kann nicht als unvollständig "
+                                 "gekennzeichnet werden: %2"),
+                  folder, error),
+               true);
+}
+
+// Marks this run's backup folder as incomplete, once per run; the error
+// text, or empty.
+QString markOwnFolder(const DueGenerations& d, const QString& own)
+{
+    const QString mark = markPathOf(d.Dir, own);
+    if (marksOfThisRun().contains(mark))
+        return {};
+    const QString error = writeMark(d.Dir, own, QString());
+    if (error.isEmpty())
+        marksOfThisRun().insert(mark);
+    return error;
+}
+
+} // namespace
+
+qint16 SicherungGenerationenMarkNew(const QString& path, const QString& targetFolder)
+{
+    try {
+        const DueGenerations d = dueGenerations(path, targetFolder, QString());
+        const QString own = ownFolderName(d);
+        if (own.isEmpty())
+            return -1;
+        if (const QString error = markOwnFolder(d, own); !error.isEmpty()) {
+            markFailedLine(d.Dir + own, error);
+            return 0;
+        }
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("SicherungGenerationenMarkNew"), kForm, 0,
+                         AppErrorFromException(e, QStringLiteral("SicherungGenerationenMarkNew")),
+                         {path, targetFolder});
+        return 0;
+    }
+    return -1;
+}
+
 qint16 SicherungGenerationenCarryOver(const QString& path, const QString& targetFolder)
 {
     qint16 result = -1;
     QString old;
     try {
-        DueGenerations d = dueGenerations(path, targetFolder, QString());
+        DueGenerations d = dueGenerations(path, targetFolder, QString(), true);
         if (!d.Applies)
             return -1;
         // Marked before anything is written into it, the new folder never
         // counts as a generation until it is complete; a folder an earlier
         // run left with old data in it gets that data's name back first.
         const QString own = ownFolderName(d);
-        if (!own.isEmpty()) {
+        if (own.isEmpty()) {
+            if (!carriesOver(d))
+                return -1;
+        } else {
             bool gaveBack = false;
-            for (const IncompleteMark& m : readMarks(d.Dir))
+            bool tookOver = false;
+            for (const IncompleteMark& m : readMarks(d.Dir)) {
                 gaveBack = (m.Name != own && giveBackOrigin(d.Dir, m)) || gaveBack;
+                // An earlier pair of this run that shares the folder took
+                // over the old data already.
+                tookOver = tookOver || (m.Name == own && !m.Origin.isEmpty());
+            }
             if (gaveBack)
-                d = dueGenerations(path, targetFolder, QString());
-            // An earlier pair of this run that shares the folder marked it
-            // already, with the data it took over.
-            const QString origin = carriesOver(d) ? d.Due.last().Name : QString();
-            const QString mark = markPathOf(d.Dir, own);
-            const QString error = marksOfThisRun().contains(mark) ? QString() : writeMark(d.Dir, own, origin);
-            if (error.isEmpty())
-                marksOfThisRun().insert(mark);
-            if (!error.isEmpty()) {
+                d = dueGenerations(path, targetFolder, QString(), true);
+            if (QString error = markOwnFolder(d, own); !error.isEmpty() || tookOver || !carriesOver(d)) {
                 // Unmarked, the old data is not moved into a folder that
                 // could not be told from a complete one.
-                ZipLogLine(TL(8949, QStringLiteral("Der Sicherungsordner '%1' kann nicht als unvollständig "
-                                                   "gekennzeichnet werden: %2"),
-                              d.Dir + own, error),
-                           true);
+                if (!error.isEmpty())
+                    markFailedLine(d.Dir + own, error);
+                return error.isEmpty() ? -1 : 0;
+            }
+            // The mark names the data it takes over before the data is
+            // there: at any moment either the old generation is as it was
+            // or the new folder holding its data is marked.
+            if (QString error = writeMark(d.Dir, own, d.Due.last().Name); !error.isEmpty()) {
+                markFailedLine(d.Dir + own, error);
                 return 0;
             }
         }
-        if (!carriesOver(d))
-            return -1;
         old = d.Dir + d.Due.last().Name;
         const QString error = isGenerationIn(d.Dir, d.TargetFolder, CurrentProfile().BackupFolderName)
-            ? carryOver(path, old, d.TargetFolder)
+            ? carryOver(d.Dir, path, old, d.TargetFolder)
             : TL(8002, QStringLiteral("'%1' ist kein Sicherungsordner dieses Profils."), withoutSlash(d.TargetFolder));
         if (error.isEmpty()) {
             infoLine(TL(2374, QStringLiteral("Die alten Sicherungsdaten von '%1' wurden in den neuen "
@@ -484,6 +589,10 @@ qint16 SicherungGenerationenCarryOver(const QString& path, const QString& target
                           old, withoutSlash(d.TargetFolder), error),
                        true);
             result = 0;
+            // The old data stayed where it was: the new folder does not
+            // hold it.
+            if (!own.isEmpty() && xExistRealFolder_W(old))
+                writeMark(d.Dir, own, QString());
         }
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("SicherungGenerationenCarryOver"), kForm, 0,
@@ -585,8 +694,12 @@ qint16 SicherungGenerationenCheck(const QString& path, const QString& targetFold
                     giveBackOrigin(d.Dir, m);
             }
             if (newComplete) {
-                leftovers.removeIf([&](const IncompleteMark& m) { return giveBackOrigin(d.Dir, m); });
                 d = dueGenerations(path, targetFolder, newArchive);
+                for (const IncompleteMark& m : readMarks(d.Dir, true))
+                    if (IsSicherungsname(isZipName(m.Name) ? m.Name.chopped(4) : m.Name,
+                                         d.Folders ? p.BackupFolderName : p.ZipFileName, p.ProfileName,
+                                         CurrentRun().CurrentSourceRoot))
+                        ::unlink(NativeNameBytes(MakeLongPath(m.File)).constData());
             }
         }
         if (d.Due.isEmpty() && (leftovers.isEmpty() || !newComplete))
@@ -625,7 +738,18 @@ qint16 SicherungGenerationenCheck(const QString& path, const QString& targetFold
         for (const Generation& g : std::as_const(d.Due)) {
             QString error;
             if (!isZipName(g.Name)) {
+                // Half removed, a generation is no complete one: it is
+                // marked until it is gone.
+                if (xWithBackslash(d.Dir + g.Name) != currentTarget)
+                    error = writeMark(d.Dir, g.Name, QString());
+                if (!error.isEmpty()) {
+                    markFailedLine(d.Dir + g.Name, error);
+                    result = 0;
+                    break;
+                }
                 error = removeFolder(g.Name);
+                if (error.isEmpty() && !xExistFile_W(d.Dir + g.Name))
+                    dropMark({markPathOf(d.Dir, g.Name), g.Name, QString()});
             } else {
                 announce(d.Dir, g);
                 error = removeZipGeneration(d.Dir + g.Name);

@@ -23,12 +23,14 @@
 // template shows no date, by their modification time, which the program
 // sets when it makes a backup folder; ages count the calendar days from that
 // moment to now (the clock of profiles/Placeholders.h). A backup folder is
-// no generation while it is being written: the carry-over step marks it
-// incomplete (a hidden file beside it) before the walk, and only a complete
-// pair's check removes the mark, so that a stopped or failed backup never
-// pushes out a complete one. A folder that took over an old generation's
-// data and is not completed gets that generation's name back (at the stop,
-// or at the next run after a kill). An archive is only put in place once
+// no generation while it is being written: it is marked incomplete (a
+// hidden file beside it) before it is made, the mark names the old data it
+// takes over before that data is moved in, and only a complete pair's check
+// removes the mark, so that a stopped, failed or killed backup never pushes
+// out a complete one. A folder that took over an old generation's data and
+// is not completed gets that generation's name back (at the stop, or at the
+// next run after a kill) and stays marked under it. A generation the check
+// removes is marked until it is gone. An archive is only put in place once
 // written; one that lacks files is marked by the check the same way. The
 // next complete backup removes the folders and archives earlier runs left
 // unfinished. A link in a
@@ -56,6 +58,9 @@
 // this run's backup folder. Nothing is deleted. 0 also when the mark could
 // not be written (nothing is carried over then).
 qint16 SicherungGenerationenCarryOver(const QString& path, const QString& targetFolder);
+// Before this run's backup folder is made: marks it as incomplete, so that
+// it is never seen unmarked. -1, or 0 when the mark could not be written.
+qint16 SicherungGenerationenMarkNew(const QString& path, const QString& targetFolder);
 // Whether this run's backup folder took over an old generation's data (in
 // this pair or an earlier one that writes into it too), as its mark says.
 bool BackupFolderHoldsOldData(const QString& path, const QString& targetFolder);

@@ -356,6 +356,10 @@ bool prepareTargetRoot(const FolderPair& pair, ProfileRunState& st, bool& endLoo
     logRootLine(1885, "ZIEL:", root);
 
     bool rootReady = true;
+    // A backup folder that counts generations is marked as incomplete
+    // before it exists: never is it seen unmarked.
+    if (backupFolder && !xExistFolder_W(root))
+        SicherungGenerationenMarkNew(root, root);
     if (!xExistFolder_W(root)) {
         errorText.clear();
         created = 0;

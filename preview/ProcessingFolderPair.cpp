@@ -215,6 +215,10 @@ bool setUpPair(int node, int k, int count, qint64& runErrors, QStringList& usedD
     if (!xExistFolder_W(target)) {
         QString error;
         int created = 0;
+        // A backup folder that counts generations is marked as incomplete
+        // before it exists.
+        if (p.CopyMode == CopyModeBackup && p.CreateBackupFolder)
+            SicherungGenerationenMarkNew(target, target);
         if (xCreatePathDorader(target, error, CreatePathInTargetTree, false, created) == 0
             || !xExistFolder_W(target)) {
             stopWith(TL(265, QStringLiteral("Fehler beim Erstellen des Zielordners '%1': %2"), target, error),

@@ -83,6 +83,24 @@ protected:
     }
     QString oldArchive() const { return path("dst/Gen (20_03_01 10_00_00).zip"); }
 
+    // The backup folders in dst, by name.
+    QStringList backupFolders() const
+    {
+        return QDir(path("dst")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    // One good run of the profile "Gen" (dated backup folders) for each of
+    // the names; each run's new folder then stands under that name.
+    void generationsNamed(const QStringList& names)
+    {
+        for (const QString& name : names) {
+            ASSERT_EQ(run({"Gen"}).ExitCode, 0) << show(programLogLines());
+            QStringList made = backupFolders();
+            made.removeIf([&](const QString& f) { return names.contains(f); });
+            ASSERT_EQ(made.size(), 1) << show(made);
+            ASSERT_TRUE(QDir(path("dst")).rename(made.first(), name));
+        }
+    }
+
     // For a run held at its lock probes (a gate on flock): runs `act` once
     // while the probe of src/c.txt, the last file of the archive, waits, and
     // returns once the run has ended; false when no such probe came.
@@ -287,7 +305,7 @@ TEST_F(EngineBackup, ABackupThatDoesNotFinishNeverPushesOutCompleteOnes)
         EXPECT_TRUE(now.contains(earlier[0]) && now.contains(earlier[1])) << show(now);
         EXPECT_EQ(now.size(), c.carryOver ? 2 : 3) << show(now);
         EXPECT_TRUE(complete(earlier[1]));
-        EXPECT_EQ(hiddenNames(path("dst")).size(), c.carryOver ? 0 : 1) << show(hiddenNames(path("dst")));
+        EXPECT_EQ(hiddenNames(path("dst")).size(), 1) << show(hiddenNames(path("dst")));
 
         const auto good = run({"Gen"});
         ASSERT_TRUE(good.Finished);
@@ -533,16 +551,8 @@ TEST_F(EngineBackup, ABackupThatLeavesAFileAsItIsIsAnErrorAndNoGeneration)
                                "UseOldBackupData=%1\n[Options]\nCopyMethod=3\nCopyMethodCbytes=4096\n")
                     .arg(carryOver ? 1 : 0));
         const QStringList earlier = {"Gen (20_03_01 10_00_00)", "Gen (20_03_02 10_00_00)"};
-        const auto folders = [&] {
-            return QDir(path("dst")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-        };
-        for (const QString& name : earlier) {
-            ASSERT_EQ(run({"Gen"}).ExitCode, 0) << show(programLogLines());
-            QStringList made = folders();
-            made.removeIf([&](const QString& f) { return earlier.contains(f); });
-            ASSERT_EQ(made.size(), 1) << show(made);
-            ASSERT_TRUE(QDir(path("dst")).rename(made.first(), name));
-        }
+        const auto folders = [&] { return backupFolders(); };
+        ASSERT_NO_FATAL_FAILURE(generationsNamed(earlier));
         const Tree complete = treeOf(path("dst/") + earlier[1]);
         putLargeFile(path("src/big.bin"), 200000, 100);
         QFile::remove(data + "/Log/dorader.txt");
@@ -577,7 +587,7 @@ TEST_F(EngineBackup, ABackupThatLeavesAFileAsItIsIsAnErrorAndNoGeneration)
         EXPECT_TRUE(now.contains(earlier[0]) && now.contains(earlier[1])) << show(now);
         EXPECT_EQ(now.size(), carryOver ? 2 : 3) << show(now);
         EXPECT_EQ(treeOf(path("dst/") + earlier[1]), complete);
-        EXPECT_EQ(hiddenNames(path("dst")).size(), carryOver ? 0 : 1) << show(hiddenNames(path("dst")));
+        EXPECT_EQ(hiddenNames(path("dst")).size(), 1) << show(hiddenNames(path("dst")));
         // The other program's file is as it wrote it.
         const QString left = carryOver ? path("dst/") + earlier[0] + "/big.bin" : edited;
         EXPECT_EQ(ReadAll(left), "written by another program");
@@ -630,6 +640,117 @@ TEST_F(EngineBackup, AZipBackupLeavesTheUsersOwnFilesBesideTheArchiveAlone)
             EXPECT_EQ(lines.filter(QRegularExpression("^Dateien: ")), QStringList{"Dateien: 2 komprimiert"})
                 << show(lines);
         }
+}
+
+// Dated backup folders, two kept: a run killed at each step that names,
+// makes, renames or removes an entry of the backup folders (the calls held
+// at the gate, one kill each), with the old data taken over
+// ("UseOldBackupData") or a new folder and the oldest removed after it.
+// Whatever the kill left, every backup folder is either a complete
+// generation as an earlier run left it or marked as unfinished, a mark of
+// an earlier generation never outlives that generation's folder, and the
+// next run ends with two complete generations and no mark.
+TEST_F(EngineBackup, ABackupKilledAtAnyStepLeavesOnlyCompleteOrMarkedFolders)
+{
+    const Tree before = {{"a.txt", "one"}, {"d/", ""}, {"d/b.txt", "two"}, {"gone.txt", "gone"}};
+    const Tree after = {{"a.txt", "one, changed"}, {"d/", ""}, {"d/b.txt", "two"}, {"c.txt", "new"}};
+    Tree afterOverOld = after;
+    afterOverOld.insert("gone.txt", "gone");
+    const QStringList earlier = {"Gen (20_03_01 10_00_00)", "Gen (20_03_02 10_00_00)"};
+    const auto folders = [&] { return backupFolders(); };
+    // The folder each mark names, by its first line.
+    const auto markedNames = [&] {
+        QStringList names;
+        for (const QString& hidden : hiddenNames(path("dst")))
+            if (hidden.startsWith(".dorader-incomplete-"))
+                names << QString::fromUtf8(ReadAll(path("dst/") + hidden).split('\n').value(0));
+        return names;
+    };
+    for (const bool carryOver : {true, false}) {
+        SCOPED_TRACE(carryOver ? "old data taken over" : "new folder, the oldest removed");
+        profile("Gen", 5, {{path("src"), path("dst")}},
+                QStringLiteral("[Backup]\nCreateBackupFolder=1\nGenerationsActivated=1\nGenerationsCount=2\n"
+                               "UseOldBackupData=%1\n")
+                    .arg(carryOver ? 1 : 0));
+        QDir(path("src")).removeRecursively();
+        QDir(path("dst")).removeRecursively();
+        QDir(path("kept")).removeRecursively();
+        putTree(path("src"), before);
+        ASSERT_NO_FATAL_FAILURE(generationsNamed(earlier));
+        ASSERT_TRUE(QDir().rename(path("dst"), path("kept")));
+        QDir(path("src")).removeRecursively();
+        putTree(path("src"), after);
+        putFile(path("src/a.txt"), "one, changed", 100);
+
+        int killedAt = 0;
+        for (int k = 1;; ++k) {
+            SCOPED_TRACE("killed at the step " + std::to_string(k));
+            QDir(path("dst")).removeRecursively();
+            ASSERT_EQ(QProcess::execute("cp", {"-a", path("kept"), path("dst")}), 0);
+            const QString dst = QFileInfo(path("dst")).canonicalFilePath() + u'/';
+            QProcess program;
+            syscall_gate::Gate gate(
+                {SYS_mkdir, SYS_mkdirat, SYS_rename, SYS_renameat, SYS_renameat2, SYS_unlink, SYS_unlinkat, SYS_rmdir});
+            if (!startHeld(program, {"Gen"}, gate))
+                GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+            // The path a call names (its first one), as the child sees it.
+            const auto named = [&](const syscall_gate::Call& call) {
+                const bool at = call.Number != SYS_mkdir && call.Number != SYS_rename && call.Number != SYS_unlink
+                    && call.Number != SYS_rmdir;
+                const QString name = QFile::decodeName(syscall_gate::TextIn(call.Thread, call.Args[at ? 1 : 0]));
+                if (!at || name.startsWith(u'/') || int(call.Args[0]) == AT_FDCWD)
+                    return name;
+                return gate.FdPath(call, call.Args[0]) + u'/' + name;
+            };
+            int seen = 0;
+            bool killed = false;
+            syscall_gate::Call call;
+            while (gate.Next(call)) {
+                if (!killed && named(call).startsWith(dst) && ++seen == k) {
+                    ::kill(pid_t(program.processId()), SIGKILL);
+                    killed = true;
+                }
+                gate.Continue(call);
+            }
+            ASSERT_TRUE(program.waitForFinished(60000));
+            if (!killed) {
+                EXPECT_EQ(program.exitCode(), 0) << show(programLogLines());
+                break;
+            }
+            killedAt = k;
+            const QStringList marked = markedNames();
+            for (const QString& folder : folders()) {
+                if (marked.contains(folder))
+                    continue;
+                const int i = int(earlier.indexOf(folder));
+                // The one new folder that may stand unmarked is a complete one.
+                if (i < 0)
+                    EXPECT_EQ(treeOf(path("dst/") + folder), carryOver ? afterOverOld : after) << folder.toStdString();
+                else
+                    EXPECT_EQ(treeOf(path("dst/") + folder), treeOf(path("kept/") + folder)) << folder.toStdString();
+            }
+            // The generation whose data was taken over is gone with its
+            // name (the one being removed keeps its mark up to the moment
+            // its folder has gone).
+            if (carryOver)
+                EXPECT_FALSE(marked.contains(earlier[0]) && !QFileInfo(path("dst/") + earlier[0]).isDir());
+            EXPECT_EQ(treeOf(path("dst/") + earlier[1]), treeOf(path("kept/") + earlier[1]));
+
+            // The next run keeps the newest complete generation beside its
+            // own and clears away what the kill left.
+            QFile::remove(data + "/Log/dorader.txt");
+            ASSERT_EQ(run({"Gen"}).ExitCode, 0) << show(programLogLines());
+            const QStringList now = folders();
+            ASSERT_EQ(now.size(), 2) << show(now) << show(programLogLines());
+            for (const QString& folder : now) {
+                const Tree held = treeOf(path("dst/") + folder);
+                if (folder != earlier[1])
+                    EXPECT_TRUE(held == after || (carryOver && held == afterOverOld)) << folder.toStdString();
+            }
+            EXPECT_EQ(hiddenNames(path("dst")), QStringList());
+        }
+        EXPECT_GE(killedAt, 4);
+    }
 }
 
 } // namespace

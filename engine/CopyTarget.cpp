@@ -1026,6 +1026,23 @@ bool SeenCopyFiles::TargetAsSeen(const QString& target)
     return entryAsSeen(at.Dir(), at.Name(), *seen);
 }
 
+void SeenCopyFiles::SourceSettled(const QString& source)
+{
+    SeenCopyFiles* seen = t_seen;
+    if (!seen || seen->m_source != MakeLongPath(source))
+        return;
+    struct stat st {};
+    if (StatItself(seen->m_source, st) != 0)
+        return; // the copy's open will tell
+    Entry& e = seen->m_sourceSeen;
+    e.Exists = true;
+    e.Folder = S_ISDIR(st.st_mode);
+    e.Link = S_ISLNK(st.st_mode);
+    e.Size = qint64(st.st_size);
+    e.Seconds = qint64(st.st_mtim.tv_sec);
+    e.Nanoseconds = qint32(st.st_mtim.tv_nsec);
+}
+
 bool SeenCopyFiles::SourceReadChanged(const QString& source)
 {
     const SeenCopyFiles* seen = t_seen;

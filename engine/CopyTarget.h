@@ -353,6 +353,10 @@ public:
     // Whether the thread's SeenCopyFiles names this source and found it
     // changed once it was read.
     static bool SourceReadChanged(const QString& source);
+    // For a copy that first waited for its source to settle: where the
+    // thread's SeenCopyFiles names this source, the source as it stands now
+    // is the one seen, and the copy is judged against that.
+    static void SourceSettled(const QString& source);
 
     // An entry as seen: whether there was one, and what it was.
     struct Entry {

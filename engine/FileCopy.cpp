@@ -15,6 +15,8 @@
 #include "core/RunMode.h"
 #include "engine/RunFolders.h"
 #include "copyrun/RunProgress.h"
+#include "copyrun/ReportAktion.h"
+#include "copyrun/RunStatistics.h"
 #include "engine/ShadowCopy.h"
 #include "copyrun/BackupNames.h"
 #include "backup/ZipComponent.h"
@@ -328,8 +330,11 @@ void MonitorFilesize(const QString& path)
             if (RunState() > RunStatePaused)
                 return;
             const qint64 now = xGetFileSizeByPath_W(path);
-            if (now == previous)
+            if (now == previous) {
+                // The copy is of the source as it has settled.
+                SeenCopyFiles::SourceSettled(path);
                 return;
+            }
             previous = now;
         }
     } catch (const std::exception& e) {
@@ -530,9 +535,19 @@ void reportFailedCopy(const QString& sourcePath, const QString& target, qint32 c
                              ProfileLogPlain);
         }
     }
-    if (p.DelDestFileIfError) {
-        QString ignored;
-        xDeleteFile_W(target, true, ignored);
+    // The old target goes as the profile deletes any file: through its
+    // data protection, logged and counted.
+    if (p.DelDestFileIfError && xExistFile_W(target)) {
+        int side = 1;
+        int reason = BackupReasonDelete;
+        const QString error = DateiLöschen(target, side, true, reason);
+        if (error.isEmpty()) {
+            LogProfil(ProfileLogDeleted, target);
+            Report_AddInfoStatistik(1, AktionFileDeleted, 0, 1);
+        } else {
+            ++errors;
+            LogEngineError(error);
+        }
     }
     if (t.tries > 1)
         LogEngineLine(TL(3163, QStringLiteral("Kopierversuche fehlgeschlagen.")), kRed, true);

@@ -111,12 +111,30 @@ void logBackupFailure(const QString& text)
     LogProtokoll(text, false, &color, &bold, true, ProfileLogPlain);
 }
 
-// Creates the folder; an empty text or the logged reason's error.
-QString createBackupSubfolder(const QString& folder)
+// The folders this profile's run made inside its backup folder to take a
+// file's version, each level, as they were made.
+QStringList& madeSubfolders()
+{
+    static QStringList folders;
+    return folders;
+}
+
+// Creates the folder; an empty text or the logged reason's error. forFile:
+// the folder takes a file's version, and goes again at the end where none
+// was kept in it.
+QString createBackupSubfolder(const QString& folder, bool forFile = false)
 {
     QString error;
-    if (xCreatePath_W(folder, error) != 0)
+    const QString missing = forFile ? outermostMissing(folder) : QString();
+    if (xCreatePath_W(folder, error) != 0) {
+        for (QString level = WithoutTrailingSlash(folder); !missing.isEmpty() && level.startsWith(missing);
+             level = WithoutTrailingSlash(xGetParentFolder(level))) {
+            madeSubfolders().append(level);
+            if (level == missing)
+                break;
+        }
         return {};
+    }
     if (error.isEmpty())
         error = GetWin32ErrorText(GetLastSystemError());
     logBackupFailure(TL(2315, QStringLiteral("Datensicherung - Ordner erstellen: %1 (%2)"), error, folder));
@@ -151,7 +169,7 @@ QString backupFileDest(const QString& path, int side, QString& errorText)
 {
     const QString folder = backupFolderOf(path, side);
     if (!xExistFolder_W(folder)) {
-        errorText = createBackupSubfolder(folder);
+        errorText = createBackupSubfolder(folder, true);
         if (!errorText.isEmpty())
             return {};
     }
@@ -214,6 +232,7 @@ void BackupordnerExist(qint32& errorCount, bool& ok)
         step = 4;
         const QString folder = p.DataProtectionRunFolder;
         madeBackupFolder().clear();
+        madeSubfolders().clear();
         if (xExistFolder_W(folder))
             return;
         const QString missing = outermostMissing(folder);
@@ -238,6 +257,17 @@ void BackupordnerExist(qint32& errorCount, bool& ok)
                          AppErrorFromException(e, QStringLiteral("BackupordnerExist")),
                          {p.DataProtectionRunFolder, errorCount});
     }
+}
+
+void RemoveUnusedBackupSubfolders()
+{
+    QStringList folders = std::exchange(madeSubfolders(), QStringList());
+    // Deepest first: a folder is empty once what it holds has gone.
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    // rmdir takes only an empty folder, so nothing that holds anything goes.
+    for (const QString& folder : std::as_const(folders))
+        ::rmdir(NativeNameBytes(MakeLongPath(folder)).constData());
 }
 
 void RemoveEmptyBackupordner()

@@ -34,6 +34,10 @@ void BackupordnerExist(qint32& errorCount, bool& ok);
 // empty. A folder that holds anything stays, and so does one that was there
 // before the run.
 void RemoveEmptyBackupordner();
+// At the profile's end: removes the folders the run made inside its backup
+// folder that hold nothing (made for a version it then did not keep),
+// deepest first. Folders that were there before stay.
+void RemoveUnusedBackupSubfolders();
 
 // Places the item (a file for the reasons 1, 2, 14 and 15, a folder for 5)
 // in the backup folder; side 0 the source, 1 the target side of the pass.

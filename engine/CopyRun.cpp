@@ -298,6 +298,7 @@ void AfterPairsBackupFolders(qint64& errorTally)
     RunStatistics& s = CurrentRunStatistics();
     if (p.DataProtectionMode == 2) {
         const QString folder = p.DataProtectionRunFolder;
+        RemoveUnusedBackupSubfolders();
         if (!folder.isEmpty() && xExistFolder_W(folder)) {
             if (xDirEmpty_W(folder)) {
                 RemoveEmptyBackupordner();

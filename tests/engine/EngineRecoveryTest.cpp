@@ -1504,4 +1504,118 @@ TEST_P(TornCopy, IsDiscardedCountedAsAnErrorAndCopiedByTheNextRun)
 INSTANTIATE_TEST_SUITE_P(CopyMethods, TornCopy, ::testing::ValuesIn(kTornCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------------------
+// What the log says of a copy is what the target holds
+
+// A source that another program appends to, or only re-dates, while the run
+// waits for its size to settle ("MonitorFileSize"; the first wait of the
+// run's thread is held at the gate while the file changes): the copy is of
+// the source as it has settled, put in place and counted as created with
+// the source's final time, and no line says it was not copied.
+TEST_F(EngineRun, ACopyThatWaitedForItsSourceIsJudgedByTheSettledSource)
+{
+    const struct {
+        const char* name;
+        bool grows;
+    } cases[] = {{"appended to", true}, {"re-dated", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path("src")).removeRecursively();
+        QDir(path("dst")).removeRecursively();
+        QDir().mkpath(path("dst"));
+        putFile(path("src/a.txt"), "first part", 0);
+        profile("Watch", 1, {{path("src"), path("dst")}},
+                "[Options]\nMonitorFileSize=1\nMonitorFileSizeInterval=100\n");
+        QFile::remove(data + "/Log/dorader.txt");
+        QProcess program;
+        syscall_gate::Gate gate({SYS_clock_nanosleep, SYS_nanosleep});
+        if (!startHeld(program, {"Watch"}, gate))
+            GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+        bool changed = false;
+        syscall_gate::Call call;
+        while (gate.Next(call)) {
+            if (!changed && call.Thread == pid_t(program.processId())) {
+                putFile(path("src/a.txt"), c.grows ? "first part, second part" : "first part", 200);
+                changed = true;
+            }
+            gate.Continue(call);
+        }
+        ASSERT_TRUE(program.waitForFinished(60000));
+        const QStringList lines = programLogLines();
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(program.exitCode(), 0) << show(lines);
+        EXPECT_EQ(ReadAll(path("dst/a.txt")), c.grows ? "first part, second part" : "first part");
+        EXPECT_EQ(QFileInfo(path("dst/a.txt")).lastModified(), kBase.addSecs(200));
+        EXPECT_EQ(lines.filter("während des Kopierens verändert").size(), 0) << show(lines);
+        EXPECT_EQ(history("Watch").value(0).FilesCreated[1], 1) << show(lines);
+    }
+}
+
+// "DelDestFileIfError": the source, newer than its copy, cannot be read
+// (the gate refuses its open); the old target goes, as the option says,
+// but through the data protection, and the run logs and counts it as
+// deleted.
+TEST_F(EngineRun, ATargetDeletedAfterAFailedCopyGoesThroughTheDataProtection)
+{
+    putFile(path("src/a.txt"), "new", 100);
+    putFile(path("dst/a.txt"), "old", 0);
+    QDir().mkpath(path("prot"));
+    profile("Del", 2, {{path("src"), path("dst")}},
+            QStringLiteral("[Options]\nCopyFileRule=2\nDelDestFileIfError=1\n"
+                           "[DataProtection]\nMode=2\nBackupDataType=3\nFolder=%1\nCreateSubFolder=0\n")
+                .arg(path("prot")));
+    QProcess program;
+    syscall_gate::Gate gate({SYS_openat});
+    if (!startHeld(program, {"Del"}, gate))
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    const QString source = QFileInfo(path("src/a.txt")).canonicalFilePath();
+    int refused = 0;
+    syscall_gate::Call call;
+    while (gate.Next(call)) {
+        const QString name = QFile::decodeName(syscall_gate::TextIn(call.Thread, call.Args[1]));
+        const QString opened = name.startsWith(u'/') ? name : gate.FdPath(call, call.Args[0]) + u'/' + name;
+        if (opened == source) {
+            ++refused;
+            gate.Fail(call, EACCES);
+        } else {
+            gate.Continue(call);
+        }
+    }
+    ASSERT_TRUE(program.waitForFinished(60000));
+    const QStringList lines = programLogLines();
+    ASSERT_GT(refused, 0);
+    EXPECT_EQ(program.exitCode(), 1) << show(lines);
+    EXPECT_FALSE(QFileInfo::exists(path("dst/a.txt")));
+    const QStringList kept = filesBelow(path("prot"));
+    ASSERT_EQ(kept.size(), 1) << show(kept);
+    EXPECT_TRUE(kept[0].contains("a.txt")) << show(kept);
+    EXPECT_EQ(ReadAll(path("prot/") + kept[0]), "old");
+    EXPECT_EQ(history("Del").value(0).FilesDeleted[1], 1) << show(lines);
+    EXPECT_FALSE(lines.contains("Es wurden keine Änderungen durchgeführt.")) << show(lines);
+}
+
+// A replacement that fails (the old target is immutable) with the data
+// protection on: the old file stays, and the folders the run made in its
+// protection folder for the version it could not keep go again, its dated
+// run folder with them; the protection folder that was there stays.
+TEST_F(EngineRun, AFailedReplacementLeavesNoEmptyFoldersInTheDataProtection)
+{
+    putFile(path("src/deep/er/a.txt"), "new", 100);
+    putFile(path("dst/deep/er/a.txt"), "old", 0);
+    QDir().mkpath(path("prot"));
+    if (QProcess::execute("chattr", {"+i", path("dst/deep/er/a.txt")}) != 0)
+        GTEST_SKIP() << "the test folder's file system refuses the immutable flag";
+    profile(
+        "Nest", 1, {{path("src"), path("dst")}},
+        QStringLiteral("[DataProtection]\nMode=2\nBackupDataType=3\nFolder=%1\nCreateSubFolder=1\n").arg(path("prot")));
+    const auto r = run({"Nest"});
+    QProcess::execute("chattr", {"-i", path("dst/deep/er/a.txt")});
+    const QStringList lines = programLogLines();
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 1) << show(lines);
+    EXPECT_EQ(ReadAll(path("dst/deep/er/a.txt")), "old");
+    EXPECT_EQ(QDir(path("prot")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList())
+        << show(lines);
+}
+
 } // namespace

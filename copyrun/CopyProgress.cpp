@@ -24,15 +24,6 @@ void step(Step&& s)
     }
 }
 
-// A scheduled task looks at its time window and the screen saver once a
-// second during a copy too, so that a window that closes stops the file in
-// progress rather than the next one.
-void schedulerUpkeep()
-{
-    if (Mode().Start == StartMode::Scheduler && RunHooks().CheckAndRefresh_Scheduler)
-        RunHooks().CheckAndRefresh_Scheduler();
-}
-
 int progress(qint64 totalFileSize, qint64 transferred, qint64 streamTransferred, quint32 reason, bool advancesPair)
 {
     if (RunState() > RunStatePaused)
@@ -75,7 +66,7 @@ int progress(qint64 totalFileSize, qint64 transferred, qint64 streamTransferred,
     });
     if (TaskbarIconAnimationOn())
         step([] { Vorgang_AnimateTaskbarIcon(); });
-    step([] { schedulerUpkeep(); });
+    step([] { CopySchedulerUpkeep(); });
     step([] {
         ProcessPendingEvents();
         if (RunState() == RunStatePaused)
@@ -86,6 +77,12 @@ int progress(qint64 totalFileSize, qint64 transferred, qint64 streamTransferred,
 }
 } // namespace
 
+void CopySchedulerUpkeep()
+{
+    if (Mode().Start == StartMode::Scheduler && RunHooks().CheckAndRefresh_Scheduler)
+        RunHooks().CheckAndRefresh_Scheduler();
+}
+
 bool CopyStopRequested()
 {
     if (RunState() > RunStatePaused)
@@ -94,7 +91,7 @@ bool CopyStopRequested()
     const bool signalled = EndSignalPending().load(std::memory_order_relaxed);
     if (signalled || ProgressClockMs() > t.NextProgressTime) {
         if (!signalled)
-            step([] { schedulerUpkeep(); });
+            step([] { CopySchedulerUpkeep(); });
         step([] { ProcessPendingEvents(); });
         t.NextProgressTime = ProgressClockMs() + kTimeUpdateMs;
     }

@@ -32,6 +32,12 @@ enum CopyProgressReason : quint32 {
 // progress routines let them. Only on the run's own thread.
 bool CopyStopRequested();
 
+// A scheduled task looks at its time window and the screen saver once a
+// second during a copy too, so that a window that closes stops the file in
+// progress rather than the next one: every progress routine calls this
+// once a second.
+void CopySchedulerUpkeep();
+
 int CopyProgressCallback(qint64 totalFileSize, qint64 totalBytesTransferred, qint64 streamSize,
                          qint64 streamBytesTransferred, quint32 streamNumber, quint32 callbackReason);
 // The same for a move, which does not advance the folder pair's progress.

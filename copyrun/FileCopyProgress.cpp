@@ -1,5 +1,6 @@
 #include "copyrun/FileCopyProgress.h"
 #include "core/RunHost.h"
+#include "copyrun/CopyProgress.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/ProgressDisplay.h"
 #include "copyrun/ProgressTimes.h"
@@ -66,6 +67,7 @@ bool CopyProgressCallback(qint64 total, qint64 done)
         }
         if (TaskbarIconAnimationOn())
             Vorgang_AnimateTaskbarIcon();
+        CopySchedulerUpkeep();
         ProcessPendingEvents();
         if (RunState() == RunStatePaused)
             Pause();

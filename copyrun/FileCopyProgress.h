@@ -2,7 +2,8 @@
 // The progress display of one file being copied, shared by the kernel copy
 // with progress and the block copy: the bytes done and the percentage about
 // twice a second, the elapsed time, speed, remaining time, the folder pair's
-// progress, the tray icon and the window's pending events about once a
+// progress, the tray icon, a scheduled task's look at its time window
+// (CopySchedulerUpkeep) and the window's pending events about once a
 // second. Pause is honoured there; a stop of the run is answered at once.
 #include "copyrun/RunProgress.h" // Pause()
 

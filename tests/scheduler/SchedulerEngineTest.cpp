@@ -964,7 +964,7 @@ bool copyingInto(const QString& folder, qint64 bytes)
 // file is being copied: the copy in progress is cancelled within the
 // second the run looks at the window, its temporary file goes and the old
 // target stays; so for the copy with progress, the plain one and the block
-// copy.
+// copy, paced by a bandwidth limit or a pause after each block too.
 TEST_F(SchedulerEngineTest, AStartWindowThatClosesDuringALargeFileCancelsThatCopy)
 {
     const QString root = tree.path() + QStringLiteral("/Huge");
@@ -975,15 +975,17 @@ TEST_F(SchedulerEngineTest, AStartWindowThatClosesDuringALargeFileCancelsThatCop
     testing_support::putLargeFile(root + QStringLiteral("/source/big.bin"), 64 << 20, 100);
     const struct {
         int method;
-    } cases[] = {{1}, {2}, {3}};
+        const char* more = "";
+    } cases[] = {{1}, {2}, {3}, {3, "CopyMethodCLimitKB=30000000\n"}, {3, "CopyMethodCpause=1\n"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.method);
+        SCOPED_TRACE(std::to_string(c.method) + " " + c.more);
         WriteAll(target + QStringLiteral("/big.bin"), "old");
         writeSettings(Paths().ProfileFolder + QStringLiteral("Huge.v4p"),
                       QStringLiteral("[General]\nCopyMode=0\n[SourceFolder]\nQ0=%1/source\nQ0Check=-1\nQ0QUK=0\n"
-                                     "[DestFolder]\nZ0=%1/target\nZ0Check=-1\n[Options]\nCopyMethod=%2\n")
+                                     "[DestFolder]\nZ0=%1/target\nZ0Check=-1\n[Options]\nCopyMethod=%2\n%3")
                           .arg(root)
-                          .arg(c.method));
+                          .arg(c.method)
+                          .arg(QString::fromUtf8(c.more)));
         task(1, QStringLiteral("[Task]\nName=T\nActivated=1\nMode=9\n[ExclusionPeriod]\nActivated=1\nType=0\n"
                                "StopTask=1\nTimeStart=%1\nTimeEnd=%2\n[Profiles]\nP0=Huge\nA0=1\n")
                     .arg(DateValueToE10Text(8 / 24.0), DateValueToE10Text(10.5 / 24.0)));
@@ -994,17 +996,22 @@ TEST_F(SchedulerEngineTest, AStartWindowThatClosesDuringALargeFileCancelsThatCop
         // written; then the window has closed and the next second is due.
         qint64 ms = 1000000;
         bool closed = false;
+        // Whether the copy still ran to the end of the file after that.
+        bool toTheEnd = false;
         SetProgressClock([&] {
             if (!closed && copyingInto(target, 16 << 20)) {
                 closed = true;
                 clock.At = Moment(2026, 3, 4, 10, 30, 1);
                 ms += 5000;
+            } else if (closed && copyingInto(target, 64 << 20)) {
+                toTheEnd = true;
             }
             return ms;
         });
         engine->Task_START(0, false);
         SetProgressClock({});
         EXPECT_TRUE(closed) << "the copy of big.bin was never seen in progress";
+        EXPECT_FALSE(toTheEnd) << "the copy went on to the end of the file";
         EXPECT_EQ(ReadAll(target + QStringLiteral("/big.bin")), "old");
         EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("big.bin")});

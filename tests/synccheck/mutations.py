@@ -208,6 +208,25 @@ MUTATIONS += [
 ]
 
 
+# Backups killed beside their generations, a copy that waited for its source
+# to settle, and a target deleted after a failed copy.
+MUTATIONS += [
+    Mutation("backup-folder-made-unmarked", "backup/BackupGenerations.cpp", "SicherungGenerationenMarkNew",
+             r"const QString own = ownFolderName\(d\);", "const QString own;",
+             "a new backup folder is made before its incomplete mark is written"),
+    Mutation("removed-generation-unmarked", "backup/BackupGenerations.cpp", "SicherungGenerationenCheck",
+             r"error = writeMark\(d\.Dir, g\.Name, QString\(\)\);", "error.clear();",
+             "a generation the upkeep removes is not marked while it is half gone"),
+    Mutation("monitored-copy-judged-by-listing", "engine/FileCopy.cpp", "MonitorFilesize",
+             r"SeenCopyFiles::SourceSettled\(path\);", "",
+             "a copy that waited for its source to settle is judged by the source as listed: in place with the old time"),
+    Mutation("failed-copy-target-deleted-unprotected", "engine/FileCopy.cpp", "reportFailedCopy",
+             r"const QString error = DateiLöschen\(target, side, true, reason\);",
+             "QString error;\n        xDeleteFile_W(target, true, error);\n        error.clear();",
+             "DelDestFileIfError deletes the old target outside the data protection"),
+]
+
+
 def function_span(text, function):
     """Where the body of the function's definition lies: from its opening
     brace to the matching closing one (None if not found). A name with "::"

@@ -22,6 +22,12 @@ profile options drawn for the case, and checks what a user relies on:
                only to a file of the same content, mode and time) and leaves
                the full backup as it was
   generations  a stopped backup never leaves fewer complete generations
+  killed backup
+               a backup killed at a drawn step beside the generations (taking
+               over old data) or in one (removing it) leaves every backup
+               folder complete or named by a mark and no mark of a generation
+               that is gone; the next backup ends with two complete
+               generations and no mark
   current backup
                after the source changed, the next backup (that may take over
                an old generation's data) holds the source as it is now
@@ -54,6 +60,15 @@ profile options drawn for the case, and checks what a user relies on:
                in the protection folder) and makes the trees the run without
                them made; a pair whose target is the protection folder is
                refused and nothing changes
+  monitored growth
+               an update that waits for each source to settle, with a new
+               source appended to by a second process meanwhile: the target
+               holds that file as the source held it at one moment (content
+               and time), or not at all with an error
+  unreadable source
+               a copy with "DelDestFileIfError" whose newer source cannot be
+               opened (refused through fanotify, as root): the old target is
+               kept in the protection folder and its deletion is counted
   edit kept    a file the run is about to delete, edited by a second process
                after the run listed it (while a slow copy before it goes on),
                is never deleted
@@ -141,6 +156,12 @@ CHECKS = ["first run", "survival", "one-way", "backup", "two-way", "unison", "se
           "checker"]
 # A backup that takes over an old generation's data holds the source as it is.
 CHECKS.append("current backup")
+# A backup taking over old data, killed at a step beside the generations.
+CHECKS.append("killed backup")
+# A copy that waits for its source to settle while another program appends to it.
+CHECKS.append("monitored growth")
+# A target deleted after its copy failed goes through the data protection.
+CHECKS.append("unreadable source")
 # What the runs of races and early ends check (Case.race_runs).
 CHECKS += ["edit kept", "moved source", "early end"]
 
@@ -605,7 +626,7 @@ def profile_text(mode, a, b, protection, opts=None):
     for key in ("CopyNonExistData", "DeleteDestData", "DeleteDestDataType", "DeleteSourceData", "CopyFileRule",
                 "CopyFileRule2", "CopyFileRule2Type", "IgnoreTimeDiff", "IgnoreTimeDiffValue", "CopyMethod",
                 "CopyMethodCbytes", "CopyMethodCpause", "BackupDifferential", "BackupDifferentialFolder",
-                "BackupDifferentialHardlinks"):
+                "BackupDifferentialHardlinks", "MonitorFileSize", "MonitorFileSizeInterval", "DelDestFileIfError"):
         if key in opts:
             options += "%s=%s\n" % (key, opts[key])
     if options:
@@ -762,6 +783,51 @@ class Watcher:
         return out
 
     def close(self):
+        os.close(self.fd)
+
+
+class OpenRefusal:
+    """fanotify on one file (root only): every open of it by another process
+    fails with "permission denied" until close(); refused counts them."""
+    FAN_CLASS_CONTENT, FAN_CLOEXEC, FAN_MARK_ADD, FAN_OPEN_PERM = 0x4, 0x1, 0x1, 0x10000
+    FAN_ALLOW, FAN_DENY, AT_FDCWD = 0x1, 0x2, -100
+
+    def __init__(self, path):
+        import ctypes
+        import threading
+        self.refused, self.error = 0, None
+        libc = ctypes.CDLL(None, use_errno=True)
+        libc.fanotify_mark.argtypes = [ctypes.c_int, ctypes.c_uint, ctypes.c_uint64, ctypes.c_int, ctypes.c_char_p]
+        self.fd = libc.fanotify_init(self.FAN_CLASS_CONTENT | self.FAN_CLOEXEC, os.O_RDONLY)
+        if self.fd < 0 or libc.fanotify_mark(self.fd, self.FAN_MARK_ADD, self.FAN_OPEN_PERM, self.AT_FDCWD, path) != 0:
+            self.error = "fanotify: %s" % os.strerror(ctypes.get_errno())
+            if self.fd >= 0:
+                os.close(self.fd)
+            return
+        self.stop = threading.Event()
+        self.thread = threading.Thread(target=self.answer, daemon=True)
+        self.thread.start()
+
+    def answer(self):
+        import select
+        import struct
+        while not self.stop.is_set():
+            if not select.select([self.fd], [], [], 0.05)[0]:
+                continue
+            buf = os.read(self.fd, 4096)
+            i = 0
+            while i + 24 <= len(buf):
+                size, _, _, _, _, fd, pid = struct.unpack_from("IBBHQii", buf, i)
+                deny = pid != os.getpid()
+                self.refused += deny
+                os.write(self.fd, struct.pack("iI", fd, self.FAN_DENY if deny else self.FAN_ALLOW))
+                if fd >= 0:
+                    os.close(fd)
+                i += size
+
+    def close(self):
+        self.stop.set()
+        self.thread.join()
         os.close(self.fd)
 
 
@@ -1248,7 +1314,64 @@ class Case:
             self.fail("generations", ["backup 4: exit code %s, %s" % (rc, counts_of(lines))])
         if not self.problems:
             date_newest(4)
+            if not self.killed_backup_run(A, B, gen, generations, complete, sources):
+                return
             self.current_backup_run(A, B, gen, generations)
+
+    def killed_backup_run(self, A, B, gen, generations, complete, sources):
+        """A backup, killed (SIGKILL) at a drawn step that makes, renames or
+        removes an entry beside the generations (taking over the older
+        generation's data) or in one of them (removing the older one):
+        every backup folder is complete or named by a mark, no mark names an
+        earlier generation that is gone, and the next backup leaves two
+        complete generations and no mark. False when the case ends here."""
+        gen.write(os.path.join(A, b"big.bin"), gen.content(64 * 1024), gen.time("newer"))
+        sources.append({p: e for p, e in snapshot(A).items() if not self.filtered(p)})
+        earlier = set(generations())
+        at = random.Random(self.name + ":killed backup").randint(1, 8)
+        state = {"steps": 0}
+        # Names made, renamed or removed directly in B.
+        steps = 0x100 | 0x40 | 0x80 | 0x200
+
+        def on_event(proc, mask, folder, name):
+            if (folder == B and mask & steps) or (os.path.dirname(folder) == B and mask & 0x200):
+                state["steps"] += 1
+                if state["steps"] == at:
+                    proc.kill()
+
+        watcher = Watcher([B], mask=steps)
+        try:
+            self.program.copy_run("backup killed at step %d beside the generations" % at, watcher, on_event)
+        finally:
+            watcher.close()
+        self.notes.append("backup killed at step %d%s" % (at, "" if state["steps"] >= at else " (ran to its end)"))
+
+        def marked():
+            names = set()
+            for n in os.listdir(B):
+                if n.startswith(b".dorader-incomplete-"):
+                    with open(os.path.join(B, n), "rb") as f:
+                        names.add(f.read().split(b"\n")[0])
+            return names
+
+        marks = marked()
+        whole = set(complete())
+        lines = ["%s is neither complete nor marked" % show(n) for n in generations() if n not in whole and n not in marks]
+        lines += ["a mark names %s, which is gone" % show(n) for n in sorted(marks & earlier)
+                  if not os.path.isdir(os.path.join(B, n))]
+        self.fail("killed backup", lines)
+        rc, lines, _ = self.program.copy_run("backup after the kill")
+        if rc != 0 or counts_of(lines).get("errors"):
+            self.fail("killed backup", ["the backup after the kill: exit code %s, %s" % (rc, counts_of(lines))])
+        if len(complete()) != 2 or len(generations()) != 2 or marked():
+            self.fail("killed backup", ["after the kill and a complete backup the target holds %s, %d complete, "
+                                        "marks for %s" % ([show(n) for n in generations()], len(complete()),
+                                                         [show(n) for n in marked()])])
+        if self.problems:
+            return False
+        for day, n in enumerate(n for n in generations() if not n.startswith(b"11_01_")):
+            os.rename(os.path.join(B, n), os.path.join(B, b"11_01_%02d 00_00_01" % (5 + day)))
+        return True
 
     def current_backup_run(self, A, B, gen, generations):
         """The source changes by the case's kinds; the next backup holds it
@@ -2063,6 +2186,93 @@ class Case:
         if self.mode == "2" and self.opts.get("DeleteSourceData") and self.opts.get("CopyNonExistData"):
             self.restore(root, saved)
             self.move_race_run(root)
+        if self.mode == "1":
+            self.restore(root, saved)
+            self.monitored_growth_run(root)
+        if self.mode == "2":
+            self.restore(root, saved)
+            self.unreadable_source_run(root)
+
+    def unreadable_source_run(self, root):
+        """A copy with "DelDestFileIfError" and the data protection on, whose
+        newer source the run cannot open (a second process refuses its opens
+        through fanotify, as root): the old target goes, but into the
+        protection folder, and the run counts it as deleted."""
+        if os.geteuid() != 0:
+            self.notes.append("unreadable source: skipped, needs root")
+            return
+        A, B, prot = root + b"/A", root + b"/B", root + b"/prot"
+        rng = random.Random(self.name + ":unreadable source")
+        name = b"unreadable-%d.txt" % rng.randrange(10 ** 6)
+        old = b"the old target %d\n" % rng.randrange(10 ** 6)
+        gen_write = Generator(rng, []).write
+        gen_write(os.path.join(B, name), old, (BASE_TIME + 450 * DAY) * 10 ** 9)
+        gen_write(os.path.join(A, name), b"newer, unreadable %d\n" % rng.randrange(10 ** 6),
+                  (BASE_TIME + 520 * DAY) * 10 ** 9)
+        os.makedirs(prot, exist_ok=True)
+        self.write_profile(root, True, opts=dict(self.opts, CopyFileRule=2, DelDestFileIfError=1, CopyNonExistData=1,
+                                                DeleteSourceData=0))
+        refusal = OpenRefusal(os.path.join(A, name))
+        if refusal.error:
+            self.notes.append("unreadable source: skipped, %s" % refusal.error)
+            return
+        try:
+            rc, lines, _ = self.program.copy_run("copy whose newer source cannot be read")
+        finally:
+            refusal.close()
+        self.notes.append("unreadable source: %s refused %d time(s)" % (show(name), refusal.refused))
+        if not refusal.refused:
+            return
+        problems = []
+        if old not in versions(snapshot(B)) | versions(snapshot(prot)):
+            problems.append("the old target %s is in neither the target nor the protection folder" % show(name))
+        if not os.path.lexists(os.path.join(B, name)) and not counts_of(lines).get("files deleted"):
+            problems.append("the old target %s went, and no deletion is counted" % show(name))
+        self.fail("unreadable source", problems)
+
+    def monitored_growth_run(self, root):
+        """An update that waits for each source's size to settle
+        ("MonitorFileSize"); a second process appends to a new source file
+        when the run opens another new file to copy it, before or after the
+        run copies the growing one: the target holds the growing file as
+        the source held it at one moment, content and time together, or not
+        at all with an error counted; never the new content under the
+        listing's old time."""
+        A, B = root + b"/A", root + b"/B"
+        rng = random.Random(self.name + ":monitored growth")
+        first = b"first-%d.txt" % rng.randrange(10 ** 6)
+        grows = b"grows-%d.txt" % rng.randrange(10 ** 6)
+        t = (BASE_TIME + 450 * DAY) * 10 ** 9
+        for n in (first, grows):
+            with open(os.path.join(A, n), "wb") as f:
+                f.write(b"%s %d\n" % (n, rng.randrange(10 ** 6)))
+            os.utime(os.path.join(A, n), ns=(t, t))
+        before = snapshot(A)[grows]
+        self.write_profile(root, self.protection, opts=dict(self.opts, MonitorFileSize=1, MonitorFileSizeInterval=100))
+        stamp = (BASE_TIME + 520 * DAY) * 10 ** 9
+        state = {"grown": False}
+
+        def on_event(proc, mask, folder, name):
+            if state["grown"] or folder != A or name != first or not mask & Watcher.OPEN or mask & Watcher.ISDIR:
+                return
+            with open(os.path.join(A, grows), "ab") as f:
+                f.write(b"appended by another program\n")
+            os.utime(os.path.join(A, grows), ns=(stamp, stamp))
+            state["grown"] = True
+
+        watcher = Watcher([A], mask=Watcher.OPEN)
+        try:
+            rc, lines, _ = self.program.copy_run("update with a source that grows while the run waits", watcher, on_event)
+        finally:
+            watcher.close()
+        self.notes.append("monitored growth: %s %s" % (show(grows), "appended to" if state["grown"] else "left as it was"))
+        after = snapshot(A)[grows]
+        got = snapshot(B).get(grows)
+        if got is None:
+            if not counts_of(lines).get("errors"):
+                self.fail("monitored growth", ["%s is not in the target, and no error is counted" % show(grows)])
+        elif not (before.same(got, mode=False) or after.same(got, mode=False)):
+            self.fail("monitored growth", ["the target holds %r, the source held %r, then %r" % (got, before, after)])
 
     def slow_profile(self, root):
         """The profile with block copies slow enough to be met while they run."""

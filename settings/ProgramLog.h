@@ -112,6 +112,16 @@ qint64 ProgramLogErrorLines();
 // printed on standard error as well.
 void LogErrorForTerminal(const QString& message);
 
+// The run without a window (cron, a terminal) has nobody at a window: while
+// this is on, every error line of the program log also goes to standard
+// error, without its time stamp and error mark, as the lines a command-line
+// run says on the terminal are.
+void SetErrorLinesToStandardError(bool on);
+bool ErrorLinesGoToStandardError();
+// A line said on standard error in a command-line run, unless the program
+// log's error lines already go there (ErrorLinesGoToStandardError).
+void PrintForTerminal(const QString& message);
+
 // One line in service.txt; with send, in service mode, also to the connected
 // service tool.
 void LogService(const QString& message, bool send = false);

@@ -216,6 +216,34 @@ TEST_F(WindowFreeRun, EachErrorLineGoesToStandardErrorWithoutAWindowOnly)
     }
 }
 
+// A source or target folder that is a file is said to be a file, and a
+// value of the settings that the loader cannot read is named in the
+// program's language (here German, as no language is chosen).
+TEST_F(WindowFreeRun, ARootThatIsAFileAndABadSettingAreNamedForWhatTheyAre)
+{
+    putFile(path("afile"), "in the way");
+    putFile(path("src/a.txt"), "one");
+    WriteAll(data + "/Dorader.data", Utf16Le(QStringLiteral("[Log]\r\nArchiveMB=abc\r\n")));
+    profile("Files", 0, {{path("afile"), path("dst")}, {path("src"), path("afile")}});
+    const auto r = runWith({"Files", "-h"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::RunReportedErrors) << r.Err.toStdString();
+    const QStringList lines = programLogLines();
+    EXPECT_TRUE(lines.contains("FEHLER: Der Quellordner '" + path("afile") + "' ist eine Datei, kein Ordner!"))
+        << show(lines);
+    EXPECT_TRUE(lines
+                    .filter(QRegularExpression("^FEHLER: Der Zielordner '" + QRegularExpression::escape(path("afile"))
+                                               + "/?' ist eine Datei, kein Ordner!$"))
+                    .size()
+                == 1)
+        << show(lines);
+    EXPECT_TRUE(lines.filter("konnte nicht gefunden werden").isEmpty()) << show(lines);
+    EXPECT_TRUE(fileText(data + "/Log/error.txt")
+                    .contains("OptionenLaden: [Log] \"ArchiveMB\" = \"abc\" in " + data
+                              + "/Dorader.data ist kein gültiger int32-Wert; es gilt der Standardwert \"50\"."))
+        << fileText(data + "/Log/error.txt").toStdString();
+}
+
 // A folder of the data folder that another process made between the look
 // and the make (runs started together on a new data folder) is the folder
 // the run wanted: it runs.

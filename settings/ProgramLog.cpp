@@ -144,7 +144,8 @@ bool ErrorLinesGoToStandardError() { return g_errorLinesToStandardError.load(std
 
 void PrintForTerminal(const QString& message)
 {
-    if (Mode().Start == StartMode::CommandLineRun && !ErrorLinesGoToStandardError())
+    const RunMode& m = Mode();
+    if ((m.Start == StartMode::CommandLineRun || m.IsCommandLineRun) && !ErrorLinesGoToStandardError())
         QTextStream(stderr) << message << Qt::endl;
 }
 

@@ -108,8 +108,9 @@ void LogProtokoll(const QString& message, bool isError = false, int* color = nul
 qint64 ProgramLogErrorLines();
 
 // An error line a user at a terminal must see (a profile the command line
-// names that is not there): logged as an error and, in a command-line run,
-// printed on standard error as well.
+// names that is not there): logged as an error and, in a command-line run
+// (the main window's "-k", "-r" and "-ra" too), printed on standard error
+// as well.
 void LogErrorForTerminal(const QString& message);
 
 // The run without a window (cron, a terminal) has nobody at a window: while
@@ -118,7 +119,7 @@ void LogErrorForTerminal(const QString& message);
 // run says on the terminal are.
 void SetErrorLinesToStandardError(bool on);
 bool ErrorLinesGoToStandardError();
-// A line said on standard error in a command-line run, unless the program
+// A line said on standard error in such a run, unless the program
 // log's error lines already go there (ErrorLinesGoToStandardError).
 void PrintForTerminal(const QString& message);
 

@@ -315,13 +315,15 @@ TEST_F(WindowFreeRun, ARunThatCouldWriteNoneOfItsLogsFailsWithOneLine)
 
 // A signal to end that comes as the run is set up (held at the making of the
 // log folder, or of the temporary folder) stops it as a stopped run:
-// exit code 1, nothing copied, and the line in the log.
+// exit code 1, nothing copied, and the line in the log; in the run window
+// as well.
 TEST_F(WindowFreeRun, ASignalAsTheRunIsSetUpStopsItWithALine)
 {
     putFile(path("src/a.txt"), "one");
     profile("One", 0, {{path("src"), path("dst")}});
-    for (const char* at : {"/Log", "/temp"}) {
-        SCOPED_TRACE(at);
+    for (const auto& [windowFree, at] : {std::pair{true, "/Log"}, {true, "/temp"}, {false, "/Log"}}) {
+        SCOPED_TRACE(std::string(at) + (windowFree ? ", without a window" : ", in the run window"));
+        withoutDisplay = windowFree;
         for (const char* folder : {"/Log", "/temp", "/Task", "/Screenshot", "/Archive", "/lang"})
             QDir(data + folder).removeRecursively();
         QDir(path("dst")).removeRecursively();

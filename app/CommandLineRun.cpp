@@ -1,6 +1,7 @@
 #include "app/CommandLineRun.h"
 #include "app/frmKZ.h"
 #include "start/CloseSignals.h"
+#include "start/WindowFreeRun.h"
 #include "ui/WidgetPresenter.h"
 
 #include <QEventLoop>
@@ -23,6 +24,12 @@ int RunCommandLineMode(const QStringList& profiles, const CommandLineRunOptions&
         if (window)
             window->CancelBySignal();
     });
+    if (CloseSignals::SignalArrived()) {
+        // Stopped while the start set the run up: nothing runs.
+        SayStoppedBeforeTheRun();
+        delete window.data();
+        return kExitRunWithErrors;
+    }
     int exitCode = kExitRunWithoutErrors;
     if (unseen)
         window->setUpdatesEnabled(false);

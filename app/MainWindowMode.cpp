@@ -33,7 +33,14 @@ MainWindowStart MainWindowStartFromCommandLine()
         run.EndAction = o.CommandLineEndAction;
         run.ForceEndAction = o.ForceEndAction;
         run.SkipEndActionOnErrors = o.EndActionOnlyWithoutErrors;
-        run.Profiles = CommandLineRunProfiles();
+        // Looked up once the window's live log shows the lines: a profile
+        // that is not there is said there, in the log and on standard error.
+        run.LookUpProfiles = [] {
+            const QStringList profiles = CommandLineRunProfiles();
+            if (profiles.isEmpty())
+                ReportNoProfileFound();
+            return profiles;
+        };
     }
     start.Minimized = o.StartMinimized;
     start.NoInch = o.NoInstanceCheck;

@@ -15,6 +15,7 @@
 #include "settings/Log.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
+#include "start/CloseSignals.h"
 #include "start/StartSequence.h"
 #include "system/CommandLine.h"
 #include "ui/MsgBoxW.h"
@@ -22,6 +23,8 @@
 
 #include <QApplication>
 
+#include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -80,6 +83,11 @@ int openModeWindow()
 
 int SubMain(int argc, char** argv)
 {
+    // A command-line run takes a signal to end from the first step on, so
+    // that one that comes while the start sets it up stops it as a run.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-h") == 0)
+            CloseSignals::TakeEarly({SIGINT, SIGTERM});
     PinTimeZoneFile();
     // The program's services, once for every start; each mode's entry adds
     // its own (InstallProgramHooks).

@@ -125,9 +125,11 @@ void Log_Profil_CopyProcess(const QString& profilePath, qint64 profileErrors)
         // A profile folder that went meanwhile takes no history and asks
         // for no line; any other failure, a refused entry included, does.
         const LogAppendStep step = AppendBytesToLog(MakeLongPath(path), bytes.constData(), bytes.size());
-        if (step == LogAppendStep::Write || (step == LogAppendStep::Open && errno != ENOENT && errno != ENOTDIR))
+        if (step == LogAppendStep::Write || (step == LogAppendStep::Open && errno != ENOENT && errno != ENOTDIR)) {
+            NoteOwnFileWriteFailed(path, LastLogAppendErrorText());
             LogFehler(TL(5086, QStringLiteral("Beim Schreibzugriff auf die Datei '%1' trat ein Fehler auf: %2"), path,
                          LastLogAppendErrorText()));
+        }
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("Log_Profil_CopyProcess"), kModule, 10, AppErrorFromException(e, kModule),
                          {profilePath, path, profileErrors});

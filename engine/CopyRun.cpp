@@ -60,7 +60,6 @@
 #include "system/ProgramText.h"
 
 #include <QFile>
-#include <QTextStream>
 #include <cerrno>
 #include <sys/stat.h>
 #include <cmath>
@@ -365,8 +364,7 @@ void checkOwnFiles(const ProfileRecord& p, const QStringList& thereAtStart, Prof
         TL(8543, QStringLiteral("Die Datei '%1' des Programms ist während des Laufs verschwunden."), gone);
     LogEngineError(text);
     // With the log gone the error output is what the user sees.
-    if (Mode().Start == StartMode::CommandLineRun)
-        QTextStream(stderr) << text << Qt::endl;
+    PrintForTerminal(text);
     ++CurrentRunStatistics().ProfileErrorCount;
     ++st.ErrorTally;
 }
@@ -578,9 +576,15 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
 
     // Only a profile that starts its work records the start: one that could
     // not start (no folder pair, filters that do not compile) is left as it is.
-    if (c.ContinueProfile)
-        ProfileLoadAndSaveItemDIC(QStringLiteral("General"), QStringLiteral("LastStart"),
-                                  dateNumberTimes1e10(NowDateValue()), st.ProfilePath);
+    if (c.ContinueProfile) {
+        SettingsDictionary record;
+        ProfileLoadDIC(st.ProfilePath, record);
+        ProfileSaveItemDIC(QStringLiteral("General"), QStringLiteral("LastStart"), dateNumberTimes1e10(NowDateValue()),
+                           record);
+        // The reason is in the error log already.
+        if (QString error; !ProfileSaveDIC(record, st.ProfilePath, error))
+            NoteOwnFileWriteFailed(st.ProfilePath, error);
+    }
     if (c.ContinueProfile)
         RunExternalActions(kPhaseProfileStart, RunKind(), c.ContinueProfile, st.ErrorTally);
     prepareDifferentialBackup(st);

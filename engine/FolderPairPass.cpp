@@ -311,9 +311,9 @@ bool prepareTargetRoot(const FolderPair& pair, ProfileRunState& st, bool& endLoo
         xCreatePathDorader(c.CurrentTargetRoot, errorText, CreatePathNoTemplate, false, created);
     ActivateDriveLetter(c.CurrentTargetRoot);
     if (!xExistFolder_W(c.CurrentTargetRoot)) {
-        endLoop = folderMissing(TL(244, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden! (%2)"),
-                                   c.CurrentTargetRoot, errorText.isEmpty() ? lastSystemErrorText() : errorText),
-                                StopReasonTargetUnreachable);
+        endLoop = folderMissing(
+            RootNotFoundText(false, c.CurrentTargetRoot, errorText.isEmpty() ? lastSystemErrorText() : errorText),
+            StopReasonTargetUnreachable);
         return false;
     }
 
@@ -538,8 +538,7 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
         }
         ActivateDriveLetter(pair.SourceFolder);
         if (!xExistFolder_W(pair.SourceFolder)) {
-            folderMissing(TL(242, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden! (%2)"),
-                             pair.SourceFolder, lastSystemErrorText()),
+            folderMissing(RootNotFoundText(true, pair.SourceFolder, lastSystemErrorText()),
                           StopReasonSourceUnreachable);
             return;
         }

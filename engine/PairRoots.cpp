@@ -1,6 +1,8 @@
 #include "engine/PairRoots.h"
 #include "core/LongPath.h"
+#include <QDir>
 #include <QFileInfo>
+#include "engine/RunFolders.h"
 #include "engine/SyncWalkSupport.h"
 #include "filesystem/DriveReady.h"
 #include "filesystem/PathParts.h"
@@ -57,6 +59,16 @@ RootDrive remembered(const QString& root)
     return {stored.left(bar), stored.mid(bar + 1)};
 }
 
+// Whether the folder is the mount point or lies below it.
+bool mountPointHolds(const QString& mountPoint, const QString& folder)
+{
+    if (!mountPoint.startsWith(u'/'))
+        return false;
+    const QString mount = withoutTrailingSlash(QDir::cleanPath(mountPoint));
+    const QString path = withoutTrailingSlash(QDir::cleanPath(folder));
+    return mount == u'/' || path == mount || path.startsWith(mount + u'/');
+}
+
 RootDrive foundNow(const QString& root) { return {FileSystemIdentity(root), MountPointOf(root)}; }
 
 QString notReadyLine(bool sourceSide, const QString& root, const QString& reason)
@@ -82,8 +94,20 @@ QString PairRootNotReady(bool sourceSide, const QString& root)
                             TL(8775, QStringLiteral("das Laufwerk ist nicht bereit: Auf dem Einhängepunkt '%1' ist nichts "
                                                     "eingehängt"),
                                mountPoint));
-    // The same for a disk only the last completed run knew of.
-    const RootDrive before = remembered(root);
+    // The same for a disk only the last completed run knew of. A record
+    // whose mount point is neither the folder nor one above it (a damaged
+    // or hand-edited profile, one copied from another machine) cannot be
+    // this folder's: it is no record, and the next complete run writes
+    // the right one.
+    RootDrive before = remembered(root);
+    if (!before.MountPoint.isEmpty() && !mountPointHolds(before.MountPoint, root)) {
+        LogEngineLine(TL(9424,
+                         QStringLiteral("Die Laufwerksangabe des Ordners '%1' im Profil nennt den "
+                                        "Einhängepunkt '%2', der den Ordner nicht enthält: sie wird nicht "
+                                        "beachtet und beim nächsten vollständigen Lauf ersetzt."),
+                         root, before.MountPoint));
+        before = {};
+    }
     if (!before.MountPoint.isEmpty() && before.MountPoint != u'/' && !SomethingMountedOn(before.MountPoint))
         return notReadyLine(sourceSide, root,
                             TL(9411, QStringLiteral("das Laufwerk ist nicht bereit: Auf '%1' war beim letzten "

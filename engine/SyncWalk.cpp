@@ -344,6 +344,19 @@ void setCaption(const QString& text)
 
 // ---- shared with the delete pass -------------------------------------------
 
+QString RootNotFoundText(bool sourceSide, const QString& folder, const QString& reason)
+{
+    QString path = folder;
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    if (const QFileInfo info(MakeLongPath(path)); info.exists() && !info.isDir())
+        return sourceSide ? TL(9421, QStringLiteral("Der Quellordner '%1' ist eine Datei, kein Ordner!"), folder)
+                          : TL(9422, QStringLiteral("Der Zielordner '%1' ist eine Datei, kein Ordner!"), folder);
+    return sourceSide
+        ? TL(242, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden! (%2)"), folder, reason)
+        : TL(244, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden! (%2)"), folder, reason);
+}
+
 QString SideNotFoundText(bool sourceSide, const QString& folder, long error)
 {
     // A folder that is there but refuses its reading is not called missing.
@@ -354,10 +367,7 @@ QString SideNotFoundText(bool sourceSide, const QString& folder, long error)
                                GetWin32ErrorText(error))
                           : TL(8761, QStringLiteral("Der Zielordner '%1' kann nicht gelesen werden! (%2)"), folder,
                                GetWin32ErrorText(error));
-    return sourceSide ? TL(242, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden! (%2)"), folder,
-                           GetWin32ErrorText(error))
-                      : TL(244, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden! (%2)"), folder,
-                           GetWin32ErrorText(error));
+    return RootNotFoundText(sourceSide, folder, GetWin32ErrorText(error));
 }
 
 void StopFolderPairUnreachable(bool sourceSide, const QString& message)

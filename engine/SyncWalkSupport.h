@@ -18,6 +18,10 @@ void StopFolderPairUnreachable(bool sourceSide, const QString& message);
 // refused its reading (access denied, a device error), that it cannot be
 // read, with the system's reason.
 QString SideNotFoundText(bool sourceSide, const QString& folder, long error);
+// The line of a pair's root that cannot be used, with the reason; a root
+// that is a file (or a link to one) is said to be a file, whatever the
+// reason the system gave.
+QString RootNotFoundText(bool sourceSide, const QString& folder, const QString& reason);
 
 // True when the side's root and the folder (empty: the root only) are there
 // and can be listed; otherwise the pair is stopped and false returned.

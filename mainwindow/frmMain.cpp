@@ -195,6 +195,12 @@ int frmMain::ExitCode() const
 {
     if (m_exitCode != 0)
         return m_exitCode;
+    // A run the command line asked for that found none of its profiles, or
+    // not all of them, is no success.
+    if (m_start.Run.LookUpProfiles && m_start.Run.Profiles.isEmpty())
+        return ::ExitCode::NoProfileFound;
+    if (m_start.Run.ProfilesMissing)
+        return ::ExitCode::RunReportedErrors;
     return m_runs.LastRunHadErrors ? 1 : 0;
 }
 
@@ -545,6 +551,13 @@ bool frmMain::Form_Load()
         }
         // 8
         LogProtokoll(TL(146, QStringLiteral("%1 gestartet."), GetAppTitle()));
+        // The command line's profiles, looked up where the live log shows
+        // what is not there.
+        if (CommandLineRequest& run = m_start.Run; run.Pending && run.LookUpProfiles) {
+            const qint64 errorLines = ProgramLogErrorLines();
+            run.Profiles = run.LookUpProfiles();
+            run.ProfilesMissing = ProgramLogErrorLines() > errorLines;
+        }
         // 9
         SetIcon2(this, QStringLiteral("AAA"), true);
         // 10

@@ -16,6 +16,7 @@
 // The report's share of the lock (its bars' steps, the comparison pane and
 // the report's progress bar) is reached through MainWindowLockShare, which the
 // main window hands out and the lock calls at its places.
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -136,6 +137,12 @@ struct CommandLineRequest {
     bool ForceEndAction = false;       // "-Xf"
     bool SkipEndActionOnErrors = false; // "-XE"
     QStringList Profiles;              // the profile files the line names
+    // Looks the line's profiles up (each one that is not there is an error
+    // line of the log and said on standard error); the window calls it once
+    // its live log shows the lines, and sets Profiles. Empty: Profiles are
+    // given as they are.
+    std::function<QStringList()> LookUpProfiles;
+    bool ProfilesMissing = false; // a profile or profile folder of the line was not found
 };
 
 class MainWindowLink {

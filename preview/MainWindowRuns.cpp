@@ -364,12 +364,24 @@ void MainWindowRuns::Init_KZ_Abarbeiten()
         const CommandLineRequest request = pending;
         pending.Pending = false;
 
+        // None of the line's profiles was found: nothing runs, and "-X"
+        // still ends the program.
+        if (request.Profiles.isEmpty()) {
+            if (request.EndAction == EndActionCloseProgram)
+                m_window.RequestClose();
+            return;
+        }
         if (request.RunCopy) {
             copyRun(request.NoProfileChaining, false, &request);
         } else if (request.RunPreview) {
-            BusyScope busy(m_busy);
-            SetRunHostForm(&m_window.Host());
-            preview(0, request.NoProfileChaining, &request);
+            {
+                BusyScope busy(m_busy);
+                SetRunHostForm(&m_window.Host());
+                preview(0, request.NoProfileChaining, &request);
+            }
+            // "-X" ends the program after the preview as after a run.
+            if (request.EndAction == EndActionCloseProgram)
+                m_window.RequestClose();
         } else if (request.RunPreviewAndProcess) {
             BusyScope busy(m_busy);
             SetRunHostForm(&m_window.Host());

@@ -23,6 +23,7 @@
 #include "core/RunMode.h"
 #include "core/RunState.h"
 #include "engine/RunFolders.h"
+#include "engine/SyncWalkSupport.h"
 #include "engine/TreePrefetch.h"
 #include "engine/WalkBounds.h"
 #include "filesystem/NumberFormat.h"
@@ -220,8 +221,7 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
         return pairFails(error);
     ActivateDriveLetter(source);
     if (!xExistFolder_W(source))
-        return pairFails(
-            TL(242, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden! (%2)"), source, lastErrorText()));
+        return pairFails(RootNotFoundText(true, source, lastErrorText()));
     if (const QString notReady = PairRootNotReady(true, source); !notReady.isEmpty())
         return pairFails(notReady);
     // Both roots stay held while the pair is scanned (engine/PairRoots.h).
@@ -246,8 +246,7 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
     }
     ActivateDriveLetter(target);
     if (!xExistFolder_W(target))
-        return pairFails(TL(244, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden! (%2)"), target,
-                            createError.isEmpty() ? lastErrorText() : createError));
+        return pairFails(RootNotFoundText(false, target, createError.isEmpty() ? lastErrorText() : createError));
     held.Hold(false, pair.TargetFolder);
     c.CurrentTargetRoot = effectiveTarget(target, state);
     if (const QString refused = ProtectionBaseRefusesPair(); !refused.isEmpty())

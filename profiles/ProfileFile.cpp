@@ -13,7 +13,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 namespace {
 
@@ -49,8 +48,7 @@ void logLoadError(const QString& message)
     LogProtokoll(message, true);
     LogFehler(message, false, true);
     // A run from the terminal says there why a profile did not run.
-    if (Mode().Start == StartMode::CommandLineRun)
-        QTextStream(stderr) << message << Qt::endl;
+    PrintForTerminal(message);
 }
 
 QString loadFailedText(long number, const QString& description, int line, const QString& profileName)

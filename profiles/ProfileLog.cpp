@@ -72,7 +72,12 @@ public:
     }
 
 private:
-    void logFailure() { LogFehler(LogWriteFailedText(m_target, StoredFileFaultText(m_writer.Status()))); }
+    void logFailure()
+    {
+        const QString reason = StoredFileFaultText(m_writer.Status());
+        NoteOwnFileWriteFailed(m_target, reason);
+        LogFehler(LogWriteFailedText(m_target, reason));
+    }
 
     QString m_target;
     StoredFileWriter m_writer;
@@ -300,9 +305,11 @@ bool CopyTempLogToOtherLog(const QString& source, const QString& target, bool de
             case LogAppendStep::Done:
                 break;
             case LogAppendStep::Open:
+                NoteOwnFileWriteFailed(target, LastLogAppendErrorText());
                 LogFehler(copyFailedText(5857, kOpenFailed, target, "CreateFile2"));
                 return false;
             case LogAppendStep::Write:
+                NoteOwnFileWriteFailed(target, LastLogAppendErrorText());
                 LogFehler(LogWriteFailedText(target, LastLogAppendErrorText()
                                                       + QStringLiteral(" (CopyTempLogToOtherLog\\WriteFile)")));
                 return false;

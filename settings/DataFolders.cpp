@@ -17,14 +17,16 @@ QString cantCreate(const QString& path)
     return QStringLiteral("Can't create folder '") + path + QStringLiteral("'!");
 }
 
+// A folder that another process made between the look and the make (runs
+// started together on a new data folder) is the folder that was wanted.
 bool ensurePath(const QString& path)
 {
-    return QFileInfo(path).isDir() || QDir().mkpath(path);
+    return QFileInfo(path).isDir() || QDir().mkpath(path) || QFileInfo(path).isDir();
 }
 
 bool ensureOneLevel(const QString& path)
 {
-    return QFileInfo(path).isDir() || QDir().mkdir(path);
+    return QFileInfo(path).isDir() || QDir().mkdir(path) || QFileInfo(path).isDir();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "settings/DateTimeFormats.h"
 
 #include <QFile>
+#include <QMutex>
 #include <QThread>
 #include <cerrno>
 #include <fcntl.h>
@@ -46,6 +47,19 @@ void serviceModeEvent(const QString& text)
 namespace {
 thread_local StoredFileStatus lastAppendStatus;
 
+struct OwnWriteFailures {
+    QMutex Lock;
+    qint64 Count = 0;
+    QString FirstPath;
+    QString FirstReason;
+};
+
+OwnWriteFailures& ownWriteFailures()
+{
+    static OwnWriteFailures failures;
+    return failures;
+}
+
 LogAppendStep appendFailed(const StoredFileStatus& status, LogAppendStep step)
 {
     lastAppendStatus = status;
@@ -59,6 +73,37 @@ LogAppendStep appendFailed(const StoredFileStatus& status, LogAppendStep step)
 } // namespace
 
 QString LastLogAppendErrorText() { return StoredFileFaultText(lastAppendStatus); }
+
+void NoteOwnFileWriteFailed(const QString& path, const QString& reason)
+{
+    OwnWriteFailures& f = ownWriteFailures();
+    const QMutexLocker locker(&f.Lock);
+    if (f.Count++ == 0) {
+        f.FirstPath = path;
+        f.FirstReason = reason;
+    }
+}
+
+qint64 OwnFileWriteFailures()
+{
+    OwnWriteFailures& f = ownWriteFailures();
+    const QMutexLocker locker(&f.Lock);
+    return f.Count;
+}
+
+QString FirstOwnFileWriteFailedPath()
+{
+    OwnWriteFailures& f = ownWriteFailures();
+    const QMutexLocker locker(&f.Lock);
+    return f.FirstPath;
+}
+
+QString FirstOwnFileWriteFailedReason()
+{
+    OwnWriteFailures& f = ownWriteFailures();
+    const QMutexLocker locker(&f.Lock);
+    return f.FirstReason;
+}
 
 LogAppendStep AppendBytesToLog(const QString& path, const char* data, qsizetype size)
 {
@@ -157,13 +202,18 @@ void LogFehler(const QString& text, bool blankLine, bool timeStamp)
         if (WriteLogWithRetry([&] { return LogAppendToFile(path, entry, &error); }))
             return;
         step = 4;
+        NoteOwnFileWriteFailed(path, error);
         // An error that no log can take (a full disk, a log that is no
-        // regular file) is not lost: it goes to the error output too.
+        // regular file) is not lost: it goes to the error output too, but
+        // in a run from the command line, which ends with one line that
+        // names the file that could not be written.
         const QString failed =
             TL(1937, QStringLiteral("Beim Schreibzugriff auf die Protokolldatei '%1' trat ein Fehler auf: %2"), path,
                error);
-        const QByteArray shown = (text + QLatin1Char('\n') + failed + QLatin1Char('\n')).toUtf8();
-        (void)!::write(STDERR_FILENO, shown.constData(), size_t(shown.size()));
+        if (Mode().Start != StartMode::CommandLineRun) {
+            const QByteArray shown = (text + QLatin1Char('\n') + failed + QLatin1Char('\n')).toUtf8();
+            (void)!::write(STDERR_FILENO, shown.constData(), size_t(shown.size()));
+        }
         LogDebug(failed);
     } catch (const std::exception& e) {
         LogDebug(QStringLiteral("error '") + failureText(e) + QStringLiteral("' at function 'LogFehler' line ")

@@ -31,12 +31,24 @@ bool WriteLogWithRetry(const std::function<bool()>& attempt);
 // its place, which returns at once; an empty function restores the real one.
 void SetLogRetrySleep(std::function<void(int milliseconds)> sleep);
 
+// The program's own files (its logs, a profile's run history and record)
+// that could not be written in this process, noted by their writers once
+// a write has failed for good. A run from the command line ends with an error when
+// one of them failed, and says so in one line (the first file and reason).
+void NoteOwnFileWriteFailed(const QString& path, const QString& reason);
+qint64 OwnFileWriteFailures();
+// The first failure: its file and reason; empty before any.
+QString FirstOwnFileWriteFailedPath();
+QString FirstOwnFileWriteFailedReason();
+
 // Appends the text as UTF-16LE (no byte-order mark) in one write.
 bool LogAppendToFile(const QString& path, const QString& text, QString* errorText);
 
 // One entry in the error log: with timeStamp the time stamp and " - " in
 // front, with blankLine an empty line behind. An entry that cannot be written
-// is noted in the debug log.
+// is noted in the debug log and goes to standard error, but in a run from
+// the command line, whose closing line says that its logs could not be
+// written.
 void LogFehler(const QString& text, bool blankLine = false, bool timeStamp = true);
 
 // One line in the debug log; a non-empty value list is added to the text as

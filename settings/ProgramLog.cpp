@@ -108,8 +108,10 @@ QString LogWriteFailedText(const QString& path, const QString& error)
 void LogLineOrReport(const QString& path, const QString& line)
 {
     QString error;
-    if (!LogText(path, line, &error))
+    if (!LogText(path, line, &error)) {
+        NoteOwnFileWriteFailed(path, error);
         LogFehler(LogWriteFailedText(path, error));
+    }
 }
 
 bool LogText(const QString& path, const QString& text, QString* errorText)
@@ -132,15 +134,25 @@ bool LogText(const QString& path, const QString& text, QString* errorText)
 
 namespace {
 std::atomic<qint64> g_errorLines{0};
+std::atomic<bool> g_errorLinesToStandardError{false};
 } // namespace
 
 qint64 ProgramLogErrorLines() { return g_errorLines.load(std::memory_order_relaxed); }
 
+void SetErrorLinesToStandardError(bool on) { g_errorLinesToStandardError.store(on, std::memory_order_relaxed); }
+bool ErrorLinesGoToStandardError() { return g_errorLinesToStandardError.load(std::memory_order_relaxed); }
+
+void PrintForTerminal(const QString& message)
+{
+    const RunMode& m = Mode();
+    if ((m.Start == StartMode::CommandLineRun || m.IsCommandLineRun) && !ErrorLinesGoToStandardError())
+        QTextStream(stderr) << message << Qt::endl;
+}
+
 void LogErrorForTerminal(const QString& message)
 {
     LogProtokoll(message, true);
-    if (Mode().Start == StartMode::CommandLineRun)
-        QTextStream(stderr) << message << Qt::endl;
+    PrintForTerminal(message);
 }
 
 void LogProtokoll(const QString& message, bool isError, int* colorInOut, bool* boldInOut, bool profile,
@@ -167,6 +179,8 @@ void LogProtokoll(const QString& message, bool isError, int* colorInOut, bool* b
             if (!isError)
                 text = LogSeparatorText(message);
             const QString shown = isError ? errorLineText(text) : text;
+            if (isError && ErrorLinesGoToStandardError())
+                QTextStream(stderr) << text << Qt::endl;
 
             step = 3;
             QDateTime now = QDateTime::currentDateTime();
@@ -194,8 +208,10 @@ void LogProtokoll(const QString& message, bool isError, int* colorInOut, bool* b
             // Under "-noinch" a profile line goes to the profile's log only.
             if (!(Mode().NoInstanceCheck && profile) && !path.isEmpty()) {
                 QString error;
-                if (!WriteLogWithRetry([&] { return LogText(path, line, &error); }))
+                if (!WriteLogWithRetry([&] { return LogText(path, line, &error); })) {
+                    NoteOwnFileWriteFailed(path, error);
                     LogFehler(LogWriteFailedText(path, error));
+                }
             }
         }
 

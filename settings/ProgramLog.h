@@ -108,9 +108,20 @@ void LogProtokoll(const QString& message, bool isError = false, int* color = nul
 qint64 ProgramLogErrorLines();
 
 // An error line a user at a terminal must see (a profile the command line
-// names that is not there): logged as an error and, in a command-line run,
-// printed on standard error as well.
+// names that is not there): logged as an error and, in a command-line run
+// (the main window's "-k", "-r" and "-ra" too), printed on standard error
+// as well.
 void LogErrorForTerminal(const QString& message);
+
+// The run without a window (cron, a terminal) has nobody at a window: while
+// this is on, every error line of the program log also goes to standard
+// error, without its time stamp and error mark, as the lines a command-line
+// run says on the terminal are.
+void SetErrorLinesToStandardError(bool on);
+bool ErrorLinesGoToStandardError();
+// A line said on standard error in such a run, unless the program
+// log's error lines already go there (ErrorLinesGoToStandardError).
+void PrintForTerminal(const QString& message);
 
 // One line in service.txt; with send, in service mode, also to the connected
 // service tool.

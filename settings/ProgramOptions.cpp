@@ -183,8 +183,10 @@ bool convertInto(const ProgramOptionKey& row, QString raw, ProgramOptions& optio
 void noteBadValue(const QString& file, const QString& section, const QString& key, const QString& value,
                   const QString& type, const QString& defaultValue)
 {
-    LogFehler(QStringLiteral("OptionenLaden: [%1] \"%2\" = \"%3\" in %4 is no valid %5 value; the default \"%6\" is used.")
-                  .arg(section, key, value, file, type, defaultValue));
+    LogFehler(TL(9423,
+                 QStringLiteral("OptionenLaden: [%1] \"%2\" = \"%3\" in %4 ist kein gültiger %5-Wert; es gilt der "
+                                "Standardwert \"%6\"."),
+                 section, key, value, file, type, defaultValue));
 }
 
 // [Options] "OptionLastSave" / 1e10; 1.0 when missing, zero or no number.

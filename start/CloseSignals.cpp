@@ -10,20 +10,42 @@
 namespace {
 
 int g_pipe[2] = {-1, -1};
+volatile sig_atomic_t g_arrived = 0;
 
 void onSignal(int)
 {
+    g_arrived = 1;
     EndSignalPending().store(true, std::memory_order_relaxed);
     const char byte = 1;
     const ssize_t written = ::write(g_pipe[1], &byte, 1);
     (void)written;
 }
 
+void installHandler(const std::vector<int>& signals)
+{
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int s : signals)
+        sigaction(s, &action, nullptr);
+}
+
 } // namespace
+
+void CloseSignals::TakeEarly(std::initializer_list<int> signals)
+{
+    if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    installHandler(signals);
+}
+
+bool CloseSignals::SignalArrived() { return g_arrived != 0; }
 
 CloseSignals::CloseSignals(std::initializer_list<int> signals, std::function<void()> handler) : m_signals(signals)
 {
-    if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    // The pipe of TakeEarly keeps what came before.
+    if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     m_notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [handler] {
@@ -33,12 +55,7 @@ CloseSignals::CloseSignals(std::initializer_list<int> signals, std::function<voi
         }
         handler();
     });
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int s : m_signals)
-        sigaction(s, &action, nullptr);
+    installHandler(m_signals);
 }
 
 CloseSignals::~CloseSignals()

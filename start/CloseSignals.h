@@ -20,6 +20,13 @@ public:
     // False when the pipe could not be made (the signals keep their default).
     bool Active() const { return m_notifier != nullptr; }
 
+    // Takes the signals from this moment on, before the program has an
+    // event loop: one that comes before the object is built is kept and
+    // handed to its handler then. Call once, first thing in main().
+    static void TakeEarly(std::initializer_list<int> signals);
+    // Whether one of the signals came since TakeEarly.
+    static bool SignalArrived();
+
 private:
     std::vector<int> m_signals;
     std::unique_ptr<QSocketNotifier> m_notifier;

@@ -4,6 +4,7 @@
 #include "core/LongPath.h"
 #include "settings/GlobalWords.h"
 #include "settings/Ini.h"
+#include "settings/Log.h"
 #include "settings/ProgramLog.h"
 #include "settings/StringCollection.h"
 #include "settings/Translate.h"
@@ -38,7 +39,8 @@ qint64& errorLinesBeforeProfiles()
 void logAndPrint(const QString& text)
 {
     LogProtokoll(text, true);
-    QTextStream(stderr) << text << Qt::endl;
+    if (!ErrorLinesGoToStandardError())
+        QTextStream(stderr) << text << Qt::endl;
 }
 
 // Until the copy engine is part of the program, a run can only report that
@@ -137,8 +139,24 @@ long RunCommandLineProfiles(const QStringList& profiles, bool withoutChaining)
     const qint64 lines = ProgramLogErrorLines() - linesBefore;
     if (lines > errors)
         errors = long(qMin<qint64>(lines, std::numeric_limits<long>::max()));
+    // A run whose logs or records could not be written left the user no
+    // word of what it did: it is no success, and the terminal is told once.
+    if (OwnFileWriteFailures() > 0) {
+        ReportOwnFilesNotWritten();
+        errors = qMax(errors, 1L);
+    }
     return errors;
 }
+
+QString OwnFilesNotWrittenText()
+{
+    return TL(9420,
+              QStringLiteral("Die Protokolle oder die Aufzeichnungen des Laufs konnten nicht geschrieben werden "
+                             "('%1': %2): der Lauf endet mit einem Fehler."),
+              FirstOwnFileWriteFailedPath(), FirstOwnFileWriteFailedReason());
+}
+
+void ReportOwnFilesNotWritten() { logAndPrint(OwnFilesNotWrittenText()); }
 
 QString NoProfileFoundText()
 {

@@ -57,6 +57,12 @@ long Start_Kopiervorgang(const QStringList& profiles, bool withoutChaining);
 // profile of the command line that is not there fails the run.
 long RunCommandLineProfiles(const QStringList& profiles, bool withoutChaining);
 
+// The run's logs or its profile's record could not be written (the first
+// file and the reason): the closing line of such a run, logged where a log
+// takes it and said on standard error.
+QString OwnFilesNotWrittenText();
+void ReportOwnFilesNotWritten();
+
 // The line printed and logged when a command-line run has nothing to run.
 QString NoProfileFoundText();
 // Nothing was found to run: the reasons stand in the program log; a

@@ -1,15 +1,19 @@
 #include "start/WindowFreeRun.h"
+#include "core/ProgramPaths.h"
 #include "core/RunMode.h"
 #include "engine/CopyRun.h"
 #include "engine/RunControl.h"
 #include "profiles/ProfileServices.h"
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
+#include "settings/DateTimeFormats.h"
+#include "settings/Translate.h"
 #include "start/CloseSignals.h"
 #include "system/ErrorReportServices.h"
 #include "system/Sound.h"
 
 #include <QCoreApplication>
+#include <QTextStream>
 #include <csignal>
 
 void WindowFreeRunHost::ProcessEvents() { QCoreApplication::processEvents(); }
@@ -39,6 +43,21 @@ void WindowFreeRunView::Close()
         Closed();
 }
 
+QString StoppedBeforeTheRunText()
+{
+    return TL(9425,
+              QStringLiteral("Der Lauf wurde durch ein Signal beendet, bevor er begann: es wurde nichts "
+                             "kopiert."));
+}
+
+void SayStoppedBeforeTheRun()
+{
+    const QString text = StoppedBeforeTheRunText();
+    const QString& log = Paths().ProgramLogFile;
+    if (log.isEmpty() || !LogText(log, NowTimeStamp() + QStringLiteral(" - ") + text, nullptr))
+        QTextStream(stderr) << text << Qt::endl;
+}
+
 int RunCommandLineWithoutWindow(const QStringList& profiles, const CommandLineRunOptions& options)
 {
     OptionenLaden(false);
@@ -57,6 +76,13 @@ int RunCommandLineWithoutWindow(const QStringList& profiles, const CommandLineRu
         // properly; one that comes as the run ends still skips the
         // after-run action.
         const CloseSignals closeSignals({SIGINT, SIGTERM}, [&run] { run.CancelBySignal(false); });
+        if (CloseSignals::SignalArrived()) {
+            // Stopped before the run began: nothing ran, and it is said.
+            SetRunHostForm(nullptr);
+            SayStoppedBeforeTheRun();
+            run.CancelBySignal(false);
+            return run.ExitCode();
+        }
         run.Run();
         QCoreApplication::processEvents();
         SetRunHostForm(nullptr);
@@ -85,6 +111,8 @@ int StartWindowFreeCommandLineRun()
     // The command-line run has no instance check.
     m.Start = StartMode::CommandLineRun;
     m.Kind = StartKind::CommandLineRun;
+    // Nobody watches a window: what fails is said on the terminal too.
+    SetErrorLinesToStandardError(true);
     const CommandLineRunRequest request = CommandLineRunFromCommandLine();
     InstallWindowFreeRunHooks();
     return RunCommandLineWithoutWindow(request.Profiles, request.Options);

@@ -66,6 +66,12 @@ private:
 // unless the run was cancelled. Needs a QCoreApplication.
 int RunCommandLineWithoutWindow(const QStringList& profiles, const CommandLineRunOptions& options);
 
+// A signal to end that came before the run began (the handlers are in
+// place from the program's first step): nothing runs, the exit code is 1,
+// and the line goes to the program log where it can, else to standard error.
+QString StoppedBeforeTheRunText();
+void SayStoppedBeforeTheRun();
+
 // What a command-line run reaches below the windows: the error handler's
 // report and logs, the copy engine's file operations, progress calls,
 // backups and statistics, the profile log and the report's run context.

@@ -1,6 +1,7 @@
 #include "start/WindowProgram.h"
 #include "core/ExitCodes.h"
 #include "platform/SessionEnvironment.h"
+#include "start/CloseSignals.h"
 #include "start/StartSequence.h"
 #include "start/WindowFreeRun.h"
 #include "core/LongPath.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -81,6 +83,9 @@ int BecomeWindowProgram(char** argv)
 
 int RunWindowFreeProgram(int argc, char** argv)
 {
+    // A signal to end is taken before anything is touched: a run it stops
+    // that early ends as a stopped run, never killed half set up.
+    CloseSignals::TakeEarly({SIGINT, SIGTERM});
     PinTimeZoneFile();
     // The program's services, once; its "-h" run adds the copy engine.
     InstallDataServices();

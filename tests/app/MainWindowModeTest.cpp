@@ -10,6 +10,8 @@
 #include "copyrun/ReportModel.h"
 #include "core/RunMode.h"
 #include "core/RunState.h"
+#include "core/ExitCodes.h"
+#include "mainwindow/MainLiveLog.h"
 #include "mainwindow/MainWindowCalls.h"
 #include "mainwindow/ReportPane.h"
 #include "mainwindow/frmMain.h"
@@ -30,6 +32,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -63,6 +66,15 @@ protected:
         MainWindowCallsTable() = {};
         ReportHoldsPreview() = false;
         RunReport().Clear();
+    }
+    // The main-window mode as the start prepares it for the command line.
+    static void startFromCommandLine(const QString& line)
+    {
+        const CommandLineParse parse = ParseCommandLine(line, Paths().ProfileFolder, false);
+        ASSERT_TRUE(parse.Valid) << parse.ErrorText.toStdString();
+        CommandLine() = parse.Options;
+        Mode().IsCommandLineRun = parse.IsCommandLineRun;
+        PrepareMainWindowMode();
     }
     testing_support::GlobalStateScope state_;
     CommandLineOptions savedOptions;
@@ -98,7 +110,8 @@ TEST_F(MainWindowMode, TheCommandLineBecomesTheWindowsStartRequests)
         EXPECT_EQ(start.Run.RunCopy, c.copy);
         EXPECT_EQ(start.Run.RunPreview, c.preview);
         EXPECT_EQ(start.Run.RunPreviewAndProcess, c.process);
-        EXPECT_EQ(start.Run.Profiles, c.profiles);
+        // The window looks the profiles up as it loads.
+        EXPECT_EQ(start.Run.LookUpProfiles ? start.Run.LookUpProfiles() : QStringList(), c.profiles);
         EXPECT_EQ(start.EndActionGiven, c.endAction);
         EXPECT_EQ(start.Run.SkipEndActionOnErrors, c.skipOnErrors);
         EXPECT_EQ(start.RozodUzarDigit, c.rozodUzar);
@@ -110,6 +123,30 @@ TEST_F(MainWindowMode, TheCommandLineBecomesTheWindowsStartRequests)
     // The last line's switches.
     EXPECT_TRUE(MainWindowStartFromCommandLine().Minimized);
     EXPECT_TRUE(MainWindowStartFromCommandLine().NoInch);
+}
+
+// A profile of "-k" that is not there is a line of the window's live log,
+// after the window's start line, and the window's exit code says that none
+// was found.
+TEST_F(MainWindowMode, AProfileNotThereIsALineOfTheWindowsLog)
+{
+    ProfileLoadAndSaveItemDIC("Options", "FirstStart", "1", Paths().GlobalDataFile);
+    ASSERT_NO_FATAL_FAILURE(startFromCommandLine("\"Nope\" -k"));
+    frmMain window(MainWindowStartFromCommandLine());
+    ASSERT_TRUE(window.Form_Load());
+    window.show();
+    LiveLogPane* pane = MainLiveLogPane(window);
+    ASSERT_TRUE(pane);
+    pane->FlushRows();
+    QStringList rows;
+    for (int i = 0; i < pane->Rows().Store().Count(); ++i)
+        rows << pane->Rows().Store().At(i).Text;
+    const QString missing = "FEHLER: Das Profil '" + Paths().ProfileFolder + "Nope.v4p' konnte nicht gefunden werden.";
+    const qsizetype started = rows.indexOf(QRegularExpression(".*gestartet\\.$"));
+    EXPECT_GE(started, 0) << rows.join(u'\n').toStdString();
+    EXPECT_GT(rows.indexOf(missing), started) << rows.join(u'\n').toStdString();
+    EXPECT_EQ(window.ExitCode(), ExitCode::NoProfileFound);
+    EXPECT_TRUE(window.close());
 }
 
 // The prompt of the program start cancelled: the window goes without a
@@ -179,11 +216,7 @@ TEST_F(MainWindowMode, TheReportsProcessingCarriesOutThePlanAsChanged)
                               testing_support::Utf16Le(profile.replace("\n", "\r\n")));
     QFile::remove(Paths().ProgramLogFile);
 
-    const CommandLineParse parse = ParseCommandLine("\"Plan\" -r", Paths().ProfileFolder, false);
-    ASSERT_TRUE(parse.Valid) << parse.ErrorText.toStdString();
-    CommandLine() = parse.Options;
-    Mode().IsCommandLineRun = parse.IsCommandLineRun;
-    PrepareMainWindowMode();
+    ASSERT_NO_FATAL_FAILURE(startFromCommandLine("\"Plan\" -r"));
     frmMain window(MainWindowStartFromCommandLine());
     ASSERT_TRUE(window.Form_Load());
     window.resize(1200, 700);

@@ -253,6 +253,70 @@ TEST_F(MainWindowProgram, MinusXeAfterAnErrorLeavesTheWindowUp)
     EXPECT_EQ(log().count("Kopiervorschau gestartet"), 1);
 }
 
+// A profile or profile folder of "-k", "-r" or "-ra" that is not there is
+// an error line of the window's log after the start, said on standard error
+// too; none found ends with exit code 2 and nothing run, one of two with
+// exit code 1 after the run of the other. "-X" ends the program in every
+// mode; without it the window stays until it is asked to end.
+TEST_F(MainWindowProgram, AProfileTheWindowModesNameThatIsNotThereFailsThem)
+{
+    writeProfile("P", tree.filePath("source"), tree.filePath("target"));
+    const QString profiles = data.path() + "/profile/";
+    struct Case {
+        const char* name;
+        QStringList named;
+        QString said;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"a profile not there",
+         {"Nope"},
+         "Das Profil '" + profiles + "Nope.v4p' konnte nicht gefunden werden.",
+         ExitCode::NoProfileFound},
+        {"a profile folder not there",
+         {"Sub/"},
+         "Der Profil-Ordner '" + profiles + "Sub/' konnte nicht gefunden werden.",
+         ExitCode::NoProfileFound},
+        {"one of two not there",
+         {"P", "Nope"},
+         "Das Profil '" + profiles + "Nope.v4p' konnte nicht gefunden werden.",
+         ExitCode::RunReportedErrors},
+    };
+    struct Mode {
+        const char* option;
+        const char* ended; // the log's line once the run is over
+    };
+    const Mode modes[] = {{"-k", "Kopiervorgang beendet."},
+                          {"-r", "Kopiervorschau beendet."},
+                          {"-ra", "'Kopiervorschau abarbeiten' wurde beendet."}};
+    for (const Mode& m : modes) {
+        for (const bool endsAfter : {true, false}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(m.option) + (endsAfter ? " -X, " : ", ") + c.name);
+                QDir(tree.filePath("target")).removeRecursively();
+                QFile::remove(data.path() + "/Log/dorader.txt");
+                const bool runs = c.exitCode != ExitCode::NoProfileFound;
+                const QString over = runs ? QString::fromUtf8(m.ended) : QStringLiteral("es wurde nichts ausgeführt.");
+                QStringList args = c.named;
+                args << m.option;
+                if (endsAfter)
+                    args << "-X";
+                const auto r = endsAfter ? run(args) : runUntil(args, [&] { return log().contains(over); });
+                ASSERT_TRUE(r.Finished) << "the program did not end";
+                EXPECT_EQ(r.ExitCode, c.exitCode) << r.Err.toStdString() << log().toStdString();
+                EXPECT_TRUE(r.Err.contains(c.said)) << r.Err.toStdString();
+                const QString text = log();
+                const qsizetype started = text.indexOf("gestartet.");
+                EXPECT_GE(started, 0) << text.toStdString();
+                EXPECT_GT(text.indexOf("FEHLER: " + c.said), started) << text.toStdString();
+                EXPECT_TRUE(text.contains(over)) << text.toStdString();
+                EXPECT_TRUE(text.contains("wird beendet.")) << text.toStdString();
+                EXPECT_EQ(listing(tree.filePath("target")).isEmpty(), !runs || QString(m.option) == "-r");
+            }
+        }
+    }
+}
+
 // "-Q1" fills the RozodUzar pane with both folders and copy mode 0, keeps
 // them in RozodUzar.v4p and builds their preview; the window stays up.
 TEST_F(MainWindowProgram, MinusQComparesTwoFoldersThroughTheRozodUzarPane)

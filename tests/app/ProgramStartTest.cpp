@@ -386,11 +386,12 @@ TEST_F(ProgramStart, ARunningModeRefusesASecondStart)
         EXPECT_EQ(said(r), QString());
     }
     // "-noinch" opens a second main window beside the first; it runs its
-    // request (a profile that is not there) and stays until it is ended.
+    // request (a profile that is not there, so none of them was found) and
+    // stays until it is ended.
     NamedMutex main = hold("DoraderMain4");
     const auto r = runUntilUp({"Daten", "-k", "-noinch"});
     ASSERT_TRUE(r.Finished);
-    EXPECT_EQ(r.ExitCode, ExitCode::Ok);
+    EXPECT_EQ(r.ExitCode, ExitCode::NoProfileFound);
     EXPECT_TRUE(fileText("Log/dorader.txt").contains("gestartet."));
 }
 

@@ -6,6 +6,9 @@
 // one line of the log in every kind of run.
 #include "EngineRunSupport.h"
 
+#include "settings/Ini.h"
+
+#include <QCryptographicHash>
 #include <QProcess>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -334,6 +337,57 @@ TEST_P(DiskMountedAgain, IsTheDiskUnlessEmptyOnAnotherFileSystem)
 
 INSTANTIATE_TEST_SUITE_P(Drives, DiskMountedAgain, ::testing::ValuesIn(kAgain),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The drive record of a root ([RootDrives]) whose mount point is neither
+// the folder nor a folder above it (a damaged or hand-edited profile, one
+// from another machine) cannot be the folder's: it is ignored with one
+// line, the pair runs, and the run writes the folder's own record. One whose
+// mount point holds the folder, with nothing mounted there now, still
+// refuses the pair.
+TEST_F(DriveRun, ADriveRecordThatCannotBeTheFoldersIsIgnoredAndReplaced)
+{
+    struct Case {
+        const char* name;
+        bool sourceSide;
+        QString mountPoint;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a source record of another place", true, "/elsewhere/mnt", false},
+        {"a target record of another place", false, "/elsewhere/mnt", false},
+        {"a record of a name that begins alike", true, path("sr"), false},
+        {"a source record of a folder above", true, dir.path(), true},
+        {"a target record of the folder itself", false, path("dst"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path("dst")).removeRecursively();
+        putFile(path("src/a.txt"), "one");
+        const QString root = path(c.sourceSide ? "src" : "dst");
+        const QString key = "R"
+            + QString::fromLatin1(QCryptographicHash::hash(root.toUtf8(), QCryptographicHash::Sha1).toHex().left(20));
+        profile("P", 0, {{path("src"), path("dst")}}, "[RootDrives]\n" + key + "=|" + c.mountPoint + "\n");
+        QFile::remove(data + "/Log/dorader.txt");
+        const auto r = run("P");
+        ASSERT_TRUE(r.Finished);
+        const QStringList lines = programLogLines();
+        const QStringList ignored = lines.filter("' im Profil nennt den Einhängepunkt '" + c.mountPoint + "'");
+        const QString record = ProfileGetItemWide("RootDrives", key, {}, profilePath("P"));
+        if (c.refused) {
+            EXPECT_EQ(r.ExitCode, 1) << show(lines);
+            EXPECT_EQ(notReadyLines(c.sourceSide, root).size(), 1) << show(lines);
+            EXPECT_TRUE(ignored.isEmpty()) << show(lines);
+            EXPECT_FALSE(QFileInfo::exists(path("dst/a.txt")));
+            EXPECT_EQ(record, "|" + c.mountPoint);
+        } else {
+            EXPECT_EQ(r.ExitCode, 0) << show(lines);
+            EXPECT_EQ(ignored.size(), 1) << show(lines);
+            EXPECT_EQ(ReadAll(path("dst/a.txt")), "one");
+            const QString mountPoint = record.mid(record.indexOf(u'|') + 1);
+            EXPECT_TRUE(mountPoint == "/" || root.startsWith(mountPoint)) << record.toStdString();
+        }
+    }
+}
 
 // The profile's own actions before the run (here a program of the user's
 // that mounts the disk) come first; the pair's folders are checked after

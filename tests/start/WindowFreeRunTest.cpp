@@ -9,6 +9,7 @@
 #include "core/ExitCodes.h"
 #include "start/CommandLineRunRules.h"
 #include "start/StartSequence.h"
+#include "start/WindowFreeRun.h"
 #include "start/WindowProgram.h"
 #include "settings/Ini.h"
 
@@ -16,8 +17,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <QRegularExpression>
+
 #include <csignal>
+#include <functional>
 #include <sched.h>
+#include <sys/syscall.h>
 
 namespace {
 
@@ -50,6 +55,27 @@ protected:
     child_process::Result runWith(const QStringList& args, QProcessEnvironment env = {})
     {
         return child_process::Run(kProgram, args, env.isEmpty() ? environment() : env, 120000);
+    }
+    // Runs "One -h" held at each folder it makes: `atFolder` is called with
+    // the folder's path while the making waits. False (with `skip`) where
+    // the kernel holds no calls for a test; else whether it ended.
+    bool runHeldAtEachFolder(const std::function<void(const QString&)>& atFolder, QProcess& program, QString& skip)
+    {
+        program.setProcessEnvironment(environment());
+        syscall_gate::Gate gate({SYS_mkdir, SYS_mkdirat});
+        gate.Prepare(program);
+        program.start(kProgram, {"One", "-h"});
+        if (!program.waitForStarted(30000) || !gate.Attach()) {
+            skip = "the kernel holds no system calls for a test: " + gate.Error();
+            return false;
+        }
+        syscall_gate::Call call;
+        while (gate.Next(call)) {
+            const quint64 name = call.Args[call.Number == SYS_mkdirat ? 1 : 0];
+            atFolder(QDir::cleanPath(QFile::decodeName(syscall_gate::TextIn(call.Thread, name))));
+            gate.Continue(call);
+        }
+        return program.waitForFinished(60000);
     }
 };
 
@@ -162,6 +188,164 @@ TEST_F(WindowFreeRun, TheRunKeepsItsLowPriorityAndCtrlCCancelsIt)
     EXPECT_TRUE(lines.contains("Kopiervorgang gestoppt.")) << show(lines);
     EXPECT_TRUE(fileText(data + "/profile/Big.txt").contains("Das Profil 'Big' wurde gestoppt!"));
     EXPECT_EQ(history("Big").size(), 2);
+}
+
+// A run without a window has nobody to read the log: each error line of the
+// program log is said on standard error too, as it stands in the log. The
+// run window keeps its lines in the window and the logs.
+TEST_F(WindowFreeRun, EachErrorLineGoesToStandardErrorWithoutAWindowOnly)
+{
+    putFile(path("src/a.txt"), "one");
+    putFile(path("afile"), "in the way");
+    profile("Broken", 0, {{path("missing"), path("dst")}, {path("src"), path("afile/dst")}});
+    for (const bool windowFree : {true, false}) {
+        SCOPED_TRACE(windowFree ? "without a window" : "in the run window");
+        withoutDisplay = windowFree;
+        QFile::remove(data + "/Log/dorader.txt");
+        const auto r = runWith({"Broken", "-h"});
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, ExitCode::RunReportedErrors) << r.Err.toStdString();
+        const QStringList errors = programLogLines().filter(QRegularExpression("^FEHLER: "));
+        ASSERT_GE(errors.size(), 2) << show(programLogLines());
+        EXPECT_TRUE(errors.filter(path("missing")).size() == 1) << show(errors);
+        EXPECT_TRUE(errors.filter(path("afile")).size() >= 1) << show(errors);
+        for (const QString& line : errors) {
+            const QString said = line.mid(QStringLiteral("FEHLER: ").size());
+            EXPECT_EQ(r.Err.count(said), windowFree ? 1 : 0) << said.toStdString() << "\n" << r.Err.toStdString();
+        }
+    }
+}
+
+// A source or target folder that is a file is said to be a file, and a
+// value of the settings that the loader cannot read is named in the
+// program's language (here German, as no language is chosen).
+TEST_F(WindowFreeRun, ARootThatIsAFileAndABadSettingAreNamedForWhatTheyAre)
+{
+    putFile(path("afile"), "in the way");
+    putFile(path("src/a.txt"), "one");
+    WriteAll(data + "/Dorader.data", Utf16Le(QStringLiteral("[Log]\r\nArchiveMB=abc\r\n")));
+    profile("Files", 0, {{path("afile"), path("dst")}, {path("src"), path("afile")}});
+    const auto r = runWith({"Files", "-h"});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, ExitCode::RunReportedErrors) << r.Err.toStdString();
+    const QStringList lines = programLogLines();
+    EXPECT_TRUE(lines.contains("FEHLER: Der Quellordner '" + path("afile") + "' ist eine Datei, kein Ordner!"))
+        << show(lines);
+    EXPECT_TRUE(lines
+                    .filter(QRegularExpression("^FEHLER: Der Zielordner '" + QRegularExpression::escape(path("afile"))
+                                               + "/?' ist eine Datei, kein Ordner!$"))
+                    .size()
+                == 1)
+        << show(lines);
+    EXPECT_TRUE(lines.filter("konnte nicht gefunden werden").isEmpty()) << show(lines);
+    EXPECT_TRUE(fileText(data + "/Log/error.txt")
+                    .contains("OptionenLaden: [Log] \"ArchiveMB\" = \"abc\" in " + data
+                              + "/Dorader.data ist kein gültiger int32-Wert; es gilt der Standardwert \"50\"."))
+        << fileText(data + "/Log/error.txt").toStdString();
+}
+
+// A folder of the data folder that another process made between the look
+// and the make (runs started together on a new data folder) is the folder
+// the run wanted: it runs.
+TEST_F(WindowFreeRun, AFolderAnotherProcessMadeMeanwhileIsTheFolderTheRunWanted)
+{
+    putFile(path("src/a.txt"), "one");
+    profile("One", 0, {{path("src"), path("dst")}});
+    const QString log = data + "/Log";
+    bool made = false;
+    QProcess program;
+    QString skip;
+    const bool ended = runHeldAtEachFolder(
+        [&](const QString& folder) {
+            if (!made && folder == log)
+                made = QDir().mkdir(log);
+        },
+        program, skip);
+    if (!skip.isEmpty())
+        GTEST_SKIP() << skip.toStdString();
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(made) << "the program made no log folder";
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_EQ(program.exitCode(), ExitCode::Ok) << err.toStdString();
+    EXPECT_FALSE(err.contains("Can't create folder")) << err.toStdString();
+    EXPECT_EQ(ReadAll(path("dst/a.txt")), "one");
+}
+
+// A run that could write none of its logs and records (a data folder that
+// takes no writes) still copies, but ends with exit code 1 and one line on
+// standard error that names the first file it could not write.
+TEST_F(WindowFreeRun, ARunThatCouldWriteNoneOfItsLogsFailsWithOneLine)
+{
+    // As root only a read-only mount refuses a write.
+    const bool root = ::geteuid() == 0;
+    if (root && !mountSmallTmpfs(data, "16m"))
+        GTEST_SKIP() << "no tmpfs could be mounted on the data folder";
+    QDir().mkpath(data + "/profile");
+    putFile(path("src/a.txt"), "one");
+    profile("One", 0, {{path("src"), path("dst")}});
+    for (const bool windowFree : {true, false}) {
+        SCOPED_TRACE(windowFree ? "without a window" : "in the run window");
+        withoutDisplay = windowFree;
+        if (root)
+            ASSERT_EQ(QProcess::execute("mount", {"-o", "remount,rw", data}), 0);
+        QDir(path("dst")).removeRecursively();
+        ASSERT_EQ(runWith({"One", "-h"}).ExitCode, ExitCode::Ok) << show(programLogLines());
+        QDir(path("dst")).removeRecursively();
+        if (root)
+            ASSERT_EQ(QProcess::execute("mount", {"-o", "remount,ro", data}), 0);
+        else
+            ASSERT_EQ(QProcess::execute("chmod", {"-R", "a-w", data}), 0);
+        const QString logBefore = programLog();
+        const auto r = runWith({"One", "-h"});
+        if (!root)
+            QProcess::execute("chmod", {"-R", "u+w", data});
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, ExitCode::RunReportedErrors) << r.Err.toStdString();
+        EXPECT_EQ(ReadAll(path("dst/a.txt")), "one");
+        EXPECT_EQ(programLog(), logBefore);
+        const QStringList said = r.Err.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(said.size(), 1) << r.Err.toStdString();
+        EXPECT_TRUE(
+            said[0].startsWith("Die Protokolle oder die Aufzeichnungen des Laufs konnten nicht geschrieben "
+                               "werden ('"
+                               + data + "/"))
+            << r.Err.toStdString();
+    }
+}
+
+// A signal to end that comes as the run is set up (held at the making of the
+// log folder, or of the temporary folder) stops it as a stopped run:
+// exit code 1, nothing copied, and the line in the log; in the run window
+// as well.
+TEST_F(WindowFreeRun, ASignalAsTheRunIsSetUpStopsItWithALine)
+{
+    putFile(path("src/a.txt"), "one");
+    profile("One", 0, {{path("src"), path("dst")}});
+    for (const auto& [windowFree, at] : {std::pair{true, "/Log"}, {true, "/temp"}, {false, "/Log"}}) {
+        SCOPED_TRACE(std::string(at) + (windowFree ? ", without a window" : ", in the run window"));
+        withoutDisplay = windowFree;
+        for (const char* folder : {"/Log", "/temp", "/Task", "/Screenshot", "/Archive", "/lang"})
+            QDir(data + folder).removeRecursively();
+        QDir(path("dst")).removeRecursively();
+        bool sent = false;
+        QProcess program;
+        QString skip;
+        const bool ended = runHeldAtEachFolder(
+            [&](const QString& folder) {
+                if (!sent && folder == data + at)
+                    sent = ::kill(pid_t(program.processId()), SIGTERM) == 0;
+            },
+            program, skip);
+        if (!skip.isEmpty())
+            GTEST_SKIP() << skip.toStdString();
+        ASSERT_TRUE(ended);
+        ASSERT_TRUE(sent) << "the program never came to the point";
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << err.toStdString();
+        EXPECT_EQ(program.exitCode(), ExitCode::RunReportedErrors) << err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path("dst/a.txt")));
+        EXPECT_TRUE(programLogLines().contains(StoppedBeforeTheRunText())) << show(programLogLines());
+    }
 }
 
 // The process of a run without a display never maps a window library; with

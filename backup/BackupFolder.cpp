@@ -240,6 +240,8 @@ void BackupordnerExist(qint32& errorCount, bool& ok)
     }
 }
 
+QString BackupFolderMadeByRun() { return madeBackupFolder(); }
+
 void RemoveEmptyBackupordner()
 {
     const ProfileRecord& p = CurrentProfile();

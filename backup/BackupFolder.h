@@ -34,6 +34,9 @@ void BackupordnerExist(qint32& errorCount, bool& ok);
 // empty. A folder that holds anything stays, and so does one that was there
 // before the run.
 void RemoveEmptyBackupordner();
+// The outermost folder that BackupordnerExist made for the run's backup
+// folder (that folder or one above it); empty when it made none.
+QString BackupFolderMadeByRun();
 
 // Places the item (a file for the reasons 1, 2, 14 and 15, a folder for 5)
 // in the backup folder; side 0 the source, 1 the target side of the pass.

@@ -98,8 +98,10 @@ struct ProtectionCase {
 
 const char* const kLeftOut = "Diese Ordner des Programms werden in diesem Ordnerpaar ausgelassen: '%1/_prot' "
                              "(Sicherungsordner)";
-const char* const kRefused = "Der Sicherungsordner '%1' ist ein Ordner dieses Ordnerpaares oder enthält den "
-                             "Ordner '%1': das Ordnerpaar wird nicht bearbeitet.";
+const char* const kRefused =
+    "Das Ordnerpaar wird nicht bearbeitet: der Ordner '%1', in den es schreibt, ist der "
+    "Sicherungsordner '%1' oder liegt darin. Geben Sie dem Sicherungsordner einen eigenen "
+    "Ordner, etwa '%1/_prot/%P%'.";
 
 const Tree kMirrored = {{"a.txt", "a"}, {"sub/", ""}, {"sub/b.txt", "b"}};
 
@@ -388,6 +390,98 @@ TEST_F(OwnFolders, ABackupOfTheHomeFolderCopiesTheDataFolderAndEarlierProtection
     const Tree protection = stamped(home + QStringLiteral("/V4Backup/P"));
     EXPECT_EQ(protection.value(QStringLiteral("<stamp>/dst/docs/a.txt")), QStringLiteral("old")) << show(protection.keys());
     EXPECT_EQ(stamped(path("dst/V4Backup/P")), (Tree{{"earlier/", ""}, {"earlier/kept.txt", "kept"}}));
+}
+
+// ---- a backup below its own source -------------------------------------------
+
+// The backup folders of a target inside its source, each run's folder
+// without its suffix ("P (yy_mm_dd hh_mm_ss)", " (2)" for one of the same
+// second), in the order they were made.
+QStringList backupFoldersIn(const QString& target)
+{
+    return QDir(target).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+const Tree kHome = {{"a.txt", "a"}, {"c.txt", "c"}, {"sub/", ""}, {"sub/b.txt", "b"}};
+
+struct BelowCase {
+    const char* name;
+    const char* backup; // the [Backup] lines besides CreateBackupFolder=1
+};
+
+const BelowCase kBelowCases[] = {
+    {"WithoutGenerations", ""},
+    {"WithGenerations", "GenerationsActivated=1\nGenerationsCount=5\n"},
+};
+
+void PrintTo(const BelowCase& c, std::ostream* os) { *os << c.name; }
+
+class BackupBelowItsSource : public OwnFolders, public ::testing::WithParamInterface<BelowCase> {};
+
+// The folder the profile names holds the dated backups and their marks:
+// every backup holds the source without it, run after run, and a restore
+// of the newest into the source leaves it in place.
+TEST_P(BackupBelowItsSource, EachBackupHoldsTheSourceWithoutTheEarlierOnes)
+{
+    const QString home = path("home");
+    const QString target = home + QStringLiteral("/Backup");
+    putTree(home, kHome);
+    profile(QStringLiteral("P"), 5, {{home, target}},
+            QStringLiteral("[Backup]\nCreateBackupFolder=1\n") + QString::fromUtf8(GetParam().backup));
+    const QString ownLine =
+        QStringLiteral("Der Ordner '%1' ist ein Ordner dieses Ordnerpaares und wird nicht durchsucht.").arg(target);
+    for (int run = 1; run <= 3; ++run) {
+        const auto r = this->run({QStringLiteral("P")});
+        ASSERT_TRUE(r.Finished) << "run " << run << " did not end";
+        const QStringList lines = programLogLines();
+        EXPECT_EQ(r.ExitCode, 0) << "run " << run << '\n' << show(lines);
+        EXPECT_EQ(lines.filter(ownLine).size(), run) << show(lines);
+        EXPECT_EQ(history(QStringLiteral("P")).value(run - 1).FilesCreated[1], 3) << "run " << run;
+        const QStringList backups = backupFoldersIn(target);
+        ASSERT_EQ(backups.size(), run) << show(backups);
+        for (const QString& backup : backups)
+            EXPECT_EQ(treeOf(target + u'/' + backup), kHome) << "run " << run << ": " << backup.toStdString();
+    }
+
+    // The restore of the newest backup into the source keeps the backups.
+    const QString newest = backupFoldersIn(target).constLast();
+    QFile::remove(home + QStringLiteral("/c.txt"));
+    putFile(home + QStringLiteral("/extra.txt"), "extra");
+    profile(QStringLiteral("R"), 0, {{target + u'/' + newest, home}}, QStringLiteral("[Options]\nDeleteDestData=1\n"));
+    const auto r = run({QStringLiteral("R")});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+    EXPECT_EQ(backupFoldersIn(target).size(), 3);
+    Tree restored = treeOf(home);
+    restored.removeIf([](const auto& entry) { return entry.key().startsWith(QLatin1String("Backup/")); });
+    EXPECT_EQ(restored, kHome);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BackupBelowItsSource, ::testing::ValuesIn(kBelowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A backup folder per source: the source that holds the target leaves it
+// out, the other source's backup beside it is left alone.
+TEST_F(OwnFolders, ABackupFolderPerSourceLeavesOutTheTargetOnlyWhereASourceHoldsIt)
+{
+    const QString home = path("home");
+    const QString target = home + QStringLiteral("/Backup");
+    putTree(home, kHome);
+    putFile(path("other/s.txt"), "s");
+    profile(QStringLiteral("P"), 5, {{home, target}, {path("other"), target}},
+            QStringLiteral("[Backup]\nCreateBackupFolder=1\nCreateBackupFolderPerSource=1\n"));
+    for (int run = 1; run <= 2; ++run) {
+        const auto r = this->run({QStringLiteral("P")});
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+    }
+    QList<Tree> backups;
+    for (const QString& backup : backupFoldersIn(target))
+        backups << treeOf(target + u'/' + backup);
+    const Tree other{{"s.txt", "s"}};
+    EXPECT_EQ(backups.size(), 4);
+    EXPECT_EQ(backups.count(kHome), 2);
+    EXPECT_EQ(backups.count(other), 2);
 }
 
 // ---- the program's own files gone --------------------------------------------

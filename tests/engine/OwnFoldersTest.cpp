@@ -370,7 +370,7 @@ TEST_F(OwnFolders, ABackupOfTheHomeFolderCopiesTheDataFolderAndEarlierProtection
 {
     const QString home = path("src");
     const QString homeData = home + QStringLiteral("/.local/share/Dorader4");
-    putTree(home, {{"V4Backup/P/earlier/kept.txt", "kept"}});
+    putTree(home, {{"V4Backup/P/earlier/kept.txt", "kept"}, {".local/share/Dorader4/profile/notes.tmp", "notes"}});
     putFile(home + QStringLiteral("/docs/a.txt"), "new", 100);
     putFile(path("dst/docs/a.txt"), "old");
     writeProfile(homeData, 1, QStringLiteral("[DataProtection]\nBackupFolderStructure=1\n"));
@@ -390,6 +390,59 @@ TEST_F(OwnFolders, ABackupOfTheHomeFolderCopiesTheDataFolderAndEarlierProtection
     const Tree protection = stamped(home + QStringLiteral("/V4Backup/P"));
     EXPECT_EQ(protection.value(QStringLiteral("<stamp>/dst/docs/a.txt")), QStringLiteral("old")) << show(protection.keys());
     EXPECT_EQ(stamped(path("dst/V4Backup/P")), (Tree{{"earlier/", ""}, {"earlier/kept.txt", "kept"}}));
+    // The run's temporary logs beside the profile are left out, the user's
+    // own files there are not.
+    EXPECT_EQ(QDir(path("dst/.local/share/Dorader4/profile")).entryList(QDir::Files),
+              (QStringList{"notes.tmp", "P.v4p"}))
+        << "the backup holds the run's temporary logs";
+}
+
+// Folder links entered on purpose: a link that leads the walk to one of the
+// program's folders the side leaves out is left out with it. Read, the
+// source's link to the protection base copies the earlier runs' folders
+// but not the one this run moves into, nor the program's temporary folder.
+TEST_F(OwnFolders, ALinkToTheProgramsFoldersOnASideOnlyRead)
+{
+    const QString base = path("prot");
+    putTree(base, {{"P/earlier/kept.txt", "kept"}});
+    putFile(path("src/a.txt"), "new", 100);
+    putFile(path("dst/a.txt"), "old");
+    QDir().mkpath(data + "/temp");
+    ASSERT_EQ(::symlink(QFile::encodeName(base).constData(), QFile::encodeName(path("src/to-prot")).constData()), 0);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(data + "/temp").constData(), QFile::encodeName(path("src/to-temp")).constData()),
+        0);
+    writeProfile(data, 1,
+                 QStringLiteral("[Options]\nFilterNTFSjunctionPoints=0\n[DataProtection]\nMode=2\nFolder=%1/%P%\n"
+                                "BackupFolderStructure=1\n")
+                     .arg(base));
+
+    const auto r = runP(data);
+    ASSERT_TRUE(r.Finished) << "the run did not end";
+    EXPECT_EQ(r.ExitCode, 0) << show(logLinesOf(data));
+    EXPECT_EQ(stamped(base).value(QStringLiteral("P/<stamp>/dst/a.txt")), QStringLiteral("old"));
+    Tree copied = treeOf(path("dst"));
+    EXPECT_EQ(copied,
+              (Tree{{"a.txt", "new"},
+                    {"to-prot/", ""},
+                    {"to-prot/P/", ""},
+                    {"to-prot/P/earlier/", ""},
+                    {"to-prot/P/earlier/kept.txt", "kept"}}));
+}
+
+// Written, a link in the target to the data folder is left out: the
+// profiles are not copied into the source of a synchronisation.
+TEST_F(OwnFolders, ALinkToTheDataFolderOnASideWritten)
+{
+    putFile(path("src/a.txt"), "a");
+    QDir().mkpath(path("dst"));
+    ASSERT_EQ(::symlink(QFile::encodeName(data).constData(), QFile::encodeName(path("dst/to-data")).constData()), 0);
+    writeProfile(data, 3, QStringLiteral("[Options]\nFilterNTFSjunctionPoints=0\n[DataProtection]\nMode=0\n"));
+
+    const auto r = runP(data);
+    ASSERT_TRUE(r.Finished) << "the run did not end";
+    EXPECT_EQ(r.ExitCode, 0) << show(logLinesOf(data));
+    EXPECT_EQ(treeOf(path("src")), (Tree{{"a.txt", "a"}}));
 }
 
 // ---- a backup below its own source -------------------------------------------

@@ -84,6 +84,17 @@ const LayoutCase kCases[] = {
      "mnt/backup/Agree",
      nullptr,
      false},
+    // A date in the folder names another folder at the next run: the
+    // profile's own folder ends before it.
+    {"ADatedProtectionFolder",
+     0,
+     "src",
+     "prot/Agree/mirror",
+     "[DataProtection]\nFolder=%C%/prot/%P%/%yyyy%\n",
+     {{"src/a.txt", "new a"}, {"prot/Agree/mirror/a.txt", "old a"}},
+     "prot/Agree",
+     nullptr,
+     false},
     // A restore out of the protection folder into the original folder.
     {"ARestoreOfAnotherProfilesVersions",
      0,

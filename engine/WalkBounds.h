@@ -25,9 +25,13 @@
 //     folder), the data folder and the trash the run moves into are left
 //     out: not listed, written, deleted, moved, backed up or counted, and a
 //     folder that holds one is never deleted as a whole. On a side the run
-//     only reads, only this run's own protection folder and the program's
-//     temporary folder are left out; the data folder and earlier protection
-//     folders are copied like any folder.
+//     only reads, only this run's own protection folder (with the folders
+//     above it that the run made for it), the program's temporary folder
+//     and the temporary logs beside the profiles are left out; the data
+//     folder and earlier protection folders are copied like any folder. A
+//     folder that a link leads the walk to is left out where it is one of
+//     the program's folders the side leaves out, wherever it lies (on a
+//     side written all of them).
 // Folders are told apart by device and inode, so links and mounts cannot
 // hide them.
 #include "filesystem/TreeWalk.h"

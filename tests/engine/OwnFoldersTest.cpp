@@ -181,6 +181,21 @@ TEST_P(ProtectionInTarget, TheRunEndsAndLeavesItsProtectionFolderAlone)
 INSTANTIATE_TEST_SUITE_P(Cases, ProtectionInTarget, ::testing::ValuesIn(kProtectionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Without data protection the protection base may be the target: the
+// pair runs, and the line of what it leaves out does not name its root.
+TEST_F(OwnFolders, ATargetThatIsTheBaseIsNotNamedAsLeftOut)
+{
+    putTree(path("src"), kMirrored);
+    writeProfile(data, 0, QStringLiteral("[DataProtection]\nMode=0\nFolder=%DST%/%P%\n"));
+
+    const auto r = runP(data);
+    ASSERT_TRUE(r.Finished) << "the run did not end";
+    const QStringList lines = logLinesOf(data);
+    EXPECT_EQ(r.ExitCode, 0) << show(lines);
+    EXPECT_EQ(treeOf(path("dst")), kMirrored);
+    EXPECT_TRUE(lines.filter(QStringLiteral("ausgelassen")).isEmpty()) << show(lines);
+}
+
 // In the two-way modes both sides are written: the protection folder in
 // the target is not copied into the source either.
 TEST_F(OwnFolders, ATwoWayPairLeavesTheProtectionFolderOnBothPasses)

@@ -820,7 +820,8 @@ WalkResult WalkLevel::walk()
             readAhead->Advance(index);
         m_entryIndex = index;
         ++index;
-        if (levelBounds.IsTemporaryLog(sourceFolderFd(), found.Name, found.Attributes))
+        if (found.Name.endsWith(QLatin1String(".tmp"))
+            && levelBounds.IsTemporaryLog(sourceFolderFd(), found.Name, found.Attributes))
             continue;
         m_step = QStringLiteral("upkeep");
         const Upkeep next = upkeep(found);

@@ -222,7 +222,8 @@ bool PassBounds::IsTemporaryLog(int folderFd, const QString& name, quint32 attri
 {
     // "<first letters of the profile><hex digits>.tmp", as the runs name them.
     static const QRegularExpression tempLog(QStringLiteral("^[^/]{1,3}[0-9A-F]{1,4}\\.tmp$"));
-    if (!m_tempLogsLeftOut || folderFd < 0 || (attributes & Win32Attr::Directory) || !tempLog.match(name).hasMatch())
+    if (!m_tempLogsLeftOut || name.size() > 11 || !name.endsWith(QLatin1String(".tmp"))
+        || (attributes & Win32Attr::Directory) || !tempLog.match(name).hasMatch() || folderFd < 0)
         return false;
     struct stat st {};
     return ::fstat(folderFd, &st) == 0 && FolderId{st.st_dev, st.st_ino} == m_tempLogFolder;

@@ -269,6 +269,7 @@ void RemoveUnusedBackupSubfolders()
     for (const QString& folder : std::as_const(folders))
         ::rmdir(NativeNameBytes(MakeLongPath(folder)).constData());
 }
+QString BackupFolderMadeByRun() { return madeBackupFolder(); }
 
 void RemoveEmptyBackupordner()
 {

@@ -38,6 +38,9 @@ void RemoveEmptyBackupordner();
 // folder that hold nothing (made for a version it then did not keep),
 // deepest first. Folders that were there before stay.
 void RemoveUnusedBackupSubfolders();
+// The outermost folder that BackupordnerExist made for the run's backup
+// folder (that folder or one above it); empty when it made none.
+QString BackupFolderMadeByRun();
 
 // Places the item (a file for the reasons 1, 2, 14 and 15, a folder for 5)
 // in the backup folder; side 0 the source, 1 the target side of the pass.

@@ -14,6 +14,10 @@ struct FolderPair {
     qint64 TargetSize = 0;
     QString TargetFolder;        // placeholders expanded
     QString TargetFolderStored;  // as entered in the profile
+    // The target folder as the pair began with it, once the run has put its
+    // root below it (a backup's dated folder): the folder that holds the
+    // pair's backups.
+    QString TargetFolderNamed;
 };
 
 struct FolderPairs {

@@ -409,7 +409,10 @@ bool pairWork(frmKV& form, int index, ProfileRunState& st, qint32 nodes[2])
     RunContext& c = CurrentRun();
     s.ItemsTotal = qMax<qint64>(1, s.ItemsTotal);
     s.FolderPairBytesTotal = qMax<qint64>(1, s.FolderPairBytesTotal);
-    s.Pairs.Pairs[index].TargetFolder = c.CurrentTargetRoot;
+    FolderPair& pair = s.Pairs.Pairs[index];
+    if (pair.TargetFolderNamed.isEmpty())
+        pair.TargetFolderNamed = pair.TargetFolder;
+    pair.TargetFolder = c.CurrentTargetRoot;
     AutoKopiermethode();
     const QString text = p.ZipData
         ? TL(2283, QStringLiteral("Quelldateien für den ZIP-Vorgang werden ermittelt..."))

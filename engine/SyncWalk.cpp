@@ -1,6 +1,7 @@
 #include "engine/SyncWalk.h"
 #include "core/ErrorHandler.h"
 #include "core/RunHost.h"
+#include "core/ProgramPaths.h"
 #include "core/RunMode.h"
 #include "copyrun/CopyDecision.h"
 #include "copyrun/CopyState.h"
@@ -691,9 +692,15 @@ WalkResult WalkLevel::walk()
     SourceRootLength = qint32((run.SecondPass ? run.CurrentTargetRoot : run.CurrentSourceRoot).size());
     TargetRootLength = qint32((run.SecondPass ? run.CurrentSourceRoot : run.CurrentTargetRoot).size());
 
-    if (m_level == 1)
+    if (m_level == 1) {
         CurrentPassBounds().Begin(run.CurrentSourceRoot, run.CurrentTargetRoot, PairOwnFolders(!run.SecondPass),
                                   ProgramFolderPaths(ProgramFoldersOfPair()));
+        const bool writtenSide = run.SecondPass || RunWritesSource();
+        if (!p.FilterNTFSjunctionPoints)
+            CurrentPassBounds().LeaveOutThroughLinks(FolderIdsLeftOutThroughLinks(writtenSide));
+        if (!writtenSide)
+            CurrentPassBounds().LeaveOutTemporaryLogsIn(Paths().ProfileFolder);
+    }
 
     const SyncPass pass = syncPass();
     // Whether the check can stop the pair at all, before the roots are read.
@@ -817,11 +824,15 @@ WalkResult WalkLevel::walk()
     // the zone read once for the level.
     const ZoneOffsetsHeld zone;
     size_t index = 0;
+    const PassBounds& levelBounds = CurrentPassBounds();
     for (const FindData& found : listing.Entries()) {
         if (readAhead)
             readAhead->Advance(index);
         m_entryIndex = index;
         ++index;
+        if (found.Name.endsWith(QLatin1String(".tmp"))
+            && levelBounds.IsTemporaryLog(sourceFolderFd(), found.Name, found.Attributes))
+            continue;
         m_step = QStringLiteral("upkeep");
         const Upkeep next = upkeep(found);
         if (next == Upkeep::Stop)
@@ -887,10 +898,12 @@ bool WalkLevel::outOfBounds(const SyncEntry& e)
     PassBounds& bounds = CurrentPassBounds();
     FolderId id;
     QString own;
-    if ((bounds.OwnFoldersInside() || throughLink()) && AncestorFolders::IdOf(e.SourcePath + u'/', id)
-        && bounds.IsOwnFolder(id)) {
-        // The program's folders are named once in the pair's line.
-        if (bounds.IsProgramFolder(id))
+    const bool linked = throughLink() || (e.Source.Attributes & Win32Attr::ReparsePoint);
+    if ((bounds.OwnFoldersInside() || linked) && AncestorFolders::IdOf(e.SourcePath + u'/', id)
+        && (bounds.IsOwnFolder(id) || (linked && bounds.IsLeftOutThroughLink(id)))) {
+        // The program's folders are named once in the pair's line; one
+        // reached through a link is left out as it is where it lies.
+        if (bounds.IsProgramFolder(id) || !bounds.IsOwnFolder(id))
             return true;
         own = e.SourcePath;
     } else if (targetIsProgramFolder(e)) {

@@ -1,11 +1,15 @@
 #include "engine/WalkBounds.h"
+#include "backup/BackupFolder.h"
+#include "copyrun/BackupNames.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/RunContext.h"
 #include "copyrun/RunStatistics.h"
 #include "core/LongPath.h"
 #include "core/ProgramPaths.h"
+#include "filesystem/PathParts.h"
 #include "filesystem/SystemError.h"
 #include "platform/DeepPath.h"
+#include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
 #include "platform/Trash.h"
 #include "profiles/CurrentProfile.h"
@@ -14,6 +18,7 @@
 #include "settings/Translate.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,6 +39,33 @@ bool pathBelow(const QString& path, const QString& root)
     return !folder.isEmpty() && path.startsWith(folder + u'/');
 }
 
+// Whether the run writes into its source as well as its target.
+bool sourceWritten()
+{
+    const ProfileRecord& p = CurrentProfile();
+    return IsTwoWayCopyMode(p.CopyMode) || p.DeleteSourceData;
+}
+
+// Whether the folder under `root` is the folder `folder`, by its identity
+// where the folder is there, else by the paths.
+bool isFolder(const QString& root, const QString& folder)
+{
+    FolderId a;
+    FolderId b;
+    if (FolderIdOfPath(folder, b))
+        return FolderIdOfPath(root, a) && a == b;
+    return WithoutTrailingSlash(QDir::cleanPath(root)) == folder;
+}
+
+// Whether the folder under `root` is the folder `folder` or lies inside it.
+bool isOrLiesInside(const QString& root, const QString& folder)
+{
+    if (FolderId id; FolderIdOfPath(folder, id))
+        return folderWithin(root, id);
+    const QString path = WithoutTrailingSlash(QDir::cleanPath(root));
+    return path == folder || pathBelow(path, folder);
+}
+
 struct Candidate {
     ProgramFolder Folder;
     bool WrittenSideOnly; // left out only on a side the run writes
@@ -48,8 +80,26 @@ QVector<Candidate> programCandidates()
     QVector<Candidate> out;
     // Those left out on every side first: where one is also a folder left
     // out only where the run writes, it counts as the first.
-    if (p.DataProtectionMode == 2 && !p.DataProtectionRunFolder.isEmpty())
-        out.push_back({{p.DataProtectionRunFolder, ProgramFolderKind::RunProtection}, false});
+    // With the folders above it that the run made for it: they hold
+    // nothing else. Where the run made the protection base too, the base
+    // counts as this run's only where the base itself is not left out (a
+    // side the run only reads).
+    QVector<Candidate> later;
+    if (p.DataProtectionMode == 2 && !p.DataProtectionRunFolder.isEmpty()) {
+        const QString folder = WithoutTrailingSlash(QDir::cleanPath(p.DataProtectionRunFolder));
+        const QString made = WithoutTrailingSlash(QDir::cleanPath(BackupFolderMadeByRun()));
+        const QString base = ProtectionBase();
+        QString own = folder;
+        if (!made.isEmpty() && (folder == made || folder.startsWith(made + u'/'))) {
+            own = made;
+            if (!base.isEmpty() && (base == made || base.startsWith(made + u'/'))) {
+                own = folder.startsWith(base + u'/') ? base + u'/' + folder.mid(base.size() + 1).section(u'/', 0, 0)
+                                                     : folder;
+                later.push_back({{made, ProgramFolderKind::RunProtection}, false});
+            }
+        }
+        out.push_back({{own, ProgramFolderKind::RunProtection}, false});
+    }
     if (!Paths().TempFolder.isEmpty())
         out.push_back({{Paths().TempFolder, ProgramFolderKind::Temporaries}, false});
     // The earlier runs' protection folders are kept whatever this run does
@@ -66,6 +116,7 @@ QVector<Candidate> programCandidates()
                 for (const QString& trash : TopTrashFoldersFor(root))
                     out.push_back({{trash, ProgramFolderKind::Trash}, true});
     }
+    out += later;
     for (Candidate& c : out)
         c.Folder.Path = WithoutTrailingSlash(QDir::cleanPath(c.Folder.Path));
     return out;
@@ -162,6 +213,28 @@ void PassBounds::Begin(const QString& walkedRoot, const QString& otherRoot, cons
         m_walkedInsideOther = walkedAbove.count(key(other)) != 0;
 }
 
+void PassBounds::LeaveOutTemporaryLogsIn(const QString& profileFolder)
+{
+    m_tempLogsLeftOut = FolderIdOfPath(WithoutTrailingSlash(profileFolder), m_tempLogFolder);
+}
+
+bool PassBounds::IsTemporaryLog(int folderFd, const QString& name, quint32 attributes) const
+{
+    // "<first letters of the profile><hex digits>.tmp", as the runs name them.
+    static const QRegularExpression tempLog(QStringLiteral("^[^/]{1,3}[0-9A-F]{1,4}\\.tmp$"));
+    if (!m_tempLogsLeftOut || name.size() > 11 || !name.endsWith(QLatin1String(".tmp"))
+        || (attributes & Win32Attr::Directory) || !tempLog.match(name).hasMatch() || folderFd < 0)
+        return false;
+    struct stat st {};
+    return ::fstat(folderFd, &st) == 0 && FolderId{st.st_dev, st.st_ino} == m_tempLogFolder;
+}
+
+void PassBounds::LeaveOutThroughLinks(const QVector<FolderId>& folders)
+{
+    for (const FolderId& id : folders)
+        m_throughLinks.insert(key(id));
+}
+
 bool PassBounds::IsPendingProgramFolder(const QString& path) const
 {
     return !m_pendingProgram.isEmpty() && m_pendingProgram.contains(WithoutTrailingSlash(QDir::cleanPath(path)));
@@ -216,8 +289,10 @@ QStringList PairOwnFolders(bool otherIsTarget)
     QStringList folders;
     const FolderPairs& pairs = CurrentFolderPairs();
     const int index = CurrentRunStatistics().CurrentPair;
-    if (otherIsTarget && index >= 0 && index < pairs.Count())
-        folders << pairs.Pairs[index].TargetFolder;
+    if (otherIsTarget && index >= 0 && index < pairs.Count()) {
+        const FolderPair& pair = pairs.Pairs[index];
+        folders << (pair.TargetFolderNamed.isEmpty() ? pair.TargetFolder : pair.TargetFolderNamed);
+    }
     return folders;
 }
 
@@ -238,7 +313,7 @@ QVector<ProgramFolder> ProgramFoldersOfPair()
 {
     const ProfileRecord& p = CurrentProfile();
     const RunContext& run = CurrentRun();
-    const bool sourceWritten = IsTwoWayCopyMode(p.CopyMode) || p.DeleteSourceData;
+    const bool sourceIsWritten = sourceWritten();
     FolderId source;
     FolderId target;
     const bool sourceKnown = FolderIdOfPath(run.CurrentSourceRoot, source);
@@ -249,9 +324,8 @@ QVector<ProgramFolder> ProgramFoldersOfPair()
         FolderId id;
         bool inTarget = false;
         bool inSource = false;
-        if (FolderIdOfPath(c.Folder.Path, id)) {
-            if (!seen.insert({id.Device, id.Inode}).second)
-                continue;
+        const bool there = FolderIdOfPath(c.Folder.Path, id);
+        if (there) {
             inTarget = targetKnown && folderWithin(c.Folder.Path, target);
             inSource = sourceKnown && folderWithin(c.Folder.Path, source);
         } else {
@@ -259,7 +333,9 @@ QVector<ProgramFolder> ProgramFoldersOfPair()
             inTarget = pathBelow(c.Folder.Path, run.CurrentTargetRoot);
             inSource = pathBelow(c.Folder.Path, run.CurrentSourceRoot);
         }
-        if (inTarget || (inSource && (sourceWritten || !c.WrittenSideOnly)))
+        // A folder that is two of them counts as the first one left out.
+        if ((inTarget || (inSource && (sourceIsWritten || !c.WrittenSideOnly)))
+            && (!there || seen.insert({id.Device, id.Inode}).second))
             out.push_back(c.Folder);
     }
     // One that lies inside another is left out with it.
@@ -278,6 +354,17 @@ QVector<ProgramFolder> ProgramFoldersOfPair()
     return outermost;
 }
 
+QVector<FolderId> FolderIdsLeftOutThroughLinks(bool writtenSide)
+{
+    QVector<FolderId> out;
+    for (const Candidate& c : programCandidates())
+        if (FolderId id; (writtenSide || !c.WrittenSideOnly) && FolderIdOfPath(c.Folder.Path, id))
+            out.push_back(id);
+    return out;
+}
+
+bool RunWritesSource() { return sourceWritten(); }
+
 QStringList ProgramFolderPaths(const QVector<ProgramFolder>& folders)
 {
     QStringList out;
@@ -286,29 +373,61 @@ QStringList ProgramFolderPaths(const QVector<ProgramFolder>& folders)
     return out;
 }
 
+QString ProtectionFolderOfProfile()
+{
+    const ProfileRecord& p = CurrentProfile();
+    QString folder = p.DataProtectionFolder.trimmed();
+    if (const qsizetype moment = FirstMomentPlaceholder(folder); moment >= 0)
+        folder = folder.left(folder.lastIndexOf(u'/', moment) + 1);
+    folder = BuildBackupordner(p.ProfileName, folder, false, QString(), QString());
+    if (!folder.startsWith(u'/'))
+        return {};
+    return WithoutTrailingSlash(QDir::cleanPath(folder));
+}
+
 QString ProtectionBaseRefusesPair()
 {
-    if (CurrentProfile().DataProtectionMode != 2)
-        return {};
-    const QString base = ProtectionBase();
-    FolderId id;
-    if (base.isEmpty() || !FolderIdOfPath(base, id))
+    const ProfileRecord& p = CurrentProfile();
+    if (p.DataProtectionMode != 2)
         return {};
     const RunContext& run = CurrentRun();
-    for (const QString& root : {run.CurrentSourceRoot, run.CurrentTargetRoot})
-        if (!root.isEmpty() && folderWithin(root, id))
-            return TL(8534, QStringLiteral("Der Sicherungsordner '%1' ist ein Ordner dieses Ordnerpaares oder enthält "
-                                           "den Ordner '%2': das Ordnerpaar wird nicht bearbeitet."),
-                      base, WithoutTrailingSlash(root));
+    QStringList written{run.CurrentTargetRoot};
+    if (sourceWritten())
+        written << run.CurrentSourceRoot;
+    const QString base = ProtectionBase();
+    const QString own = ProtectionFolderOfProfile();
+    for (const QString& root : std::as_const(written)) {
+        if (root.isEmpty())
+            continue;
+        QString cause;
+        if (!base.isEmpty() && isFolder(root, base))
+            cause = base;
+        else if (!own.isEmpty() && isOrLiesInside(root, own))
+            cause = own;
+        if (cause.isEmpty())
+            continue;
+        return TL(8534,
+                  QStringLiteral("Das Ordnerpaar wird nicht bearbeitet: der Ordner '%1', in den es schreibt, ist der "
+                                 "Sicherungsordner '%2' oder liegt darin. Geben Sie dem Sicherungsordner einen "
+                                 "eigenen Ordner, etwa '%3'."),
+                  WithoutTrailingSlash(root), cause,
+                  WithoutTrailingSlash(run.CurrentTargetRoot) + QStringLiteral("/_prot/%P%"));
+    }
     return {};
 }
 
 QString ProgramFoldersLine(const QVector<ProgramFolder>& folders)
 {
-    // Those not there yet (a trash the run may make) go unnamed.
+    // Those not there yet (a trash the run may make) go unnamed, and so does
+    // a root of the pair: the walk works in it, it leaves out only what lies
+    // inside.
+    const RunContext& run = CurrentRun();
+    FolderId roots[2];
+    const bool known[2] = {FolderIdOfPath(run.CurrentSourceRoot, roots[0]),
+                           FolderIdOfPath(run.CurrentTargetRoot, roots[1])};
     QStringList items;
     for (const ProgramFolder& f : folders)
-        if (FolderId id; FolderIdOfPath(f.Path, id))
+        if (FolderId id; FolderIdOfPath(f.Path, id) && !(known[0] && id == roots[0]) && !(known[1] && id == roots[1]))
             items << QStringLiteral("'%1' (%2)").arg(f.Path, kindText(f.Kind));
     if (items.isEmpty())
         return {};

@@ -25,9 +25,13 @@
 //     folder), the data folder and the trash the run moves into are left
 //     out: not listed, written, deleted, moved, backed up or counted, and a
 //     folder that holds one is never deleted as a whole. On a side the run
-//     only reads, only this run's own protection folder and the program's
-//     temporary folder are left out; the data folder and earlier protection
-//     folders are copied like any folder.
+//     only reads, only this run's own protection folder (with the folders
+//     above it that the run made for it), the program's temporary folder
+//     and the temporary logs beside the profiles are left out; the data
+//     folder and earlier protection folders are copied like any folder. A
+//     folder that a link leads the walk to is left out where it is one of
+//     the program's folders the side leaves out, wherever it lies (on a
+//     side written all of them).
 // Folders are told apart by device and inode, so links and mounts cannot
 // hide them.
 #include "filesystem/TreeWalk.h"
@@ -77,6 +81,18 @@ public:
     bool IsPendingProgramFolder(const QString& path) const;
     bool HoldsPendingProgramFolder(const QString& path) const;
 
+    // The program's folders the pass leaves out wherever a link leads the
+    // walk (FolderIdsLeftOutThroughLinks), and whether a folder is one.
+    void LeaveOutThroughLinks(const QVector<FolderId>& folders);
+    bool IsLeftOutThroughLink(const FolderId& id) const { return m_throughLinks.count(key(id)) != 0; }
+
+    // On a side the run only reads, the temporary logs that runs keep beside
+    // the profiles are left out as the temporary folder is: the folder that
+    // holds them, and whether an entry of the folder under the descriptor
+    // is one.
+    void LeaveOutTemporaryLogsIn(const QString& profileFolder);
+    bool IsTemporaryLog(int folderFd, const QString& name, quint32 attributes) const;
+
     // Whether entering the link (a path of the walked side that leads to a
     // folder) would lead the walk back into folders it must not enter again.
     // Asked again for the same link in the pass, it answers as the first
@@ -94,6 +110,9 @@ private:
     std::set<Key> m_program;        // the program's folders the pass leaves out
     std::set<Key> m_programAbove;   // every folder above them
     QStringList m_pendingProgram;   // those not there yet, by path
+    std::set<Key> m_throughLinks; // the program's folders left out behind a link
+    FolderId m_tempLogFolder; // the profile folder, on a side only read
+    bool m_tempLogsLeftOut = false;
     QHash<QString, bool> m_links; // what LinkLeadsBack answered
     bool m_ownInside = false;
     bool m_walkedInsideOther = false;
@@ -131,14 +150,30 @@ QString ProtectionBase();
 // the roots (a written side's folders only inside a written root).
 QVector<ProgramFolder> ProgramFoldersOfPair();
 QStringList ProgramFolderPaths(const QVector<ProgramFolder>& folders);
+// The program's folders that a walk of the side leaves out where a link
+// leads it to them, wherever they lie: on a side the run writes all of them,
+// on a side it only reads this run's protection folder and the temporary
+// folder.
+QVector<FolderId> FolderIdsLeftOutThroughLinks(bool writtenSide);
+// Whether the run writes its source (the two-way modes, a move).
+bool RunWritesSource();
 
-// The error line that refuses the pair with the current roots, where the
-// protection base is one of the roots or holds one and the run keeps what it
-// replaces there (it would move what it protects into the tree it walks);
-// empty otherwise.
+// The folder this profile protects into: "Folder" with the profile's name,
+// the environment and every placeholder that names the same folder at each
+// run expanded, cut before the first placeholder of the moment (which names
+// another folder at the next run). Empty where that is no absolute path.
+QString ProtectionFolderOfProfile();
+// The error line that refuses the pair with the current roots, where the run
+// keeps what it replaces in a protection folder and a root it writes (the
+// target; the source too in the two-way modes and when the run moves its
+// files) is the protection base, or is or lies inside the folder this profile
+// protects into: every run would move what it protects into the tree it
+// works on. A root the run only reads is never refused (the run's own
+// protection folder is left out of it), nor one that lies beside the
+// protection folder in the base. Empty otherwise.
 QString ProtectionBaseRefusesPair();
-// The line that names the program's folders the pair leaves out and why;
-// empty when none of them is there.
+// The line that names the program's folders the pair leaves out and why
+// (never a root of the pair); empty when none of them is there.
 QString ProgramFoldersLine(const QVector<ProgramFolder>& folders);
 
 // Whether the folder under the path is, or holds, one of the program's

@@ -142,6 +142,19 @@ QString xGetEnvironmentVariableWide(const QString& name)
     return caseless;
 }
 
+qsizetype FirstMomentPlaceholder(const QString& text)
+{
+    for (qsizetype s = 0;;) {
+        const qsizetype p1 = text.indexOf(u'%', s);
+        const qsizetype p2 = p1 < 0 ? -1 : text.indexOf(u'%', p1 + 1);
+        if (p2 < 0)
+            return -1;
+        if (dateCode(text.mid(p1, p2 - p1 + 1)))
+            return p1;
+        s = p2 + 1;
+    }
+}
+
 QString ReplaceSystemvariablen(const QString& text, bool environmentOnly)
 {
     const QDateTime now = PlaceholderNow();

@@ -14,6 +14,11 @@
 
 QString ReplaceSystemvariablen(const QString& text, bool environmentOnly);
 
+// Where the first placeholder of the moment (%yyyy%, %hh%, ...) begins in the
+// text, the "%" signs paired as the expansion pairs them; -1 when there is
+// none.
+qsizetype FirstMomentPlaceholder(const QString& text);
+
 // The value of an environment variable, the name compared without regard to
 // case (an exact match wins); empty when it is not set.
 QString xGetEnvironmentVariableWide(const QString& name);

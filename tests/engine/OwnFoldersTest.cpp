@@ -98,8 +98,10 @@ struct ProtectionCase {
 
 const char* const kLeftOut = "Diese Ordner des Programms werden in diesem Ordnerpaar ausgelassen: '%1/_prot' "
                              "(Sicherungsordner)";
-const char* const kRefused = "Der Sicherungsordner '%1' ist ein Ordner dieses Ordnerpaares oder enthält den "
-                             "Ordner '%1': das Ordnerpaar wird nicht bearbeitet.";
+const char* const kRefused =
+    "Das Ordnerpaar wird nicht bearbeitet: der Ordner '%1', in den es schreibt, ist der "
+    "Sicherungsordner '%1' oder liegt darin. Geben Sie dem Sicherungsordner einen eigenen "
+    "Ordner, etwa '%1/_prot/%P%'.";
 
 const Tree kMirrored = {{"a.txt", "a"}, {"sub/", ""}, {"sub/b.txt", "b"}};
 
@@ -178,6 +180,21 @@ TEST_P(ProtectionInTarget, TheRunEndsAndLeavesItsProtectionFolderAlone)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProtectionInTarget, ::testing::ValuesIn(kProtectionCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Without data protection the protection base may be the target: the
+// pair runs, and the line of what it leaves out does not name its root.
+TEST_F(OwnFolders, ATargetThatIsTheBaseIsNotNamedAsLeftOut)
+{
+    putTree(path("src"), kMirrored);
+    writeProfile(data, 0, QStringLiteral("[DataProtection]\nMode=0\nFolder=%DST%/%P%\n"));
+
+    const auto r = runP(data);
+    ASSERT_TRUE(r.Finished) << "the run did not end";
+    const QStringList lines = logLinesOf(data);
+    EXPECT_EQ(r.ExitCode, 0) << show(lines);
+    EXPECT_EQ(treeOf(path("dst")), kMirrored);
+    EXPECT_TRUE(lines.filter(QStringLiteral("ausgelassen")).isEmpty()) << show(lines);
+}
 
 // In the two-way modes both sides are written: the protection folder in
 // the target is not copied into the source either.
@@ -368,7 +385,7 @@ TEST_F(OwnFolders, ABackupOfTheHomeFolderCopiesTheDataFolderAndEarlierProtection
 {
     const QString home = path("src");
     const QString homeData = home + QStringLiteral("/.local/share/Dorader4");
-    putTree(home, {{"V4Backup/P/earlier/kept.txt", "kept"}});
+    putTree(home, {{"V4Backup/P/earlier/kept.txt", "kept"}, {".local/share/Dorader4/profile/notes.tmp", "notes"}});
     putFile(home + QStringLiteral("/docs/a.txt"), "new", 100);
     putFile(path("dst/docs/a.txt"), "old");
     writeProfile(homeData, 1, QStringLiteral("[DataProtection]\nBackupFolderStructure=1\n"));
@@ -388,6 +405,151 @@ TEST_F(OwnFolders, ABackupOfTheHomeFolderCopiesTheDataFolderAndEarlierProtection
     const Tree protection = stamped(home + QStringLiteral("/V4Backup/P"));
     EXPECT_EQ(protection.value(QStringLiteral("<stamp>/dst/docs/a.txt")), QStringLiteral("old")) << show(protection.keys());
     EXPECT_EQ(stamped(path("dst/V4Backup/P")), (Tree{{"earlier/", ""}, {"earlier/kept.txt", "kept"}}));
+    // The run's temporary logs beside the profile are left out, the user's
+    // own files there are not.
+    EXPECT_EQ(QDir(path("dst/.local/share/Dorader4/profile")).entryList(QDir::Files),
+              (QStringList{"notes.tmp", "P.v4p"}))
+        << "the backup holds the run's temporary logs";
+}
+
+// Folder links entered on purpose: a link that leads the walk to one of the
+// program's folders the side leaves out is left out with it. Read, the
+// source's link to the protection base copies the earlier runs' folders
+// but not the one this run moves into, nor the program's temporary folder.
+TEST_F(OwnFolders, ALinkToTheProgramsFoldersOnASideOnlyRead)
+{
+    const QString base = path("prot");
+    putTree(base, {{"P/earlier/kept.txt", "kept"}});
+    putFile(path("src/a.txt"), "new", 100);
+    putFile(path("dst/a.txt"), "old");
+    QDir().mkpath(data + "/temp");
+    ASSERT_EQ(::symlink(QFile::encodeName(base).constData(), QFile::encodeName(path("src/to-prot")).constData()), 0);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(data + "/temp").constData(), QFile::encodeName(path("src/to-temp")).constData()),
+        0);
+    writeProfile(data, 1,
+                 QStringLiteral("[Options]\nFilterNTFSjunctionPoints=0\n[DataProtection]\nMode=2\nFolder=%1/%P%\n"
+                                "BackupFolderStructure=1\n")
+                     .arg(base));
+
+    const auto r = runP(data);
+    ASSERT_TRUE(r.Finished) << "the run did not end";
+    EXPECT_EQ(r.ExitCode, 0) << show(logLinesOf(data));
+    EXPECT_EQ(stamped(base).value(QStringLiteral("P/<stamp>/dst/a.txt")), QStringLiteral("old"));
+    Tree copied = treeOf(path("dst"));
+    EXPECT_EQ(copied,
+              (Tree{{"a.txt", "new"},
+                    {"to-prot/", ""},
+                    {"to-prot/P/", ""},
+                    {"to-prot/P/earlier/", ""},
+                    {"to-prot/P/earlier/kept.txt", "kept"}}));
+}
+
+// Written, a link in the target to the data folder is left out: the
+// profiles are not copied into the source of a synchronisation.
+TEST_F(OwnFolders, ALinkToTheDataFolderOnASideWritten)
+{
+    putFile(path("src/a.txt"), "a");
+    QDir().mkpath(path("dst"));
+    ASSERT_EQ(::symlink(QFile::encodeName(data).constData(), QFile::encodeName(path("dst/to-data")).constData()), 0);
+    writeProfile(data, 3, QStringLiteral("[Options]\nFilterNTFSjunctionPoints=0\n[DataProtection]\nMode=0\n"));
+
+    const auto r = runP(data);
+    ASSERT_TRUE(r.Finished) << "the run did not end";
+    EXPECT_EQ(r.ExitCode, 0) << show(logLinesOf(data));
+    EXPECT_EQ(treeOf(path("src")), (Tree{{"a.txt", "a"}}));
+}
+
+// ---- a backup below its own source -------------------------------------------
+
+// The backup folders of a target inside its source, each run's folder
+// without its suffix ("P (yy_mm_dd hh_mm_ss)", " (2)" for one of the same
+// second), in the order they were made.
+QStringList backupFoldersIn(const QString& target)
+{
+    return QDir(target).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+const Tree kHome = {{"a.txt", "a"}, {"c.txt", "c"}, {"sub/", ""}, {"sub/b.txt", "b"}};
+
+struct BelowCase {
+    const char* name;
+    const char* backup; // the [Backup] lines besides CreateBackupFolder=1
+};
+
+const BelowCase kBelowCases[] = {
+    {"WithoutGenerations", ""},
+    {"WithGenerations", "GenerationsActivated=1\nGenerationsCount=5\n"},
+};
+
+void PrintTo(const BelowCase& c, std::ostream* os) { *os << c.name; }
+
+class BackupBelowItsSource : public OwnFolders, public ::testing::WithParamInterface<BelowCase> {};
+
+// The folder the profile names holds the dated backups and their marks:
+// every backup holds the source without it, run after run, and a restore
+// of the newest into the source leaves it in place.
+TEST_P(BackupBelowItsSource, EachBackupHoldsTheSourceWithoutTheEarlierOnes)
+{
+    const QString home = path("home");
+    const QString target = home + QStringLiteral("/Backup");
+    putTree(home, kHome);
+    profile(QStringLiteral("P"), 5, {{home, target}},
+            QStringLiteral("[Backup]\nCreateBackupFolder=1\n") + QString::fromUtf8(GetParam().backup));
+    const QString ownLine =
+        QStringLiteral("Der Ordner '%1' ist ein Ordner dieses Ordnerpaares und wird nicht durchsucht.").arg(target);
+    for (int run = 1; run <= 3; ++run) {
+        const auto r = this->run({QStringLiteral("P")});
+        ASSERT_TRUE(r.Finished) << "run " << run << " did not end";
+        const QStringList lines = programLogLines();
+        EXPECT_EQ(r.ExitCode, 0) << "run " << run << '\n' << show(lines);
+        EXPECT_EQ(lines.filter(ownLine).size(), run) << show(lines);
+        EXPECT_EQ(history(QStringLiteral("P")).value(run - 1).FilesCreated[1], 3) << "run " << run;
+        const QStringList backups = backupFoldersIn(target);
+        ASSERT_EQ(backups.size(), run) << show(backups);
+        for (const QString& backup : backups)
+            EXPECT_EQ(treeOf(target + u'/' + backup), kHome) << "run " << run << ": " << backup.toStdString();
+    }
+
+    // The restore of the newest backup into the source keeps the backups.
+    const QString newest = backupFoldersIn(target).constLast();
+    QFile::remove(home + QStringLiteral("/c.txt"));
+    putFile(home + QStringLiteral("/extra.txt"), "extra");
+    profile(QStringLiteral("R"), 0, {{target + u'/' + newest, home}}, QStringLiteral("[Options]\nDeleteDestData=1\n"));
+    const auto r = run({QStringLiteral("R")});
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+    EXPECT_EQ(backupFoldersIn(target).size(), 3);
+    Tree restored = treeOf(home);
+    restored.removeIf([](const auto& entry) { return entry.key().startsWith(QLatin1String("Backup/")); });
+    EXPECT_EQ(restored, kHome);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BackupBelowItsSource, ::testing::ValuesIn(kBelowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A backup folder per source: the source that holds the target leaves it
+// out, the other source's backup beside it is left alone.
+TEST_F(OwnFolders, ABackupFolderPerSourceLeavesOutTheTargetOnlyWhereASourceHoldsIt)
+{
+    const QString home = path("home");
+    const QString target = home + QStringLiteral("/Backup");
+    putTree(home, kHome);
+    putFile(path("other/s.txt"), "s");
+    profile(QStringLiteral("P"), 5, {{home, target}, {path("other"), target}},
+            QStringLiteral("[Backup]\nCreateBackupFolder=1\nCreateBackupFolderPerSource=1\n"));
+    for (int run = 1; run <= 2; ++run) {
+        const auto r = this->run({QStringLiteral("P")});
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, 0) << show(programLogLines());
+    }
+    QList<Tree> backups;
+    for (const QString& backup : backupFoldersIn(target))
+        backups << treeOf(target + u'/' + backup);
+    const Tree other{{"s.txt", "s"}};
+    EXPECT_EQ(backups.size(), 4);
+    EXPECT_EQ(backups.count(kHome), 2);
+    EXPECT_EQ(backups.count(other), 2);
 }
 
 // ---- the program's own files gone --------------------------------------------

@@ -28,6 +28,9 @@ profile options drawn for the case, and checks what a user relies on:
                folder complete or named by a mark and no mark of a generation
                that is gone; the next backup ends with two complete
                generations and no mark
+  backup inside source
+               backups into a folder inside their own source each hold the
+               source without that folder (and so without the earlier ones)
   current backup
                after the source changed, the next backup (that may take over
                an old generation's data) holds the source as it is now
@@ -58,8 +61,11 @@ profile options drawn for the case, and checks what a user relies on:
                profile names them or as the home folder holds them by
                default): the run ends, leaves them as they were (none nested
                in the protection folder) and makes the trees the run without
-               them made; a pair whose target is the protection folder is
-               refused and nothing changes
+               them made; a pair whose target is the protection base is
+               refused and nothing changes; the protection folder beside the
+               target in one base runs as if it were not there; the source as
+               the protection folder is read without this run's folder, and
+               refused where the run writes its source
   monitored growth
                an update that waits for each source to settle, with a new
                source appended to by a second process meanwhile: the target
@@ -152,7 +158,8 @@ for _mode in ("5z", "5d"):
 CHECKS = ["first run", "survival", "one-way", "backup", "two-way", "unison", "second run", "agreement",
           "agreement-conflicts", "agreement-compressed", "protection", "concurrent", "concurrent protected", "torn copy",
           "settle",
-          "stopped run", "stopped run protected", "resumed run", "unplugged", "own folders", "generations", "swapped link",
+          "stopped run", "stopped run protected", "resumed run", "unplugged", "own folders", "generations",
+          "backup inside source", "swapped link",
           "checker"]
 # A backup that takes over an old generation's data holds the source as it is.
 CHECKS.append("current backup")
@@ -1317,6 +1324,30 @@ class Case:
             if not self.killed_backup_run(A, B, gen, generations, complete, sources):
                 return
             self.current_backup_run(A, B, gen, generations)
+        if not self.problems:
+            self.inside_source_run(root)
+
+    def inside_source_run(self, root):
+        """The same backups into a folder inside their own source: the
+        folder the profile names holds the dated backups and their marks,
+        and each backup holds the source without it, run after run."""
+        A = root + b"/A"
+        inside = A + b"/Backups"
+        self.write_profile(root, self.protection, target=inside)
+        for run in (1, 2, 3):
+            rc, lines, _ = self.program.copy_run("backup %d into the source" % run)
+            if rc != 0 or counts_of(lines).get("errors"):
+                self.fail("backup inside source", ["backup %d: exit code %s, %s" % (run, rc, counts_of(lines))])
+        source = {p: e for p, e in snapshot(A).items() if not self.filtered(p) and not below(p, b"Backups")}
+        made = sorted(n for n in os.listdir(inside)
+                      if not n.startswith(b".") and os.path.isdir(os.path.join(inside, n)))
+        if len(made) != 2:
+            self.fail("backup inside source", ["after three backups kept as two generations: %s"
+                                               % [show(n) for n in made]])
+        for n in made:
+            self.fail("backup inside source", diff_trees(source, snapshot(os.path.join(inside, n)),
+                                                         "the backup %s inside the source" % show(n), mode=False))
+        self.write_profile(root, self.protection)
 
     def killed_backup_run(self, A, B, gen, generations, complete, sources):
         """A backup, killed (SIGKILL) at a drawn step that makes, renames or
@@ -1439,23 +1470,33 @@ class Case:
         folder, either where the profile and DORADER_DATA name them or where
         the defaults put them when the home folder is the target. The run ends
         and leaves them alone, and the trees are the run's without them. Where
-        the protection folder is the target itself, the pair is refused."""
+        the protection base is the target itself, the pair is refused. Two
+        layouts beside: the protection folder beside the target in one base
+        ("Folder=<root>/%P%", the versions beside the mirror on one backup
+        disk), which runs as if it were not there; and the source as the
+        protection folder ("Folder=<A>", a copy of the protection folder
+        itself), which a one-way run reads without this run's own folder in
+        it, and a run that writes its source (two-way, a move) refuses."""
         A, B = root + b"/A", root + b"/B"
-        layout = random.Random(self.name + ":own-folders").choice(["named", "home", "target"])
-        base = {"named": B + b"/_prot", "home": B + b"/V4Backup", "target": B}[layout]
+        layout = random.Random(self.name + ":own-folders").choice(["named", "home", "target", "beside", "read"])
+        base = {"named": B + b"/_prot", "home": B + b"/V4Backup", "target": B, "beside": root, "read": A}[layout]
         data = B + (b"/.local/share/Dorader4" if layout == "home" else b"/.dorader-data")
         self.notes.append("own folders: %s" % {"named": "protection and data folder named inside the target",
                                                "home": "the home folder as the target",
-                                               "target": "the target as the protection folder"}[layout])
+                                               "target": "the target as the protection folder",
+                                               "beside": "the protection folder beside the target",
+                                               "read": "the source as the protection folder"}[layout])
+        writes_source = self.mode in ("3", "3r", "3m", "4") or bool(self.opts.get("DeleteSourceData"))
+        refused = layout == "target" or (layout == "read" and writes_source)
         os.makedirs(os.path.dirname(data), exist_ok=True)
         os.rename(root + b"/data", data)
         kept = base + b"/Sync/000101_000000/kept.txt"  # an earlier run's protection
-        if layout != "target":
+        if layout not in ("target", "read"):
             os.makedirs(os.path.dirname(kept))
             with open(kept, "wb") as f:
                 f.write(b"kept\n")
         text = profile_text(self.mode, A.decode(), self.target.decode(), None, self.opts)
-        folder = "" if layout == "home" else "Folder=%s/%%P%%\n" % base.decode()
+        folder = {"home": "", "read": "Folder=%s/\n" % A.decode()}.get(layout, "Folder=%s/%%P%%\n" % base.decode())
         text = text.replace("[DataProtection]\nMode=0\n", "[DataProtection]\nMode=2\n" + folder)
         profile = data + b"/profile/Sync.v4p"
         with open(profile, "wb") as f:
@@ -1478,7 +1519,7 @@ class Case:
             if not os.path.isfile(f):
                 self.fail("own folders", ["%s %s is gone" % (what, show(f))])
         got = {"A": snapshot(A), "B": snapshot(B)}
-        if layout == "target":
+        if refused:
             for side, what in (("A", "source"), ("B", "target")):
                 self.fail("own folders", diff_trees(own[side], got[side], "%s of a pair refused" % what,
                                                     skip=lambda p: below(p, os.path.basename(data))))
@@ -1486,24 +1527,33 @@ class Case:
                 self.fail("own folders", ["exit code %s, %s (the pair refused: an error expected)"
                                           % (rc, counts_of(lines))])
             return
-        if not os.path.isfile(kept):
+        # A root is never named as left out.
+        for line in lines:
+            if "in diesem Ordnerpaar ausgelassen: " in line and any(
+                    "'%s'" % r.decode() in line for r in (A, B, self.target)):
+                self.fail("own folders", ["a root is named as left out: %s" % line])
+        if layout != "read" and not os.path.isfile(kept):
             self.fail("own folders", ["the earlier protection %s is gone" % show(kept)])
-        name = os.path.basename(base)
-        for p in snapshot(base):
+        name = os.path.basename(base) if layout != "beside" else b"Sync"
+        scanned = base if layout != "beside" else base + b"/Sync"
+        for p in snapshot(scanned) if layout != "read" else {}:
             if name in p.split(b"/") or os.path.basename(data) in p.split(b"/"):
-                self.fail("own folders", ["%s lies in the protection folder" % show(base + b"/" + p)])
+                self.fail("own folders", ["%s lies in the protection folder" % show(scanned + b"/" + p)])
                 break
-        inside = [os.path.relpath(f, B) for f in (base, data)]
+        inside = [os.path.relpath(f, B) for f in (base, data)]  # (one beside or above B matches nothing)
         holders = {os.path.dirname(inside[1])}
         while os.path.dirname(min(holders, key=len)):
             holders.add(os.path.dirname(min(holders, key=len)))
+        stamp = re.compile(rb"^\d{6}_\d{6}(/|$)")
 
         def skipped(p):
             # What holds the data folder may be made empty on the other side.
             return any(below(p, f) for f in inside) or p in holders
         for side, what in (("A", "source"), ("B", "target")):
+            # This run's protection folder in the source keeps what it replaced.
+            skip = (lambda p: stamp.match(p) is not None) if side == "A" and layout == "read" else skipped
             self.fail("own folders", diff_trees(after[side], got[side], "%s with the program's folders in the target"
-                                                % what, skip=skipped))
+                                                % what, skip=skip))
         if (rc == 0) != (want_rc == 0):
             self.fail("own folders", ["exit code %s, without the program's folders %s" % (rc, want_rc)])
     def swapped_run(self, root):

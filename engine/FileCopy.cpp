@@ -562,6 +562,12 @@ BatchedReplacement* logCopiedFile(const QString& sourcePath, const QString& targ
                 LogChangedSinceListed(target);
                 return;
             }
+            // A stop drops the whole batch: its files are left as they were,
+            // which the profile's stop line counts; nothing failed.
+            if (failed == kRequestAborted) {
+                ++CurrentRunStatistics().FilesLeftByStop;
+                return;
+            }
             QString reason = GetWin32ErrorText(failed);
             if (stepTag)
                 reason += QStringLiteral(" [") + QLatin1String(step) + u']';

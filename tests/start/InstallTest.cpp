@@ -18,10 +18,9 @@ TEST_F(Install, PutsDoraderOnThePathAndItRunsFromThere)
 {
     QTemporaryDir prefix;
     ASSERT_TRUE(prefix.isValid());
-    const auto installed = child_process::Run(QStringLiteral(DORADER_CMAKE),
-                                              {"--install", QStringLiteral(DORADER_BUILD_FOLDER), "--prefix",
-                                               prefix.path()},
-                                              environment(), 120000);
+    const auto installed = child_process::Run(
+        QStringLiteral(DORADER_CMAKE), {"--install", QStringLiteral(DORADER_BUILD_FOLDER), "--prefix", prefix.path()},
+        environment(), 120000);
     ASSERT_TRUE(installed.Finished);
     ASSERT_EQ(installed.ExitCode, 0) << installed.Out.toStdString() << installed.Err.toStdString();
     const QFileInfo link(prefix.path() + "/bin/dorader");

@@ -74,6 +74,8 @@ struct RunStatistics {
     qint64 FolderStructureConflicts = 0;
     SideCounter SideErrors{};
     qint64 ProfileErrorCount = 0;
+    // Files a stop of the run left as they were (no error of the profile).
+    qint64 FilesLeftByStop = 0;
 
     // ---- the folder pair's progress, as the progress panel shows it ----
     qint64 FolderPairBytesTotal = 0; // bytes of the pair, counted before its walk

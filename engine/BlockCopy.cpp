@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr long kRequestAborted = 1235;
 constexpr long kInternalError = 1359;
 constexpr double kFirstDisplay = 0.000017361; // about 1.5 s
 

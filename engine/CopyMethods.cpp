@@ -40,7 +40,6 @@ namespace {
 
 constexpr long kSharingViolation = 32;
 constexpr long kLockViolation = 33;
-constexpr long kRequestAborted = 1235;
 constexpr long kInternalError = 1359;
 
 constexpr qint64 kStepChunk = qint64(32) << 20;      // method 1: a look at the run per 32 MiB

@@ -421,8 +421,16 @@ void profileWork(frmKV& form, ProfileRunState& st)
             TL(1422, QStringLiteral("Das Profil '%1' wurde aufgrund eines Fehlers gestoppt!"), p.ProfileName));
         ++st.ErrorTally;
     }
-    if (RunState() > RunStatePaused)
-        LogEngineLine(TL(1423, QStringLiteral("Das Profil '%1' wurde gestoppt!"), p.ProfileName));
+    if (RunState() > RunStatePaused) {
+        if (s.FilesLeftByStop > 0)
+            LogEngineLine(TL(
+                9441,
+                QStringLiteral(
+                    "Das Profil '%1' wurde gestoppt! %2 Datei(en) wurden nicht mehr kopiert, ihre Ziele blieben unverändert."),
+                p.ProfileName, QString::number(s.FilesLeftByStop)));
+        else
+            LogEngineLine(TL(1423, QStringLiteral("Das Profil '%1' wurde gestoppt!"), p.ProfileName));
+    }
 }
 
 // Steps C28 to C30: statistics and the copies of the profile log.

@@ -39,7 +39,6 @@
 namespace {
 
 constexpr long kSharingViolation = 32;
-constexpr long kRequestAborted = 1235;
 
 thread_local BatchedReplacement* t_batch = nullptr;
 thread_local bool t_finishDespiteStop = false;

@@ -300,6 +300,10 @@ private:
 // code, beside the system's).
 constexpr long kTargetChangedSinceListed = 0x20000001;
 
+// The error of a copy that a stop of the run cut off or kept from taking
+// its target's name (the system's "the request was aborted").
+constexpr long kRequestAborted = 1235;
+
 // What the walk saw of the two files of the copy it is about to make. While
 // one lives on the thread, the copy of `source` to `target` (as the walk
 // names them):

@@ -577,6 +577,12 @@ BatchedReplacement* logCopiedFile(const QString& sourcePath, const QString& targ
                 LogChangedSinceListed(target);
                 return;
             }
+            // A stop drops the whole batch: its files are left as they were,
+            // which the profile's stop line counts; nothing failed.
+            if (failed == kRequestAborted) {
+                ++CurrentRunStatistics().FilesLeftByStop;
+                return;
+            }
             QString reason = GetWin32ErrorText(failed);
             if (stepTag)
                 reason += QStringLiteral(" [") + QLatin1String(step) + u']';
@@ -742,6 +748,18 @@ qint32 Datei_Kopieren(const QString& sourcePath, const QString& targetPathIn, qi
                 seen->NoteTargetLeft();
             LogChangedSinceListed(target);
             return errors;
+        }
+        // A copy that a stop of the run cut off left its target as it was:
+        // the walk keeps the entry for the next run, the profile's stop line
+        // counts it, and nothing failed.
+        if (tried.code == kRequestAborted && RunState() > RunStatePaused) {
+            if (SeenCopyFiles* seen = SeenCopyFiles::Current()) {
+                seen->NoteTargetLeft();
+                if (p.CopyMethod == CopyMethodOwnBlocks && !moveByRename)
+                    RemovePartialCopy(target);
+                ++CurrentRunStatistics().FilesLeftByStop;
+                return errors;
+            }
         }
         // A try that ended with success has put the whole file in place,
         // whatever happened to the run meanwhile; one that did not is never

@@ -1898,7 +1898,7 @@ void WalkLevel::afterCopy(SyncEntry& e, bool replacement, qint32 errors, const S
                 ? 0 : 1;
             // One not counted as overwritten counts as nothing but its error.
             batch->OnFailed([side, node, size = e.Size, counted](long failed, const char*) {
-                if (failed == kTargetChangedSinceListed) {
+                if (failed == kTargetChangedSinceListed || failed == kRequestAborted) {
                     if (counted)
                         UncountReplacement(side, size);
                     return;

@@ -431,8 +431,30 @@ QString ProgramFoldersLine(const QVector<ProgramFolder>& folders)
             items << QStringLiteral("'%1' (%2)").arg(f.Path, kindText(f.Kind));
     if (items.isEmpty())
         return {};
-    return TL(8535, QStringLiteral("Diese Ordner des Programms werden in diesem Ordnerpaar ausgelassen: %1"),
-              items.join(QStringLiteral(", ")));
+    QString line = TL(8535, QStringLiteral("Diese Ordner des Programms werden in diesem Ordnerpaar ausgelassen: %1"),
+                      items.join(QStringLiteral(", ")));
+    // A folder of the program in the target keeps what the source holds at
+    // the same place from being copied (a restore of a home folder leaves
+    // the copy's older data folder and protection folders where they are).
+    const RunContext& run = CurrentRun();
+    const QString target = WithoutTrailingSlash(QDir::cleanPath(run.CurrentTargetRoot));
+    const QString source = WithoutTrailingSlash(QDir::cleanPath(run.CurrentSourceRoot));
+    QStringList left;
+    for (const ProgramFolder& f : folders) {
+        if (source.isEmpty() || !pathBelow(f.Path, target))
+            continue;
+        const QString there = source + f.Path.mid(target.size());
+        if (FolderId id; FolderIdOfPath(there, id) && !left.contains(there))
+            left << QStringLiteral("'%1'").arg(there);
+    }
+    if (!left.isEmpty())
+        line += QStringLiteral(". ")
+            + TL(9442,
+                 QStringLiteral("Was die Quelle an ihrer Stelle hält, wird deshalb nicht übertragen: %1. Profile "
+                                "und Einstellungen daraus bringt '%2' aus einem Datenexport zurück; alles andere "
+                                "kopieren Sie in einen Ordner, der keiner des Programms ist."),
+                 left.join(QStringLiteral(", ")), TL(2470, QStringLiteral("Dorader Datenimport")));
+    return line;
 }
 
 bool HoldsProgramFolderOfRun(const QString& folderPath)

@@ -411,7 +411,18 @@ void ProfileListPane::Profilliste_Neu_Laden()
             const QModelIndex i = m_model->IndexOf(list.Row(noted), 1);
             shown = !m_view->visualRect(i).isEmpty() || i.parent().isValid() == false;
         }
+        // The ticks stay as they are, on the rows that are still there: the
+        // list is read again, not the user's choice undone.
+        QHash<QString, int> ticks;
+        for (int i = 1; i < list.Count(); ++i)
+            if (const ProfileListNode* n = list.Row(i); n->CheckValue != 0)
+                ticks.insert(n->Path(), n->CheckValue);
         Init_Profilliste();
+        for (int i = 1; i < list.Count(); ++i) {
+            ProfileListNode* n = list.Row(i);
+            n->CheckValue = ticks.value(n->Path(), 0);
+        }
+        m_model->RowsChanged();
         if (noted < list.Count()) {
             list.Select(list.Row(noted));
             if (!shown)

@@ -320,8 +320,12 @@ void frmMain::RegisterWindowCommands()
             NotAvailableYet(TL(83, QStringLiteral("Reportlegende")));
     });
     SetCommandHandler(158, [this] { Show_Logs(false, false); });
-    SetCommandHandler(120, [this] { m_runs.Init_Kopiervorgang(false, false); });
-    SetCommandHandler(121, [this] { Start_Kopiervorschau_Profilliste(); });
+    // The copy run and the preview of the ticked profiles (the bar's and the
+    // start page's).
+    const auto startCopyRun = [this] { m_runs.Init_Kopiervorgang(false, false); };
+    const auto startPreview = [this] { Start_Kopiervorschau_Profilliste(); };
+    SetCommandHandler(120, startCopyRun);
+    SetCommandHandler(121, startPreview);
     SetCommandHandler(140, [this] { Show_Optionen(1); });
     // The chain manager from the main menu and the start page, without a
     // profile to show first.
@@ -381,6 +385,8 @@ void frmMain::RegisterWindowCommands()
     SetCommandHandler(154, [this] { Show_InternetUpdate(false); });
     // The start page's buttons go through the command set's own table.
     if (MainCommandSet* set = MainCommandSet::Of(*this)) {
+        set->Commands().SetHandler(120, startCopyRun);
+        set->Commands().SetHandler(121, startPreview);
         set->Commands().SetHandler(140, [this] { Show_Optionen(1); });
         set->Commands().SetHandler(177, showChains);
         set->Commands().SetHandler(275, importProfiles);

@@ -8,7 +8,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
 if ! command -v git-clang-format >/dev/null; then
-  echo "git clang-format is missing: scripts/deps.sh installs it (package clang-format)" >&2
+  echo "git clang-format is missing: scripts/deps.sh --test installs it (package clang-format)" >&2
   exit 1
 fi
 base="${BASE:-$(git merge-base main HEAD)}"

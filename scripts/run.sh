@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds (release) and starts Dorader with the given arguments.
+# Installs what building and running need (scripts/deps.sh), builds (release)
+# and starts Dorader with the given arguments.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh"

@@ -33,6 +33,9 @@
 #include "ui/InputBoxW.h"
 #include "tools/wizards/frmPA.h"
 #include "editor/frmPE.h"
+#include "editor/frmProfilChain.h"
+#include "preview/frmProfilStartOrder.h"
+#include "tools/wizards/frmShortcutAssistant.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -49,6 +52,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QImage>
 #include <QMessageBox>
@@ -486,6 +490,119 @@ TEST_P(UserRoads, TheFirstProfilesAreMadeWithTheAssistantAndWithNeu)
     EXPECT_EQ(QDir(data.path() + "/profile").entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{"Daten.v4p", "Zweites.v4p"}));
     EXPECT_TRUE(listing(tree.filePath("target")).isEmpty());
+}
+
+// Every tile of the start page, clicked on the window with two profiles
+// ticked: the preview shows its report, the copy run copies both profiles,
+// the assistants, the chain manager and the options open their windows, the
+// scheduler and its service tool start as programs of their own.
+TEST_P(UserRoads, EveryTileOfTheStartPageOpensItsWindowOrRun)
+{
+    writeSource();
+    writeProfile("Daten");
+    QDir().mkpath(tree.filePath("second"));
+    testing_support::WriteAll(tree.filePath("second/z.txt"), "z\n");
+    testing_support::WriteAll(
+        data.path() + "/profile/Zweites.v4p",
+        settingsText("[General]\nCopyMode=0\n[DataProtection]\nMode=0\n[SourceFolder]\nQ0=" + tree.filePath("second")
+                     + "\nQ0Check=-1\nQ0QUK=0\n[DestFolder]\nZ0=" + tree.filePath("target2") + "\nZ0Check=-1\n"));
+    const QString road = QStringLiteral("tiles");
+    const QString logFile = data.path() + "/Log/dorader.txt";
+    QStringList opened;
+    const auto closeWhenShown = [&](auto* tag, const char* name) {
+        using Window = std::remove_pointer_t<decltype(tag)>;
+        whenModal<Window>([&, name](Window* w) {
+            opened << QString::fromLatin1(name);
+            shot(w, shotName(road, int(opened.size()) + 4, QString::fromLatin1(name)));
+            w->reject();
+        });
+    };
+    const int code = runProgram({}, "frmMain", [&](QWidget* w) {
+        auto* window = static_cast<frmMain*>(w);
+        auto* list = window->findChild<QAbstractItemView*>("tvwPL");
+        ASSERT_NE(list, nullptr);
+        const QModelIndex root = list->model()->index(0, 0);
+        ASSERT_EQ(list->model()->rowCount(root), 2);
+        for (int r = 0; r < 2; ++r)
+            list->model()->setData(list->model()->index(r, 1, root), Qt::Checked, Qt::CheckStateRole);
+        const auto tile = [&](const char* name) {
+            auto* button = window->findChild<QAbstractButton*>(QString::fromLatin1(name));
+            EXPECT_TRUE(button && button->isVisible() && button->isEnabled()) << name;
+            return button;
+        };
+        const auto click = [&](const char* name) {
+            if (QAbstractButton* button = tile(name))
+                QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        };
+        const auto logged = [&](const QString& line) { return utf16Text(logFile).count(line); };
+        const auto idle = [&] { return !window->RunInProgress(); };
+        // Both ticked profiles are offered in the start order and started.
+        int offered = 0;
+        const auto confirmOrder = [&](const QString& what) {
+            whenModal<frmProfilStartOrder>([&, what](frmProfilStartOrder* order) {
+                offered = order->lstProfile->count();
+                shot(order, shotName(road, 2, what));
+                order->cmdOK->click();
+            });
+        };
+
+        // "Kopiervorschau erstellen": the report of both profiles.
+        shot(window, shotName(road, 1, "start-page"));
+        confirmOrder(QStringLiteral("preview-order"));
+        click("btnProfil0");
+        EXPECT_TRUE(waitUntil([&] { return logged("Kopiervorschau beendet.") == 1 && idle(); }))
+            << utf16Text(logFile).toStdString();
+        auto* report = window->findChild<QWidget*>("tvwR0");
+        EXPECT_TRUE(report && report->isVisible());
+        EXPECT_EQ(offered, 2);
+        shot(window, shotName(road, 3, "preview"));
+        EXPECT_TRUE(listing(tree.filePath("target")).isEmpty());
+
+        // "Kopiervorgang starten", from the start page again.
+        command(window, 110);
+        offered = 0;
+        confirmOrder(QStringLiteral("run-order"));
+        click("btnProfil1");
+        EXPECT_TRUE(waitUntil([&] { return logged("Kopiervorgang beendet.") == 1 && idle(); }))
+            << utf16Text(logFile).toStdString();
+        EXPECT_EQ(listing(tree.filePath("target")), (QStringList{"a.txt=a\n", "b.txt=b\n", "sub/c.txt=c\n"}));
+        EXPECT_EQ(listing(tree.filePath("target2")), QStringList{"z.txt=z\n"});
+        EXPECT_EQ(offered, 2);
+        shot(window, shotName(road, 4, "run"));
+
+        // The windows of the other tiles, each closed again.
+        command(window, 110);
+        const struct {
+            const char* Tile;
+            std::function<void()> Expect;
+        } windows[] = {
+            {"btnProfil2", [&] { closeWhenShown(static_cast<frmPA*>(nullptr), "assistant"); }},
+            {"btnProfil3", [&] { closeWhenShown(static_cast<frmProfilChain*>(nullptr), "chains"); }},
+            {"btnProfil4", [&] { closeWhenShown(static_cast<frmShortcutAssistant*>(nullptr), "shortcuts"); }},
+            {"btnExtras0", [&] { closeWhenShown(static_cast<frmMainOptions*>(nullptr), "options"); }},
+        };
+        for (const auto& t : windows) {
+            const qsizetype before = opened.size();
+            t.Expect();
+            click(t.Tile);
+            EXPECT_EQ(opened.size(), before + 1) << t.Tile;
+        }
+        EXPECT_EQ(opened, (QStringList{"assistant", "chains", "shortcuts", "options"}));
+        // The scheduler and its service tool: the program again, in its mode.
+        const struct {
+            const char* Tile;
+            QString Mode;
+        } programs[] = {{"btnExtras1", "-S"}, {"btnExtras2", "-ST"}};
+        for (const auto& p : programs) {
+            runner.Calls.clear();
+            click(p.Tile);
+            ASSERT_EQ(runner.Calls.size(), 1) << p.Tile;
+            EXPECT_EQ(runner.Calls.last().Arguments, QStringList{p.Mode}) << p.Tile;
+            EXPECT_TRUE(runner.Calls.last().Detached) << p.Tile;
+        }
+        window->close();
+    });
+    EXPECT_EQ(code, ExitCode::Ok);
 }
 
 // The row of the report's list with this name, below the profile's folder.

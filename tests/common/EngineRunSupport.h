@@ -150,6 +150,21 @@ protected:
         }
         profile("Batch", 0, {{path("src"), path("dst")}}, "[Options]\nCopyFileDate=1\n" + more);
     }
+    // The files "a.txt" and "f1.txt" to "f<count-1>.txt" of the source,
+    // each replacing an older one in the target, and the profile "Batch"
+    // over them as layBatchOfReplacements makes it; their names.
+    QStringList layReplacements(int count)
+    {
+        QStringList names{QStringLiteral("a.txt")};
+        for (int i = 1; i < count; ++i)
+            names << QStringLiteral("f%1.txt").arg(i);
+        for (const QString& name : names) {
+            putFile(path("src/") + name, "new", 100);
+            putFile(path("dst/") + name, "old");
+        }
+        profile("Batch", 0, {{path("src"), path("dst")}}, "[Options]\nCopyFileDate=1\n");
+        return names;
+    }
     // The calls a gate holds to see a batch of replacements made durable.
     static std::vector<int> batchFlushCalls() { return {SYS_fdatasync, SYS_syncfs}; }
     // Whether the held call (one of batchFlushCalls) makes replacements in

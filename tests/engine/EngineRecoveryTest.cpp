@@ -6,6 +6,7 @@
 // conflicts on both sides.
 #include "EngineRunSupport.h"
 #include "copyrun/CopyDurability.h"
+#include "core/ExitCodes.h"
 #include "core/LongPath.h"
 #include "engine/CopyTarget.h"
 #include "filesystem/TemporaryNames.h"
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace engine_run;
@@ -816,14 +818,7 @@ TEST_F(EngineRun, EveryReplacementOfABatchIsFlushedBeforeItsRenameAndAFailedFlus
         QDir(path("dst")).removeRecursively();
         QDir(data + "/Log").removeRecursively();
         QFile::remove(data + "/profile/Batch.v4d"); // the run history
-        QStringList names{"a.txt"};
-        for (int i = 1; i < c.files; ++i)
-            names << QStringLiteral("f%1.txt").arg(i);
-        for (const QString& name : names) {
-            putFile(path("src/") + name, "new", 100);
-            putFile(path("dst/") + name, "old");
-        }
-        profile("Batch", 0, {{path("src"), path("dst")}}, "[Options]\nCopyFileDate=1\n");
+        const QStringList names = layReplacements(c.files);
         QProcess program;
         syscall_gate::Gate gate(batchFlushCalls());
         if (!startHeld(program, {"Batch"}, gate))
@@ -870,6 +865,56 @@ TEST_F(EngineRun, EveryReplacementOfABatchIsFlushedBeforeItsRenameAndAFailedFlus
         for (const QString& error : errors)
             EXPECT_TRUE(error.contains(ioError)) << error.toStdString();
     }
+}
+
+// Ctrl+C while a batch of replacements waits for its flush: every target
+// keeps its old content and no temporary file stays; the stop is one line
+// that says how many files it left, not an error per file, and the run
+// counts no error (the exit code still says the run was cancelled).
+TEST_F(EngineRun, AStopThatDropsABatchIsOneLineNotAnErrorPerFile)
+{
+    const QStringList names = layReplacements(5);
+    QProcess program;
+    syscall_gate::Gate gate(batchFlushCalls());
+    if (!startHeld(program, {"Batch"}, gate))
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    syscall_gate::Call held;
+    ASSERT_TRUE(nextFlushIn(gate, held, path("dst"))) << "the program flushed no batch";
+    EXPECT_EQ(hiddenNames(path("dst")).size(), names.size());
+    // The signal goes to the thread held in the flush, which makes the call
+    // again once the signal's handler has run: from then on the stop holds.
+    ASSERT_EQ(::syscall(SYS_tgkill, pid_t(program.processId()), held.Thread, SIGINT), 0);
+    std::vector<syscall_gate::Call> others;
+    syscall_gate::Call call;
+    bool again = false;
+    while (!again && gate.Next(call)) {
+        again = call.Thread == held.Thread && call.Number == held.Number;
+        if (!again)
+            others.push_back(call);
+    }
+    ASSERT_TRUE(again) << "the held flush was not made again after the signal";
+    gate.Continue(call);
+    for (const syscall_gate::Call& other : others)
+        gate.Continue(other);
+    while (gate.Next(call))
+        gate.Continue(call);
+    ASSERT_TRUE(program.waitForFinished(30000));
+
+    const QStringList lines = programLogLines();
+    EXPECT_EQ(program.exitCode(), ExitCode::RunReportedErrors) << show(lines);
+    for (const QString& name : names)
+        EXPECT_EQ(ReadAll(path("dst/") + name), "old") << name.toStdString();
+    EXPECT_EQ(hiddenNames(path("dst")), QStringList());
+    EXPECT_EQ(lines.filter("Beim Kopieren trat ein Fehler auf").size(), 0) << show(lines);
+    EXPECT_EQ(lines.filter("HINWEIS: Es sind").size(), 0) << show(lines);
+    EXPECT_EQ(lines.filter("wurde gestoppt!"),
+              QStringList{"Das Profil 'Batch' wurde gestoppt! 5 Datei(en) wurden nicht mehr kopiert, ihre Ziele "
+                          "blieben unverändert."})
+        << show(lines);
+    EXPECT_TRUE(lines.contains("Kopiervorgang gestoppt.")) << show(lines);
+    const RunHistoryRecord record = history("Batch").value(0);
+    EXPECT_EQ(record.ProfileErrorCount, 0);
+    EXPECT_EQ(record.FilesOverwritten[1], 0);
 }
 
 // A batch over several folders places their files side by side; what became

@@ -253,7 +253,8 @@ TEST_P(HomeAsTarget, ARestoreLeavesTheProgramsFoldersAlone)
     const HomeCase& c = GetParam();
     const QString home = path("dst");
     const QString homeData = home + QStringLiteral("/.local/share/Dorader4");
-    putTree(path("src"), {{".local/share/Dorader4/profile/Old.v4p", "older data"}});
+    putTree(path("src"),
+            {{".local/share/Dorader4/profile/Old.v4p", "older data"}, {"V4Backup/Old/copied.txt", "kept by the copy"}});
     putFile(path("src/docs/a.txt"), "new", 100);
     putTree(home, {{"docs/a.txt", "old"}, {"docs/extra.txt", "extra"}, {"V4Backup/Other/earlier.txt", "earlier"}});
     writeProfile(homeData, 0, QStringLiteral("[Options]\nDeleteDestData=1\n") + QString::fromUtf8(c.protection));
@@ -267,6 +268,20 @@ TEST_P(HomeAsTarget, ARestoreLeavesTheProgramsFoldersAlone)
             << "run " << run;
         EXPECT_FALSE(QFileInfo::exists(homeData + QStringLiteral("/profile/Old.v4p"))) << "run " << run;
         EXPECT_EQ(history(QStringLiteral("P"), homeData).size(), run);
+        // The line that names the folders kept says what of the copy stays
+        // behind because of them, and how to bring it back.
+        const QStringList leftBehind = lines.filter(QStringLiteral("Was die Quelle an ihrer Stelle hält"));
+        ASSERT_EQ(leftBehind.size(), run) << show(lines);
+        EXPECT_TRUE(
+            leftBehind.last().startsWith(QStringLiteral("Diese Ordner des Programms werden in diesem "
+                                                        "Ordnerpaar ausgelassen: ")))
+            << leftBehind.last().toStdString();
+        EXPECT_TRUE(leftBehind.last().contains(
+            QStringLiteral(". Was die Quelle an ihrer Stelle hält, wird deshalb nicht übertragen: '%1/V4Backup', "
+                           "'%1/.local/share/Dorader4'. Profile und Einstellungen daraus bringt 'Dorader Datenimport' "
+                           "aus einem Datenexport zurück")
+                .arg(path("src"))))
+            << leftBehind.last().toStdString();
     }
     Tree expected{{"docs/", ""}, {"docs/a.txt", "new"}};
     const QString target = home.mid(1);

@@ -232,6 +232,36 @@ TEST_F(ProfileListPaneTest, TheFillListsFoldersAndProfilesAsTheyAreOnDisk)
     ::unlink(NativeNameBytes(base + odd).constData());
 }
 
+// "Profil-Liste neu einlesen" reads the folder again and keeps the ticks of
+// the rows still there, with or without the option that keeps them across
+// a restart; a profile added meanwhile comes unticked.
+TEST_F(ProfileListPaneTest, AReloadKeepsTheTicks)
+{
+    profile("Büro/Tag.v4p");
+    profile("Büro/Unter/Nacht.v4p");
+    profile("Solo.v4p");
+    profile("Weg.v4p");
+    for (const bool keepTicks : {true, false}) {
+        SCOPED_TRACE(keepTicks);
+        QFile::remove(Paths().SettingsFile);
+        setting("ProfileList", "SaveProfilActivateState", keepTicks ? "1" : "0");
+        open();
+        row("Büro/Unter/")->CheckValue = 1;
+        row("Büro/Unter/Nacht.v4p")->CheckValue = 1;
+        row("Solo.v4p")->CheckValue = 1;
+        row("Weg.v4p")->CheckValue = 1;
+        ASSERT_TRUE(QFile::remove(base + "Weg.v4p"));
+        profile("Neu.v4p");
+        pane->cbrProfil_Execute(117, control(117));
+        EXPECT_EQ(ticked(), QStringList({"Büro/Unter/=1", "Büro/Unter/Nacht.v4p=1", "Solo.v4p=1"}));
+        EXPECT_EQ(pane->Model()->IndexOf(row("Solo.v4p")).data(Qt::CheckStateRole), QVariant(Qt::Checked));
+        EXPECT_EQ(pane->Model()->IndexOf(row("Neu.v4p")).data(Qt::CheckStateRole), QVariant(Qt::Unchecked));
+        close();
+        QFile::remove(base + "Neu.v4p");
+        profile("Weg.v4p");
+    }
+}
+
 TEST_F(ProfileListPaneTest, TicksExpansionAndPositionComeBackAfterAReopen)
 {
     profile("Büro/Tag.v4p");

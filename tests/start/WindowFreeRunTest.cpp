@@ -156,7 +156,8 @@ TEST_F(WindowFreeRun, WhatTheCommandLineNamesAndIsNotThereIsSaidAndFailsTheRun)
 
 // The run copies at the low priority the options ask for; Ctrl+C in the
 // middle of a copy cancels it as the cancel button does: the old target
-// stays, no temporary file is left, the logs are finished.
+// stays, no temporary file is left, the logs are finished, and the copy cut
+// off is counted in the stop's line, not as an error.
 TEST_F(WindowFreeRun, TheRunKeepsItsLowPriorityAndCtrlCCancelsIt)
 {
     WriteAll(data + "/Dorader.data", Utf16Le(QStringLiteral("[Options]\r\nPrio=1\r\n")));
@@ -186,8 +187,14 @@ TEST_F(WindowFreeRun, TheRunKeepsItsLowPriorityAndCtrlCCancelsIt)
     EXPECT_EQ(ReadAll(path("dst/big.bin")), "old");
     EXPECT_EQ(hiddenNames(path("dst")), QStringList());
     EXPECT_TRUE(lines.contains("Kopiervorgang gestoppt.")) << show(lines);
-    EXPECT_TRUE(fileText(data + "/profile/Big.txt").contains("Das Profil 'Big' wurde gestoppt!"));
-    EXPECT_EQ(history("Big").size(), 2);
+    EXPECT_TRUE(fileText(data + "/profile/Big.txt")
+                    .contains("Das Profil 'Big' wurde gestoppt! 1 Datei(en) wurden nicht mehr kopiert, ihre Ziele "
+                              "blieben unverändert."));
+    EXPECT_TRUE(lines.filter("FEHLER").isEmpty()) << show(lines);
+    EXPECT_TRUE(lines.filter("HINWEIS: Es sind").isEmpty()) << show(lines);
+    ASSERT_EQ(history("Big").size(), 2);
+    for (const RunHistoryRecord& record : history("Big"))
+        EXPECT_EQ(record.ProfileErrorCount, 0);
 }
 
 // A run without a window has nobody to read the log: each error line of the

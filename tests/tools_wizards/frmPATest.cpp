@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -324,6 +325,41 @@ TEST_F(frmPATest, TheFolderMenuAndThePickerFillTheirOwnBox)
     w.BrowseForFolder = [](const QString&) { return QString("/neu"); };
     w.cmdFolder_Click(0);
     EXPECT_EQ(w.cboFolder[0]->currentText(), "/neu");
+    w.cmdCancel_Click();
+}
+
+// The folder fields keep the last folders: the first click into one (the
+// step put the focus there already) selects the folder shown, so what is
+// typed replaces it; a later click places the cursor. The last step names
+// the profile group the new profile goes into.
+TEST_F(frmPATest, AClickInAFolderFieldSelectsItsFolderAndTheLastStepNamesTheGroup)
+{
+    frmPA w;
+    w.txtProfilname->setText("Neu");
+    w.cboFolder[0]->setEditText("/the/last/source");
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.Show_Page(3);
+    QLineEdit* edit = w.cboFolder[0]->lineEdit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    EXPECT_EQ(edit->selectedText(), "/the/last/source");
+    QTest::keyClicks(edit, src);
+    EXPECT_EQ(w.cboFolder[0]->currentText(), src);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    EXPECT_FALSE(edit->hasSelectedText());
+
+    const struct {
+        QString folder;
+        QString named;
+    } groups[] = {{Paths().ProfileFolder + "Büro/Tag/", "Büro/Tag"}, {Paths().ProfileFolder, "Profile"}};
+    for (const auto& g : groups) {
+        w.m_ProfilPfad = g.folder;
+        w.Show_Page(7);
+        EXPECT_TRUE(w.lblProfileGroup->isVisible());
+        EXPECT_EQ(w.lblProfileGroup->text(), "Das neue Profil kommt in die Profilgruppe '" + g.named + "'.");
+    }
     w.cmdCancel_Click();
 }
 

@@ -12,6 +12,7 @@
 #include "filesystem/WinLibraries.h"
 #include "profiles/CopyTemplates.h"
 #include "profiles/ProfileTree.h"
+#include "settings/GlobalWords.h"
 #include "settings/Translate.h"
 #include "settings/Ini.h"
 #include "ui/CommandBarSetup.h"
@@ -50,6 +51,8 @@ namespace {
 
 
 constexpr int kFolderMenu = 500;
+// A folder field's next click selects its whole text.
+constexpr const char* kSelectOnClick = "selectOnClick";
 
 } // namespace
 
@@ -216,6 +219,9 @@ void frmPA::build()
         l->addWidget(chkCheckFolderExist);
         l->addWidget(chkCopyOpenFiles);
         l->addStretch();
+        lblProfileGroup = NamedControl(new QLabel, "lblProfileGroup");
+        lblProfileGroup->setWordWrap(true);
+        l->addWidget(lblProfileGroup);
         chkBackupData->setChecked(true);
         optDatenLoeschen[1]->setChecked(true);
         connect(chkBackupData, &QCheckBox::clicked, this, [this] { chkBackupData_Click(); });
@@ -387,6 +393,7 @@ void frmPA::Show_Page(int step)
         QComboBox* box = cboFolder[size_t(step == 3 ? 0 : 1)];
         box->setEditText(box->currentText().trimmed());
         box->setFocus();
+        box->lineEdit()->setProperty(kSelectOnClick, true);
         setForward(!box->currentText().isEmpty());
         break;
     }
@@ -396,10 +403,26 @@ void frmPA::Show_Page(int step)
         setForward(true);
         break;
     case 7:
+        lblProfileGroup->setText(profileGroupText());
         cmdSave->setEnabled(true);
         setForward(false);
         break;
     }
+}
+
+// The group as the profile list shows it: the folder below the profile
+// folder, or the list's top when the profile goes there.
+QString frmPA::profileGroupText() const
+{
+    const QString base = Paths().ProfileFolder;
+    QString group = m_ProfilPfad;
+    if (group.startsWith(base))
+        group = group.mid(base.size());
+    while (group.endsWith(u'/'))
+        group.chop(1);
+    if (group.isEmpty())
+        group = GlobalWords().WordProfiles;
+    return TL(9440, QStringLiteral("Das neue Profil kommt in die Profilgruppe '%1'."), group);
 }
 
 void frmPA::message(const QString& text)
@@ -521,6 +544,28 @@ bool frmPA::eventFilter(QObject* watched, QEvent* event)
 {
     if (IsRefusedKey(watched, event, txtProfilname))
         return true;
+    // The first click into a folder field (the step gives it the focus
+    // before any click) selects the folder shown, so that typing replaces
+    // the last folder instead of adding to it; a selection dragged with the
+    // mouse, and a field typed into first, stay as they are.
+    for (QComboBox* box : cboFolder) {
+        if (!box || watched != box->lineEdit())
+            continue;
+        QLineEdit* edit = box->lineEdit();
+        switch (event->type()) {
+        case QEvent::FocusIn: edit->setProperty(kSelectOnClick, true); break;
+        case QEvent::FocusOut:
+        case QEvent::KeyPress: edit->setProperty(kSelectOnClick, false); break;
+        case QEvent::MouseButtonRelease:
+            if (edit->property(kSelectOnClick).toBool()) {
+                edit->setProperty(kSelectOnClick, false);
+                if (!edit->hasSelectedText())
+                    edit->selectAll();
+            }
+            break;
+        default: break;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 

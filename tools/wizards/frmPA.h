@@ -101,6 +101,8 @@ public:
     std::array<QRadioButton*, 2> optDatenLoeschen{};
     QCheckBox* chkCheckFolderExist = nullptr;
     QCheckBox* chkCopyOpenFiles = nullptr;
+    // The last step: the profile group the new profile goes into.
+    QLabel* lblProfileGroup = nullptr;
     CommandBars* cbrFolder = nullptr;
     // The folder menu's entries: id and folder.
     QList<QPair<int, QString>> FolderMenu;
@@ -121,6 +123,7 @@ private:
 
     int m_step = 1;
     std::array<QString, 15> m_descriptions;
+    QString profileGroupText() const;
     bool m_activated = false;
     bool m_stored = false;
     qint64 m_nodesAdded = 0;

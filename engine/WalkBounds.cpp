@@ -311,7 +311,6 @@ QString ProtectionBase()
 
 QVector<ProgramFolder> ProgramFoldersOfPair()
 {
-    const ProfileRecord& p = CurrentProfile();
     const RunContext& run = CurrentRun();
     const bool sourceIsWritten = sourceWritten();
     FolderId source;
@@ -436,7 +435,6 @@ QString ProgramFoldersLine(const QVector<ProgramFolder>& folders)
     // A folder of the program in the target keeps what the source holds at
     // the same place from being copied (a restore of a home folder leaves
     // the copy's older data folder and protection folders where they are).
-    const RunContext& run = CurrentRun();
     const QString target = WithoutTrailingSlash(QDir::cleanPath(run.CurrentTargetRoot));
     const QString source = WithoutTrailingSlash(QDir::cleanPath(run.CurrentSourceRoot));
     QStringList left;

@@ -1264,7 +1264,8 @@ TEST_F(SchedulerEngineTest, TheServiceToolIsServedAndStopsTheRunInTheMiddleOfAFi
     EXPECT_EQ(ReadAll(root + QStringLiteral("/target/big.bin")), QByteArray("the good old copy"));
     EXPECT_EQ(QDir(root + QStringLiteral("/target")).entryList(QDir::Files | QDir::Hidden | QDir::System),
               QStringList{QStringLiteral("big.bin")});
-    EXPECT_EQ(heard.filter(QRegularExpression(QStringLiteral("^\\|0[345]\\|"))), QStringList{QStringLiteral("|05|T|1")})
+    // A stop is no error: the copy it cut off left its target as it was.
+    EXPECT_EQ(heard.filter(QRegularExpression(QStringLiteral("^\\|0[345]\\|"))), QStringList{QStringLiteral("|04|T")})
         << heard.join(u'\n').toStdString();
     EXPECT_FALSE(engine->TaskRunning);
 }

@@ -35,6 +35,7 @@
 #include "engine/ShadowCopy.h"
 #include "engine/SyncWalk.h"
 #include "engine/WalkBounds.h"
+#include "platform/StoredFiles.h"
 #include "copyrun/TargetPaths.h"
 #include "engine/frmKV.h"
 #include "filesystem/NumberFormat.h"
@@ -690,6 +691,14 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
 
 void ProcessFolderPair(frmKV& form, int index, ProfileRunState& st)
 {
+    // A save of the program's own put off for a later round (the profile
+    // with its start time) is in place before a pair that holds it reads
+    // or writes there.
+    if (HasPutOffStoredFiles()) {
+        const FolderPair pair = CurrentRunStatistics().Pairs.Pairs.value(index);
+        if (HoldsProgramFolderOfRun(pair.SourceFolder) || HoldsProgramFolderOfRun(pair.TargetFolder))
+            CommitPutOffStoredFiles();
+    }
     // The roots stay held until what the pair wrote is flushed.
     PairRootsHeld held;
     processFolderPair(form, index, st, held);

@@ -81,18 +81,20 @@ protected:
         return seen;
     }
 
-    // Whether the held call flushes the profile folder itself, or an
-    // unnamed new file in it.
+    // Whether the held call flushes the profile folder itself, or the
+    // profile's new file (unnamed, in that folder).
     bool flushesProfileFolder(const syscall_gate::Call& call) const
     {
         return (call.Number == SYS_fsync || call.Number == SYS_fdatasync)
             && syscall_gate::Gate::FdPath(call, call.Args[0]) == QFileInfo(profileFolder()).canonicalFilePath();
     }
-    bool flushesNewProfileFile(const syscall_gate::Call& call) const
+    bool flushesNewProfile(const syscall_gate::Call& call) const
     {
         return (call.Number == SYS_fsync || call.Number == SYS_fdatasync)
             && syscall_gate::Gate::FdPath(call, call.Args[0])
-                   .startsWith(QFileInfo(profileFolder()).canonicalFilePath() + QStringLiteral("/#"));
+                   .startsWith(QFileInfo(profileFolder()).canonicalFilePath() + QStringLiteral("/#"))
+            && ReadAll(QStringLiteral("/proc/%1/fd/%2").arg(call.Thread).arg(int(call.Args[0])))
+                   .contains(Utf16Le(QStringLiteral("LastStart=")));
     }
 
     QMap<QString, QByteArray> old;
@@ -223,7 +225,7 @@ TEST_F(BookkeepingSaves, AFlushThatFailsLateIsAnErrorOfTheRun)
         bool failed = false;
         syscall_gate::Call call;
         while (gate.Next(call)) {
-            if (!failed && (c.startTime ? flushesNewProfileFile(call) : flushesProfileFolder(call))) {
+            if (!failed && (c.startTime ? flushesNewProfile(call) : flushesProfileFolder(call))) {
                 failed = true;
                 gate.Fail(call, EIO);
                 continue;

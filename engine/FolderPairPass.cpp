@@ -692,11 +692,17 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
 void ProcessFolderPair(frmKV& form, int index, ProfileRunState& st)
 {
     // A save of the program's own put off for a later round (the profile
-    // with its start time) is in place before a pair that holds it reads
-    // or writes there.
+    // with its start time) is in place before a pair that holds it, or lies
+    // in its folder, reads or writes there.
     if (HasPutOffStoredFiles()) {
         const FolderPair pair = CurrentRunStatistics().Pairs.Pairs.value(index);
-        if (HoldsProgramFolderOfRun(pair.SourceFolder) || HoldsProgramFolderOfRun(pair.TargetFolder))
+        const QString profileFolder = st.ProfilePath.left(st.ProfilePath.lastIndexOf(u'/') + 1);
+        const auto touches = [&profileFolder](const QString& root) {
+            const QString folder = root.endsWith(u'/') ? root : root + u'/';
+            return HoldsProgramFolderOfRun(root) || folder.startsWith(profileFolder)
+                || profileFolder.startsWith(folder);
+        };
+        if (touches(pair.SourceFolder) || touches(pair.TargetFolder))
             CommitPutOffStoredFiles();
     }
     // The roots stay held until what the pair wrote is flushed.

@@ -116,7 +116,8 @@ TEST(StoredFiles, APutOffSaveGivesWayToAChangeMadeMeanwhile)
         }
         EXPECT_TRUE(CommitPutOffStoredFiles());
         EXPECT_EQ(onDisk(profile), removed ? QByteArray("<none>") : QByteArray("edited"));
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), removed ? QStringList() : QStringList{"p.ini"});
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  removed ? QStringList() : QStringList{"p.ini"});
         EXPECT_EQ(failures, 0);
     }
 }

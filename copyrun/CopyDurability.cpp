@@ -1,5 +1,6 @@
 #include "copyrun/CopyDurability.h"
 #include "core/LongPath.h"
+#include "platform/DeepPath.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,7 +16,8 @@
 
 namespace {
 
-// A folder that received unflushed files, open, with their names.
+// A folder that received unflushed files, open, with their names (none for
+// a folder noted as changed only).
 struct PendingFolder {
     int Fd = -1;
     QString Path;
@@ -267,21 +269,56 @@ bool FlushBeforeRename(bool replacesExistingFile) { return replacesExistingFile 
 SourceDeletedAfterCopy::SourceDeletedAfterCopy() { ++sourceDeletions(); }
 SourceDeletedAfterCopy::~SourceDeletedAfterCopy() { --sourceDeletions(); }
 
+namespace {
+
+// The noted file system of the device, noted now where it is new (under the
+// lock); null when no handle is to be had and everything was synced instead.
+PendingFileSystem* fileSystemOf(int folderFd, dev_t device, const QString& folderPath)
+{
+    std::vector<PendingFileSystem>& list = pending();
+    auto fs = std::find_if(list.begin(), list.end(), [device](const PendingFileSystem& p) { return p.Device == device; });
+    if (fs != list.end())
+        return &*fs;
+    const int fd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        ::sync(); // out of handles: sync everything now rather than lose track
+        return nullptr;
+    }
+    list.push_back({device, fd, folderPath, false, 0, {}});
+    return &list.back();
+}
+
+// Notes the changed folder, under the lock.
+void noteChanged(int folderFd, dev_t device, const QString& folderPath)
+{
+    PendingFileSystem* fs = fileSystemOf(folderFd, device, folderPath);
+    if (!fs || fs->Whole || folderOf(*fs, folderPath))
+        return;
+    const int fd = fs->Files < kFlushEachLimit ? ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (fd < 0) {
+        fs->Whole = true;
+        forgetFolders(*fs);
+        return;
+    }
+    fs->Folders.push_back({fd, folderPath, {}});
+    ++fs->Files;
+}
+
+bool knownFolder(const QString& folderPath)
+{
+    for (PendingFileSystem& fs : pending())
+        if (fs.Whole ? fs.Folder == folderPath : folderOf(fs, folderPath) != nullptr)
+            return true;
+    return false;
+}
+
+} // namespace
+
 void NoteUnflushedFile(int folderFd, dev_t device, const QString& folderPath, const QByteArray& name)
 {
     const std::lock_guard<std::mutex> hold(pendingLock());
-    std::vector<PendingFileSystem>& list = pending();
-    auto fs = std::find_if(list.begin(), list.end(), [device](const PendingFileSystem& p) { return p.Device == device; });
-    if (fs == list.end()) {
-        const int fd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
-        if (fd < 0) {
-            ::sync(); // out of handles: sync everything now rather than lose track
-            return;
-        }
-        list.push_back({device, fd, folderPath, false, 0, {}});
-        fs = list.end() - 1;
-    }
-    if (fs->Whole)
+    PendingFileSystem* fs = fileSystemOf(folderFd, device, folderPath);
+    if (!fs || fs->Whole)
         return;
     PendingFolder* folder = name.isEmpty() || fs->Files >= kFlushEachLimit ? nullptr : folderOf(*fs, folderPath);
     if (!folder && !name.isEmpty() && fs->Files < kFlushEachLimit) {
@@ -298,6 +335,46 @@ void NoteUnflushedFile(int folderFd, dev_t device, const QString& folderPath, co
     }
     folder->Names.push_back(name);
     ++fs->Files;
+}
+
+void NoteChangedFolder(int folderFd, dev_t device, const QString& folderPath)
+{
+    const std::lock_guard<std::mutex> hold(pendingLock());
+    noteChanged(folderFd, device, folderPath);
+}
+
+void NoteChangedFolderOf(const QString& path)
+{
+    QString entry = path;
+    while (entry.size() > 1 && entry.endsWith(u'/'))
+        entry.chop(1);
+    const qsizetype slash = entry.lastIndexOf(u'/');
+    if (slash < 0)
+        return;
+    const QString folder = slash == 0 ? QStringLiteral("/") : entry.left(slash);
+    {
+        const std::lock_guard<std::mutex> hold(pendingLock());
+        if (knownFolder(folder))
+            return;
+    }
+    const PathAt at(MakeLongPath(folder));
+    const int fd = at.IsValid()
+        ? ::openat(at.Dir(), at.Name(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (at.NameIsEnteredLink() ? 0 : O_NOFOLLOW))
+        : -1;
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        const int err = fd < 0 ? (at.IsValid() ? errno : at.Error()) : errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (err != ENOENT && err != ENOTDIR)
+            ::sync(); // the folder cannot be reached for its flush: everything is written now instead
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> hold(pendingLock());
+        noteChanged(fd, st.st_dev, folder);
+    }
+    ::close(fd);
 }
 
 bool HasUnflushedFiles()

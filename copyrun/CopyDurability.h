@@ -18,7 +18,13 @@
 //   are made durable when the folder pair ends, before the reference list
 //   and the run history record the pair. A power loss before that can only
 //   lose files that did not exist before, and the next run copies them
-//   again.
+//   again;
+// - a folder that received or lost a name in any other way (a replacement,
+//   a move, a deletion) is flushed at the same point, whatever file system
+//   it is on: the list is usually on another disk, and no order of renames
+//   holds across two, so a list on the disk could otherwise record a state
+//   the pair lost (an old file back in place of its replacement, a deleted
+//   file back, which the next two-way run would take for the changed side).
 // Files are made durable at the cost their count needs: up to
 // kFlushEachLimit files of one file system are flushed each, in parallel
 // (new ones with the folders that received their names, and the folders
@@ -78,11 +84,24 @@ public:
 // a name the whole file system is synced.
 void NoteUnflushedFile(int folderFd, dev_t device, const QString& folderPath, const QByteArray& name = {});
 
+// Notes that the folder open as folderFd (the folder folderPath, on the
+// device) received or lost a name in a way that flushed no folder: a file
+// flushed on its own before its rename (a replacement, a move's copy), a
+// move, a deletion. The folder is flushed with the noted files, and the
+// folders above it, so that the reference list never records a name that
+// a power loss can take back, whatever file system the folder is on.
+void NoteChangedFolder(int folderFd, dev_t device, const QString& folderPath);
+
+// The same for the folder that holds the entry under the path (a trailing
+// "/" is no part of the entry's name). A folder that is gone needs no
+// flush; one that cannot be opened makes the system write everything now.
+void NoteChangedFolderOf(const QString& path);
+
 // Whether files noted since the last sync are waiting for it.
 bool HasUnflushedFiles();
 
-// Makes every file noted since the last call durable (flushed each with
-// their folders, or their file system synced) and forgets them. False when
+// Makes every file and folder noted since the last call durable (flushed
+// each with their folders, or their file system synced) and forgets them. False when
 // a flush or sync failed (the data may not be on the disk); the last system
 // error is then set and failedFolder names the folder it failed in.
 bool SyncUnflushedFiles(QString& failedFolder);

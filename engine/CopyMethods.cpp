@@ -2,6 +2,7 @@
 #include "core/ErrorHandler.h"
 #include "core/RunHost.h"
 #include "core/RunState.h"
+#include "copyrun/CopyDurability.h"
 #include "engine/BlockCopy.h"
 #include "copyrun/CopyProgress.h"
 #include "copyrun/FileCopyProgress.h"
@@ -381,6 +382,7 @@ int deleteSourceInstead(const QString& source, QString& errorText)
                        deleteError);
         return 1;
     }
+    NoteChangedFolderOf(source);
     errorText.clear();
     return 0;
 }

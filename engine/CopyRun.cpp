@@ -584,7 +584,12 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
 
     // Only a profile that starts its work records the start: one that could
     // not start (no folder pair, filters that do not compile) is left as it is.
+    // Its save needs to be on the disk only before it takes its name: it
+    // waits for the logs' save at the profile's end and is flushed with
+    // them (a kill before that leaves the old profile; a folder pair that
+    // holds the data folder puts it in place first).
     if (c.ContinueProfile) {
+        const PutOffStoredFileCommits withTheLogs;
         SettingsDictionary record;
         ProfileLoadDIC(st.ProfilePath, record);
         ProfileSaveItemDIC(QStringLiteral("General"), QStringLiteral("LastStart"), dateNumberTimes1e10(NowDateValue()),
@@ -749,6 +754,8 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
                     profileFrame(*this, st, WithoutChaining);
                 else
                     st.ErrorTally = 1;
+                // A save put off for the logs that found none is made now.
+                CommitPutOffStoredFiles();
                 savedFolders.Flush();
 
                 // E: the profile's end. A failure that reached the central

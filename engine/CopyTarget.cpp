@@ -105,6 +105,7 @@ struct WaitingReplacement {
     int Folder = -1;
     dev_t Device = 0;
     ino_t FolderInode = 0;
+    QString FolderPath;
     QByteArray TemporaryName;
     QByteArray TargetName;
     qint64 Bytes = 0;
@@ -623,6 +624,8 @@ bool StagedTarget::Commit(const struct stat& source, const char** failedStep)
     }
     if (!flush && !(m_replaces && FlushBeforeRename(true)))
         NoteUnflushedFile(m_folder, m_device, m_folderPath, m_targetName);
+    else
+        NoteChangedFolder(m_folder, m_device, m_folderPath);
     m_done = true;
     return true;
 }
@@ -657,6 +660,8 @@ bool StagedTarget::CommitWritten(const QByteArray& relativeName)
         return false;
     if (!flush)
         NoteUnflushedFile(m_folder, m_device, m_folderPath, m_targetName);
+    else
+        NoteChangedFolder(m_folder, m_device, m_folderPath);
     return true;
 }
 
@@ -723,6 +728,7 @@ bool StagedTarget::joinBatch(BatchedReplacement& batch, qint64 bytes)
     w.Folder = folder;
     w.Device = m_device;
     w.FolderInode = m_folderInode;
+    w.FolderPath = m_folderPath;
     w.TemporaryName = m_tempName;
     w.TargetName = m_targetName;
     w.Bytes = bytes;
@@ -857,6 +863,8 @@ PlacedOutcome placeWaiting(WaitingReplacement& w, int flushError, std::atomic<bo
         step = "MoveFileEx";
     }
     PlacedOutcome out;
+    if (err == 0 && !renameFailed)
+        NoteChangedFolder(w.Folder, w.Device, w.FolderPath);
     if (err != 0 || renameFailed) {
         const long renameError = GetLastSystemError();
         ::unlinkat(w.Folder, w.TemporaryName.constData(), 0);

@@ -1,6 +1,7 @@
 #include "engine/DeleteItems.h"
 #include "backup/BackupFolder.h"
 #include "core/ErrorHandler.h"
+#include "copyrun/CopyDurability.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/RunContext.h"
 #include "copyrun/RunProgress.h"
@@ -252,6 +253,8 @@ QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reas
             const int code = xDeleteFileSHwide(path, true);
             if (code != 0)
                 result = trashFailedText(path, code);
+            else
+                NoteChangedFolderOf(path);
         } else if (covered && p.DataProtectionMode == kModeBackupFolder) {
             if (!stillAsSeen(path, seen))
                 return result;
@@ -263,6 +266,8 @@ QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reas
                 replaced->Arm(keptAtReplacement(path, side));
             else if (backupDaten(path, reason, side) == 0)
                 result = backupFailedText(path);
+            else
+                NoteChangedFolderOf(path);
         } else if (deleteFile) {
             Vorgang_ShowAktionInfo(words.WordFileDelete, xGetFileName(path), path, QStringLiteral("-"));
             if (!stillAsSeen(path, seen))
@@ -275,6 +280,8 @@ QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reas
                 // The deletion's text already ends with the path in parentheses.
                 const QString withPath = QStringLiteral(" (") + path + u')';
                 result = QStringLiteral("DeleteFile: ") + error + (error.endsWith(withPath) ? QString() : withPath);
+            } else {
+                NoteChangedFolderOf(path);
             }
         }
     } catch (const std::exception& e) {
@@ -308,24 +315,32 @@ QString OrdnerLöschen(QString& path, int& side, bool generation, bool emptyOnly
             Vorgang_ShowAktionInfo(words.WordFolderBackup, xGetLastPathname(withSlash(path)), path,
                                    words.WordRecycleBin);
             const int code = xDeleteFolderSHwide(path, true);
-            if (code != 0)
+            if (code == 0)
+                NoteChangedFolderOf(path);
+            else
                 result = TL(1441, QStringLiteral("Beim Verschieben des Ordners '%1' in den Papierkorb ist "
                                                  "ein Fehler aufgetreten: %2"),
                             path, trashErrorText(code));
         } else if (covered && p.DataProtectionMode == kModeBackupFolder) {
-            if (backupDaten(path, BackupReasonFolder, side) == 0)
+            if (backupDaten(path, BackupReasonFolder, side) != 0)
+                NoteChangedFolderOf(path);
+            else
                 result = TL(1442, QStringLiteral("Beim Verschieben des Ordners '%1' in den Sicherungsordner '%2' ist "
                                                  "ein Fehler aufgetreten."),
                             path, runBackupFolder());
         } else if (emptyOnly) {
             if (RemoveDirectoryForce_W(path) == 0)
                 result = QStringLiteral("1");
+            else
+                NoteChangedFolderOf(path);
         } else {
             Vorgang_ShowAktionInfo(words.WordFolderDelete, xGetLastPathname(withSlash(path)), path,
                                    QStringLiteral("-"));
             QString error;
             if (xDeleteFolder_W(path, error, true, true) == 0)
                 result = TL(2263, QStringLiteral("Fehler beim Löschen von Ordner '%1': %2"), path, error);
+            else
+                NoteChangedFolderOf(path);
         }
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("OrdnerLöschen"), QStringLiteral("frmKV"), 0,

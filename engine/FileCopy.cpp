@@ -262,8 +262,11 @@ long moveOnce(const QString& source, const QString& target, QString& errorText)
         keep->Done();
     else if (keep)
         keep->Undo();
-    if (errorText.isEmpty())
+    if (errorText.isEmpty()) {
+        NoteChangedFolderOf(source);
+        NoteChangedFolderOf(target);
         return 0;
+    }
     return code != 0 ? code : 1117;
 }
 

@@ -35,6 +35,7 @@
 #include "engine/ShadowCopy.h"
 #include "engine/SyncWalk.h"
 #include "engine/WalkBounds.h"
+#include "platform/StoredFiles.h"
 #include "copyrun/TargetPaths.h"
 #include "engine/frmKV.h"
 #include "filesystem/NumberFormat.h"
@@ -696,6 +697,20 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
 
 void ProcessFolderPair(frmKV& form, int index, ProfileRunState& st)
 {
+    // A save of the program's own put off for a later round (the profile
+    // with its start time) is in place before a pair that holds it, or lies
+    // in its folder, reads or writes there.
+    if (HasPutOffStoredFiles()) {
+        const FolderPair pair = CurrentRunStatistics().Pairs.Pairs.value(index);
+        const QString profileFolder = st.ProfilePath.left(st.ProfilePath.lastIndexOf(u'/') + 1);
+        const auto touches = [&profileFolder](const QString& root) {
+            const QString folder = root.endsWith(u'/') ? root : root + u'/';
+            return HoldsProgramFolderOfRun(root) || folder.startsWith(profileFolder)
+                || profileFolder.startsWith(folder);
+        };
+        if (touches(pair.SourceFolder) || touches(pair.TargetFolder))
+            CommitPutOffStoredFiles();
+    }
     // The roots stay held until what the pair wrote is flushed.
     PairRootsHeld held;
     processFolderPair(form, index, st, held);

@@ -5,7 +5,9 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -154,6 +156,96 @@ int flushFolder(int dir, const QByteArray& folder)
     return error;
 }
 
+// The saves put off (PutOffStoredFileCommits), in the order of their saves.
+struct PutOffSave {
+    std::unique_ptr<StoredFileWriter> Writer;
+    QByteArray Asked; // the path its save was given
+    QByteArray Destination; // the file it replaces
+    std::function<void(const StoredFileStatus&)> Failed;
+    bool Replaces = false; // a file stood there at the save, as Old says
+    struct stat Old {};
+};
+
+// Whether the file a put-off save replaces is still the one it found (or
+// still none): one removed, replaced or changed in its place meanwhile
+// (another program's edit, a profile deleted) is newer than the save, which
+// then goes, as the earlier save it stands for would have been overwritten.
+bool stillAsSaved(const PutOffSave& save, int dir, const QByteArray& name)
+{
+    struct stat now {};
+    if (::fstatat(dir, name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+        return !save.Replaces && errno == ENOENT;
+    return save.Replaces && now.st_dev == save.Old.st_dev && now.st_ino == save.Old.st_ino
+        && now.st_ctim.tv_sec == save.Old.st_ctim.tv_sec && now.st_ctim.tv_nsec == save.Old.st_ctim.tv_nsec;
+}
+
+struct PutOffSaves {
+    std::mutex Lock;
+    std::atomic<int> Count{0};
+    std::vector<PutOffSave> Saves;
+};
+
+PutOffSaves& putOff()
+{
+    static PutOffSaves saves;
+    return saves;
+}
+
+thread_local int t_putOffDepth = 0;
+
+std::vector<PutOffSave> takePutOff()
+{
+    PutOffSaves& p = putOff();
+    std::vector<PutOffSave> taken;
+    const std::lock_guard<std::mutex> hold(p.Lock);
+    taken.swap(p.Saves);
+    p.Count = 0;
+    return taken;
+}
+
+// Before the file at the path is read, appended to or saved: a put-off save
+// of it is committed first.
+void commitPutOffOf(const QByteArray& native, const QByteArray& destination = {})
+{
+    PutOffSaves& p = putOff();
+    if (p.Count.load() == 0)
+        return;
+    bool found = false;
+    {
+        const std::lock_guard<std::mutex> hold(p.Lock);
+        for (const PutOffSave& save : p.Saves)
+            found = found || save.Asked == native || save.Destination == native
+                || (!destination.isEmpty() && save.Destination == destination);
+    }
+    if (found)
+        CommitPutOffStoredFiles();
+}
+
+// A read of a file whose save is put off reads the new file: opened anew,
+// with an offset of its own. -1 where no save of it is put off, or it cannot
+// be opened so (then it is committed, and the caller reads it in place).
+int openPutOff(const QByteArray& native)
+{
+    PutOffSaves& p = putOff();
+    if (p.Count.load() == 0)
+        return -1;
+    bool found = false;
+    {
+        const std::lock_guard<std::mutex> hold(p.Lock);
+        for (const PutOffSave& save : p.Saves) {
+            if (save.Asked != native && save.Destination != native)
+                continue;
+            found = true;
+            const int fd = save.Writer->OpenWritten();
+            if (fd >= 0)
+                return fd;
+        }
+    }
+    if (found)
+        CommitPutOffStoredFiles();
+    return -1;
+}
+
 } // namespace
 
 StoredFileStatus CheckStoredFile(const QString& path, QByteArray* destination)
@@ -168,6 +260,10 @@ StoredFileStatus CheckStoredFile(const QString& path, QByteArray* destination)
 int OpenStoredFileForReading(const QString& path, StoredFileStatus& status)
 {
     const QByteArray native = nativePath(path);
+    if (const int fd = openPutOff(native); fd >= 0) {
+        status = {};
+        return fd;
+    }
     status = classify(native, nullptr);
     if (!status.Ok())
         return -1;
@@ -182,6 +278,7 @@ int OpenStoredFileForReading(const QString& path, StoredFileStatus& status)
 int OpenStoredFileForAppending(const QString& path, mode_t mode, StoredFileStatus& status)
 {
     const QByteArray native = nativePath(path);
+    commitPutOffOf(native);
     for (int attempt = 0; attempt < 3; ++attempt) {
         struct stat st {};
         const bool link = ::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode);
@@ -222,6 +319,8 @@ bool StoredFileWriter::Begin(const QString& path, mode_t newMode)
     m_status = CheckStoredFile(path, &destination);
     if (!m_status.Ok() && !m_status.Missing())
         return false;
+    m_asked = nativePath(path);
+    commitPutOffOf(m_asked, destination);
     const bool replacing = m_status.Ok();
     m_status = {};
     const qsizetype slash = destination.lastIndexOf('/');
@@ -269,7 +368,25 @@ bool StoredFileWriter::Write(const char* data, qsizetype size)
     return true;
 }
 
+int StoredFileWriter::OpenWritten() const
+{
+    if (m_fd < 0)
+        return -1;
+    if (!m_unnamed)
+        return ::openat(m_dir, m_tempName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+    return ::open(self.constData(), O_RDONLY | O_CLOEXEC);
+}
+
 bool StoredFileWriter::Commit() { return flushNewFile() && putInPlace(); }
+
+bool StoredFileWriter::Commit(std::function<void(const StoredFileStatus&)> failedLater)
+{
+    if (t_putOffDepth == 0 || m_fd < 0 || !failedLater)
+        return Commit();
+    PutOffStoredFileCommits::Take(*this, std::move(failedLater));
+    return true;
+}
 
 bool StoredFileWriter::flushNewFile()
 {
@@ -375,8 +492,17 @@ bool ReplaceStoredFile(const QString& path, const QByteArray& bytes, StoredFileS
 
 bool CommitStoredFiles(std::initializer_list<StoredFileWriter*> writers)
 {
+    std::vector<PutOffSave> putOffSaves = takePutOff();
     std::vector<StoredFileWriter*> active;
     std::vector<int> fds;
+    for (const PutOffSave& save : putOffSaves) {
+        if (!stillAsSaved(save, save.Writer->m_dir, save.Writer->m_name)) {
+            save.Writer->Cancel();
+            continue;
+        }
+        active.push_back(save.Writer.get());
+        fds.push_back(save.Writer->m_fd);
+    }
     for (StoredFileWriter* w : writers) {
         if (w && w->Active()) {
             active.push_back(w);
@@ -402,7 +528,46 @@ bool CommitStoredFiles(std::initializer_list<StoredFileWriter*> writers)
                 ok = active[i]->putInPlace() && ok;
         }
     }
+    for (const PutOffSave& save : putOffSaves)
+        if (!save.Writer->m_status.Ok())
+            save.Failed(save.Writer->m_status);
     return ok;
+}
+
+PutOffStoredFileCommits::PutOffStoredFileCommits() { ++t_putOffDepth; }
+
+PutOffStoredFileCommits::~PutOffStoredFileCommits() { --t_putOffDepth; }
+
+void PutOffStoredFileCommits::Take(StoredFileWriter& writer, std::function<void(const StoredFileStatus&)> failedLater)
+{
+    auto taken = std::make_unique<StoredFileWriter>();
+    taken->m_status = writer.m_status;
+    taken->m_dir = std::exchange(writer.m_dir, -1);
+    taken->m_fd = std::exchange(writer.m_fd, -1);
+    taken->m_written = writer.m_written;
+    taken->m_asked = writer.m_asked;
+    taken->m_folder = writer.m_folder;
+    taken->m_name = writer.m_name;
+    taken->m_tempName = std::exchange(writer.m_tempName, QByteArray());
+    taken->m_unnamed = std::exchange(writer.m_unnamed, false);
+    PutOffSave save{nullptr, writer.m_asked, writer.m_folder + '/' + writer.m_name, std::move(failedLater)};
+    if (writer.m_folder == "/")
+        save.Destination = '/' + writer.m_name;
+    save.Replaces = ::fstatat(taken->m_dir, taken->m_name.constData(), &save.Old, AT_SYMLINK_NOFOLLOW) == 0;
+    save.Writer = std::move(taken);
+    PutOffSaves& p = putOff();
+    const std::lock_guard<std::mutex> hold(p.Lock);
+    p.Saves.push_back(std::move(save));
+    p.Count = int(p.Saves.size());
+}
+
+bool HasPutOffStoredFiles() { return putOff().Count.load() > 0; }
+
+bool CommitPutOffStoredFiles()
+{
+    if (putOff().Count.load() == 0)
+        return true;
+    return CommitStoredFiles({});
 }
 
 GatheredFolderFlushes::GatheredFolderFlushes(std::function<void(const StoredFileFailure&)> failed)

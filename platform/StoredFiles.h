@@ -71,13 +71,21 @@ public:
     bool Write(const char* data, qsizetype size);
     bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
     bool Commit();
+    // As Commit; while a PutOffStoredFileCommits lives on the thread, the
+    // commit is put off instead (true at once), and a failure of it then
+    // is told to failedLater.
+    bool Commit(std::function<void(const StoredFileStatus&)> failedLater);
     void Cancel();
 
     bool Active() const { return m_fd >= 0; }
+    // The new file written so far, opened anew for reading (with an offset
+    // of its own); -1 where it cannot be.
+    int OpenWritten() const;
     const StoredFileStatus& Status() const { return m_status; }
 
 private:
     friend bool CommitStoredFiles(std::initializer_list<StoredFileWriter*> writers);
+    friend class PutOffStoredFileCommits;
     // The two halves of Commit: the new file on the disk, then in place
     // under its name (only ever after the first).
     bool flushNewFile();
@@ -91,6 +99,7 @@ private:
     int m_dir = -1;
     int m_fd = -1;
     off_t m_written = 0; // bytes written since Begin
+    QByteArray m_asked; // the path Begin was given
     QByteArray m_folder;   // the path of m_dir
     QByteArray m_name;     // of the file replaced, in m_dir
     QByteArray m_tempName; // the new file's name while it has one
@@ -102,8 +111,33 @@ private:
 // renamed into place, in the order given, and each folder that received a
 // name flushed once. A writer that is not active is left out. False when any
 // failed; its Status says why, its old file stays, and the others are
-// committed all the same.
+// committed all the same. The commits put off so far go first, with them.
 bool CommitStoredFiles(std::initializer_list<StoredFileWriter*> writers);
+
+// While one lives on the thread, a save committed with a failedLater (see
+// StoredFileWriter::Commit) waits, written whole but neither flushed nor
+// named, for the next commit of several files (CommitStoredFiles) or for
+// CommitPutOffStoredFiles, and is flushed at the same time as those files:
+// a save whose order asks only that it be on the disk before it takes its
+// name waits on the disk once with them instead of once on its own. A
+// read, an append or a save of the same file commits it first. One never
+// committed (a killed process) leaves the old file.
+class PutOffStoredFileCommits {
+public:
+    PutOffStoredFileCommits();
+    ~PutOffStoredFileCommits();
+    PutOffStoredFileCommits(const PutOffStoredFileCommits&) = delete;
+    PutOffStoredFileCommits& operator=(const PutOffStoredFileCommits&) = delete;
+
+    // Takes the writer's file over, to be committed later.
+    static void Take(StoredFileWriter& writer, std::function<void(const StoredFileStatus&)> failedLater);
+};
+
+// Commits the saves put off so far (see PutOffStoredFileCommits); false
+// when one failed.
+bool CommitPutOffStoredFiles();
+// Whether a save is put off.
+bool HasPutOffStoredFiles();
 
 // While one lives, a commit puts its file in place at once but leaves the
 // flush of the folder that received the name to it: the folders of all the

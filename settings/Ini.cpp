@@ -679,7 +679,12 @@ bool ProfileSaveDIC(SettingsDictionary& dic, const QString& path, QString& error
         if (!begun)
             return fail(errorText, accessError(path, StoredFileFaultText(writer.Status()),
                                                QStringLiteral("CreateFileWide")));
-        if (!writer.Write(bytes) || !writer.Commit())
+        // A commit put off (PutOffStoredFileCommits) that fails later logs
+        // as one that fails now.
+        const auto failedLater = [path](const StoredFileStatus& status) {
+            LogFehler(StoredFileWriteErrorText(path, status));
+        };
+        if (!writer.Write(bytes) || !writer.Commit(failedLater))
             return fail(errorText, StoredFileWriteErrorText(path, writer.Status()));
         return true;
     } catch (const std::exception& e) {

@@ -122,4 +122,24 @@ TEST(CopyDurability, NotedFilesAreMadeDurableWhetherTheyStayedOrWentOn)
     }
 }
 
+// The folder of an entry that was deleted or renamed waits for the sync,
+// with a trailing "/" of a folder's path or without; one that is gone itself
+// by then has nothing left to flush.
+TEST(CopyDurability, TheFolderOfAChangedEntryWaitsForTheSyncUnlessItIsGone)
+{
+    QString ignored;
+    SyncUnflushedFiles(ignored);
+    for (const char* entry : {"sub/gone.txt", "sub/folder/", "missing/gone.txt"}) {
+        SCOPED_TRACE(entry);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir().mkpath(dir.path() + "/sub"));
+        const bool there = QByteArray(entry).startsWith("sub/");
+        NoteChangedFolderOf(dir.path() + u'/' + QString::fromUtf8(entry));
+        EXPECT_EQ(HasUnflushedFiles(), there);
+        QString failed;
+        EXPECT_TRUE(SyncUnflushedFiles(failed)) << failed.toStdString();
+        EXPECT_FALSE(HasUnflushedFiles());
+    }
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 // renames: each is on the disk before it takes its name, the reference list
 // only after the copies it records, and a run killed at any of these calls
 // leaves each file old or new, and a next two-way run that deletes nothing.
+// The folders of the pair that a run changed are on the disk before the
+// list and the run history take the run, whatever disk the pair is on.
 #include "EngineRunSupport.h"
 
 #include <QMap>
@@ -11,6 +13,8 @@
 
 #include <csignal>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,18 +81,20 @@ protected:
         return seen;
     }
 
-    // Whether the held call flushes the profile folder itself, or an
-    // unnamed new file in it.
+    // Whether the held call flushes the profile folder itself, or the
+    // profile's new file (unnamed, in that folder).
     bool flushesProfileFolder(const syscall_gate::Call& call) const
     {
         return (call.Number == SYS_fsync || call.Number == SYS_fdatasync)
             && syscall_gate::Gate::FdPath(call, call.Args[0]) == QFileInfo(profileFolder()).canonicalFilePath();
     }
-    bool flushesNewProfileFile(const syscall_gate::Call& call) const
+    bool flushesNewProfile(const syscall_gate::Call& call) const
     {
         return (call.Number == SYS_fsync || call.Number == SYS_fdatasync)
             && syscall_gate::Gate::FdPath(call, call.Args[0])
-                   .startsWith(QFileInfo(profileFolder()).canonicalFilePath() + QStringLiteral("/#"));
+                   .startsWith(QFileInfo(profileFolder()).canonicalFilePath() + QStringLiteral("/#"))
+            && ReadAll(QStringLiteral("/proc/%1/fd/%2").arg(call.Thread).arg(int(call.Args[0])))
+                   .contains(Utf16Le(QStringLiteral("LastStart=")));
     }
 
     QMap<QString, QByteArray> old;
@@ -219,7 +225,7 @@ TEST_F(BookkeepingSaves, AFlushThatFailsLateIsAnErrorOfTheRun)
         bool failed = false;
         syscall_gate::Call call;
         while (gate.Next(call)) {
-            if (!failed && (c.startTime ? flushesNewProfileFile(call) : flushesProfileFolder(call))) {
+            if (!failed && (c.startTime ? flushesNewProfile(call) : flushesProfileFolder(call))) {
                 failed = true;
                 gate.Fail(call, EIO);
                 continue;
@@ -241,6 +247,144 @@ TEST_F(BookkeepingSaves, AFlushThatFailsLateIsAnErrorOfTheRun)
         }
         EXPECT_EQ(ReadAll(path("dst/b.txt")), "b");
     }
+}
+
+} // namespace
+
+namespace {
+
+// A folder as the flushes see it.
+struct FolderId {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    bool operator<(const FolderId& o) const { return Device != o.Device ? Device < o.Device : Inode < o.Inode; }
+};
+
+FolderId idOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? FolderId{st.st_dev, st.st_ino} : FolderId{};
+}
+
+// With the folder pair on a file system of its own (a tmpfs) and the data
+// folder on another, where the order of renames within one file system
+// keeps nothing in order: every folder of the pair that received or lost a
+// name is flushed (or its file system synced) before the reference list
+// takes its name and before the run history records the run.
+TEST_F(BookkeepingSaves, TheFoldersThatReceivedOrLostANameAreFlushedBeforeTheListAndTheHistory)
+{
+    const char* const twoWay = "[FileConflict]\nActivated=1\n";
+    const char* const deleting = "[FileConflict]\nActivated=1\n[StructureConflict]\nActivated=1\nDeleteFiles=1\n";
+    const char* const moving = "[Options]\nDeleteSourceData=1\n";
+    const struct Case {
+        const char* name;
+        int copyMode;
+        const char* options;
+        Tree before; // the source of a first run (none where empty)
+        Tree source; // then laid over the source, with newer times
+        QStringList removed; // then taken from the source
+        QStringList target; // files put into the target, older, before the run
+        QStringList changed; // the folders (below the test's) to be flushed
+        bool withList;
+        bool sourceOutside = false; // the source on the data folder's file system
+    } cases[] = {
+        {"Replace", 0, "[Options]\nCompareFileContent=1\n", {}, {{"a.txt", "new"}}, {}, {"a.txt"}, {"pair/dst"}, false},
+        {"BatchedReplace",
+         0,
+         "[Options]\nCopyFileDate=1\n",
+         {},
+         {{"a.txt", "new"}, {"b.txt", "new"}},
+         {},
+         {"a.txt", "b.txt"},
+         {"pair/dst"},
+         false},
+        {"TwoWayExchange",
+         3,
+         twoWay,
+         {{"a.txt", "old"}, {"sub/c.txt", "c"}},
+         {{"sub/c.txt", "new"}},
+         {},
+         {},
+         {"pair/dst/sub"},
+         true},
+        {"Delete", 3, deleting, {{"a.txt", "a"}, {"sub/b.txt", "b"}}, {}, {"sub/b.txt"}, {}, {"pair/dst/sub"}, true},
+        {"Move", 2, moving, {}, {{"a.txt", "a"}}, {}, {}, {"pair/src", "pair/dst"}, false},
+        {"MoveAcrossFileSystems", 2, moving, {}, {{"a.txt", "a"}}, {}, {}, {"src", "pair/dst"}, false, true},
+    };
+    int tried = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        const QString base = path(name);
+        if (!mountSmallTmpfs(base + "/pair", QStringLiteral("16m")))
+            GTEST_SKIP() << "the folder pair on a file system of its own needs a tmpfs mount (as root)";
+        const QString src = base + (c.sourceOutside ? "/src" : "/pair/src");
+        const QString dst = base + "/pair/dst";
+        QDir().mkpath(src);
+        QDir().mkpath(dst);
+        profile(name, c.copyMode, {{src, dst}}, QString::fromUtf8(c.options));
+        if (!c.before.isEmpty()) {
+            putTree(src, c.before);
+            ASSERT_EQ(run({name}).ExitCode, 0) << show(programLogLines());
+        }
+        for (auto it = c.source.begin(); it != c.source.end(); ++it)
+            putFile(src + u'/' + it.key(), it.value().toUtf8(), 100);
+        for (const QString& gone : c.removed)
+            ASSERT_TRUE(QFile::remove(src + u'/' + gone));
+        for (const QString& file : c.target)
+            putFile(dst + u'/' + file, "old");
+        std::map<FolderId, QString> changed;
+        for (const QString& folder : c.changed)
+            changed[idOf(base + u'/' + folder)] = folder;
+
+        QProcess program;
+        syscall_gate::Gate gate({SYS_fsync, SYS_fdatasync, SYS_syncfs, SYS_renameat, SYS_renameat2, SYS_write});
+        if (!startHeld(program, {name}, gate))
+            GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+        ++tried;
+        const QString profiles = QFileInfo(profileFolder()).canonicalFilePath();
+        const QString history = profiles + u'/' + name + ".v4d";
+        std::set<FolderId> flushed;
+        std::set<dev_t> synced;
+        bool listPlaced = false;
+        bool historyWritten = false;
+        const auto expectFlushed = [&](const char* before) {
+            for (const auto& [id, folder] : changed)
+                EXPECT_TRUE(flushed.count(id) || synced.count(id.Device))
+                    << folder.toStdString() << " not flushed before " << before;
+        };
+        syscall_gate::Call call;
+        while (gate.Next(call)) {
+            const QString fd = QStringLiteral("/proc/%1/fd/%2").arg(call.Thread).arg(int(call.Args[0]));
+            if (call.Number == SYS_fsync || call.Number == SYS_fdatasync) {
+                flushed.insert(idOf(fd));
+            } else if (call.Number == SYS_syncfs) {
+                synced.insert(idOf(fd).Device);
+            } else if (call.Number == SYS_write) {
+                if (!historyWritten && syscall_gate::Gate::FdPath(call, call.Args[0]) == history) {
+                    historyWritten = true;
+                    expectFlushed("the run history records the run");
+                }
+            } else if (syscall_gate::Gate::FdPath(call, call.Args[2]) == profiles
+                       && QFile::decodeName(syscall_gate::TextIn(call.Thread, call.Args[3])).endsWith(".v4r")) {
+                listPlaced = true;
+                expectFlushed("the reference list takes its name");
+            }
+            gate.Continue(call);
+        }
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitCode(), 0) << show(programLogLines());
+        EXPECT_TRUE(historyWritten);
+        EXPECT_EQ(listPlaced, c.withList);
+        for (auto it = c.source.begin(); it != c.source.end(); ++it)
+            EXPECT_EQ(ReadAll(dst + u'/' + it.key()), it.value().toUtf8()) << it.key().toStdString();
+        for (const QString& gone : c.removed)
+            EXPECT_FALSE(QFileInfo::exists(dst + u'/' + gone)) << gone.toStdString();
+        if (c.copyMode == 2) {
+            EXPECT_FALSE(QFileInfo::exists(src + "/a.txt"));
+        }
+    }
+    EXPECT_EQ(tried, int(std::size(cases)));
 }
 
 } // namespace

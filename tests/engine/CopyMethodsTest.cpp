@@ -92,18 +92,20 @@ TEST_F(CopyMethodsTest, EveryMethodKeepsContentTimesAndModeAndLeavesNothingBehin
     }
 }
 
-TEST_F(CopyMethodsTest, OnlyNewFilesWaitForTheFinalSyncReplacementsAndMovesAreFlushedFirst)
+// A new file waits for the sync at the end of the pair; a replacement and a
+// copy whose source goes next are flushed before their rename, but the
+// folder that received the name waits for that sync all the same.
+TEST_F(CopyMethodsTest, EveryCopyLeavesTheFolderThatReceivedItsNameForTheFinalSync)
 {
     struct Case {
         const char* name;
         bool targetThere;
         bool sourceDeletedNext;
-        bool waits; // left for the sync at the end of the pair
     };
     const Case cases[] = {
-        {"new", false, false, true},
-        {"replaced", true, false, false},
-        {"moved", false, true, false},
+        {"new", false, false},
+        {"replaced", true, false},
+        {"moved", false, true},
     };
     QString ignored;
     SyncUnflushedFiles(ignored);
@@ -121,7 +123,7 @@ TEST_F(CopyMethodsTest, OnlyNewFilesWaitForTheFinalSyncReplacementsAndMovesAreFl
             ASSERT_EQ(copy(method, src, dst), 0);
             deletedNext.reset();
             EXPECT_EQ(TempTree::read(dst), "new content");
-            EXPECT_EQ(HasUnflushedFiles(), c.waits);
+            EXPECT_TRUE(HasUnflushedFiles());
             QString failed;
             EXPECT_TRUE(SyncUnflushedFiles(failed)) << failed.toStdString();
             EXPECT_FALSE(HasUnflushedFiles());
@@ -634,8 +636,10 @@ TEST_F(CopyMethodsTest, ATargetThatTurnsUpAfterItWasFoundMissingIsReplacedOnlyAs
                 ::close(lock);
             EXPECT_EQ(TempTree::read(dst), c.target);
             EXPECT_EQ(entriesOf(dstFolder), QStringList{QStringLiteral("a.txt")});
-            // A replaced file is on the disk before its rename.
-            EXPECT_FALSE(HasUnflushedFiles());
+            // The folder of a replacement waits for the sync at the end of
+            // the pair; a copy that left the target alone changed no folder.
+            EXPECT_EQ(HasUnflushedFiles(), c.result == 0);
+            SyncUnflushedFiles(ignored);
             ::close(sourceFd);
             ::close(targetFd);
         }

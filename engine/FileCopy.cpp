@@ -443,6 +443,8 @@ long tryOnce(const QString& sourcePath, const QString& target, qint64 sourceSize
     }
     if (code == kSourceChangedWhileCopied)
         errorText = SourceChangedWhileCopiedText(sourcePath);
+    else if (code == kSourceNotAsListed)
+        errorText = SourceNotAsListedText(sourcePath);
     return code;
 }
 
@@ -481,9 +483,14 @@ CopyTries tryByRetryRules(const QString& sourcePath, const QString& target, qint
         rules.BeginTry();
         t.code = tryOnce(sourcePath, target, sourceSize, moving, moveByRename, rules.Tries() == 1 ? firstTry : nullptr,
                          t.errorText);
-        // A target changed since the walk read it is left as it is, at once.
+        // A target changed since the walk read it is left as it is, at once;
+        // so is a source that is another entry than the one listed.
         if (t.code == 0 || t.code == kTargetChangedSinceListed)
             break;
+        if (t.code == kSourceNotAsListed) {
+            t.lastErrorText = t.errorText;
+            break;
+        }
         t.lastErrorText = t.errorText;
         if (RunState() != RunStateRunning)
             break;

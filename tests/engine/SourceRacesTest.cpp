@@ -9,6 +9,13 @@
 // apart). Whatever the copy method, nothing of the outside file reaches the
 // target: the old target stays (a new file is not made), and the run counts
 // an error.
+//
+// Edited before the move deletes it: a move (DeleteSourceData) to another
+// file system copies the source, then deletes it. The run held where the
+// copy takes the target's name, the source edited there, in place (same
+// size, another time) or as editors save (a new file renamed over it). The
+// edit stays in the source, the copy stays in the target, and the run says
+// so in an error line.
 #include "EngineRunSupport.h"
 
 #include <QFileInfo>
@@ -59,7 +66,7 @@ struct SwapCase {
     const char* name;
     int copyMethod;
     bool replacement; // the target holds an older copy, else the file is new
-    bool link;        // a link to the outside file, else the outside file renamed in
+    bool link; // a link to the outside file, else the outside file renamed in
     // A new file into an empty target folder, whose sources the walk opens
     // ahead of their copies (the read-ahead); else the target folder holds
     // another file.
@@ -108,7 +115,8 @@ TEST_P(SourceSwappedAtOpen, NothingFromOutsideIsCopied)
     while (gate.Next(call)) {
         if (!swapped && openedEntry(call) == file) {
             swapped = true;
-            EXPECT_EQ(::rename(QFile::encodeName(file).constData(), QFile::encodeName(path("aside.txt")).constData()), 0);
+            EXPECT_EQ(::rename(QFile::encodeName(file).constData(), QFile::encodeName(path("aside.txt")).constData()),
+                      0);
             const QByteArray secret = QFile::encodeName(path("outside/secret.txt"));
             if (c.link)
                 EXPECT_EQ(::symlink(secret.constData(), QFile::encodeName(file).constData()), 0);
@@ -133,6 +141,78 @@ TEST_P(SourceSwappedAtOpen, NothingFromOutsideIsCopied)
 }
 
 INSTANTIATE_TEST_SUITE_P(AtTheOpen, SourceSwappedAtOpen, ::testing::ValuesIn(kSwapCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct MoveEditCase {
+    const char* name;
+    int copyMethod;
+    bool inPlace;
+};
+
+const MoveEditCase kMoveEditCases[] = {
+    {"KernelCopyEditedInPlace", 1, true},
+    {"KernelCopySavedAsNewFile", 1, false},
+    {"BlockCopyEditedInPlace", 3, true},
+    {"BlockCopySavedAsNewFile", 3, false},
+};
+
+class SourceEditedBeforeMoveDeletesIt : public EngineRun, public ::testing::WithParamInterface<MoveEditCase> {};
+
+TEST_P(SourceEditedBeforeMoveDeletesIt, TheEditStays)
+{
+    const MoveEditCase& c = GetParam();
+    if (!mountSmallTmpfs(path("dst"), QStringLiteral("4m")))
+        GTEST_SKIP() << "a move to another file system needs a tmpfs (root)";
+    const QByteArray source(12000, 'n');
+    const QByteArray edited(12000, 'E');
+    putFile(path("src/a.txt"), source, 100);
+    putFile(path("src/k.txt"), "K");
+    putFile(path("dst/k.txt"), "K");
+    profile("Move", 2, {{path("src"), path("dst")}},
+            QStringLiteral("[Options]\nDeleteSourceData=1\nCopyMethod=%1\nCopyMethodCbytes=4096\n").arg(c.copyMethod));
+    const QString file = QFileInfo(path("src/a.txt")).canonicalFilePath();
+    const QString target = QFileInfo(path("dst")).canonicalFilePath() + QStringLiteral("/a.txt");
+
+    QProcess program;
+    syscall_gate::Gate gate({SYS_linkat, SYS_rename, SYS_renameat, SYS_renameat2});
+    if (!startHeld(program, {"Move"}, gate))
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    bool held = false;
+    syscall_gate::Call call;
+    while (gate.Next(call)) {
+        const bool intoTarget = call.Number == SYS_rename ? entryNamed(call, quint64(AT_FDCWD), call.Args[1]) == target
+                                                          : entryNamed(call, call.Args[2], call.Args[3]) == target;
+        if (!held && intoTarget) {
+            held = true;
+            if (c.inPlace) {
+                const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CLOEXEC);
+                EXPECT_GE(fd, 0);
+                EXPECT_EQ(::pwrite(fd, edited.constData(), size_t(edited.size()), 0), ssize_t(edited.size()));
+                const timespec times[2] = {{time_t(kBase.addSecs(500).toSecsSinceEpoch()), 0},
+                                           {time_t(kBase.addSecs(500).toSecsSinceEpoch()), 0}};
+                EXPECT_EQ(::futimens(fd, times), 0);
+                ::close(fd);
+            } else {
+                putFile(path("src/a.txt.new"), edited, 500);
+                EXPECT_EQ(
+                    ::rename(QFile::encodeName(path("src/a.txt.new")).constData(), QFile::encodeName(file).constData()),
+                    0);
+            }
+        }
+        gate.Continue(call);
+    }
+    ASSERT_TRUE(program.waitForFinished(30000));
+    ASSERT_TRUE(held) << "the copy never took the target's name";
+
+    const QStringList lines = programLogLines();
+    EXPECT_EQ(program.exitCode(), 1) << show(lines);
+    EXPECT_EQ(ReadAll(path("src/a.txt")), edited) << show(lines);
+    EXPECT_EQ(ReadAll(path("dst/a.txt")), source);
+    EXPECT_EQ(hiddenNames(path("src")), QStringList());
+    EXPECT_EQ(lines.filter("wurde verändert, nachdem sie kopiert wurde").size(), 1) << show(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheCopysRename, SourceEditedBeforeMoveDeletesIt, ::testing::ValuesIn(kMoveEditCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

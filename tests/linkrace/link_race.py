@@ -320,20 +320,29 @@ def swapper(how, side, decoy, names, copied=()):
     if how == "edit":
         edit_files(files)
         return
-    if how == "file":
-        # As root the run's first open of a file in a sub-folder waits while
-        # the other files are swapped; else the run is stopped as soon as an
-        # open is seen.
+    if how in ("event", "folder", "file"):
+        # As root the run's first open of a file in a sub-folder (or of a
+        # sub-folder) waits while the others (the other files) are swapped;
+        # else the run is stopped as soon as a file's open is seen, a little
+        # later.
+        root = os.geteuid() == 0
         present = [f for f in folders if os.path.isdir(f)]
-        fan = Fanotify(present) if os.geteuid() == 0 else None
+        fan = None if not root else Fanotify([side], True) if how == "folder" else Fanotify(present)
+        if how == "file":
+            # What the run opened, by path: the files it opened.
+            opened, among = (lambda p: p), set(files)
+            swap = lambda touched: swap_files(files, touched, decoy, copied)
+        else:
+            opened, among = (lambda p: p) if how == "folder" else os.path.dirname, set(folders)
+            swap = lambda touched: swap_untouched(folders, spares, touched, decoy)
         watch = None if fan else sync_check.Watcher(present, READS | WRITES | DELETES)
         print("ready", flush=True)
         pid = int(line_in())
         while select.select([(fan or watch).fd, 0], [], [])[0] != [0]:
             if fan:
-                touched = fan.read() & set(files)
+                touched = {opened(p) for p in fan.read()} & among
                 if touched and not swapped:
-                    swapped = swap_files(files, touched, decoy, copied) or -1
+                    swapped = swap(touched) or -1
                 fan.answer(unmark=swapped != 0)
                 continue
             events = drained(watch)
@@ -345,41 +354,10 @@ def swapper(how, side, decoy, names, copied=()):
                 break
             try:
                 events += drained(watch)
-                touched = {os.path.join(f, name) for _, f, name in events if name}
-                swapped = swap_files(files, touched, decoy, copied) or -1
-            finally:
-                os.kill(pid, signal.SIGCONT)
-            break
-        line_in()
-        print("swapped %d" % max(swapped, 0), flush=True)
-        return
-    if how in ("event", "folder"):
-        # As root the run's first open of a file in a sub-folder (or of a
-        # sub-folder) waits while the others are swapped; else the run is
-        # stopped as soon as a file's open is seen, a little later.
-        root = os.geteuid() == 0
-        fan = None if not root else Fanotify([side], True) if how == "folder" else Fanotify(folders)
-        opened = (lambda p: p) if how == "folder" else os.path.dirname
-        watch = None if fan else sync_check.Watcher(folders, READS | WRITES | DELETES)
-        print("ready", flush=True)
-        pid = int(line_in())
-        while select.select([(fan or watch).fd, 0], [], [])[0] != [0]:
-            if fan:
-                touched = {opened(p) for p in fan.read()} & set(folders)
-                if touched and not swapped:
-                    swapped = swap_untouched(folders, spares, touched, decoy) or -1
-                fan.answer(unmark=swapped != 0)
-                continue
-            events = drained(watch)
-            if not any(name for _, _, name in events):
-                continue
-            try:
-                os.kill(pid, signal.SIGSTOP)
-            except ProcessLookupError:
-                break
-            try:
-                events += drained(watch)
-                swapped = swap_untouched(folders, spares, {f for _, f, name in events if name}, decoy) or -1
+                if how == "file":
+                    swapped = swap({os.path.join(f, name) for _, f, name in events if name}) or -1
+                else:
+                    swapped = swap({f for _, f, name in events if name}) or -1
             finally:
                 os.kill(pid, signal.SIGCONT)
             break

@@ -439,7 +439,8 @@ def main():
     if not ok:
         sys.exit("mutations: the scratch tree does not build unmutated:\n" + log)
     started = time.monotonic()
-    baseline, exceptions = run_check(build, args.jobs)
+    # The tree check's CI set runs unmutated only for mutations it is to catch.
+    baseline, exceptions = run_check(build, args.jobs) if any(not m.check for m in chosen) else ({}, {})
     if exceptions:
         # Catches beside exceptions of the check itself would mean nothing.
         for case, text in sorted(exceptions.items()):

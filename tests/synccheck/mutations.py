@@ -482,7 +482,7 @@ def main():
             if m.check:
                 failed_own, said = run_own_check(build, args.jobs, m.check)
                 caught = failed_own and not own_baseline[m.check][0]
-                rows.append((m, "caught" if caught else "NOT CAUGHT", " ".join(m.check[:2]), said, "", ""))
+                rows.append((m, "caught" if caught else "NOT CAUGHT", " ".join(m.check), said, "", ""))
                 print("%-34s %s" % (m.name, rows[-1][1]), file=sys.stderr)
                 continue
             failed, exceptions = run_check(build, args.jobs)

@@ -5,6 +5,7 @@
 #include "filesystem/FileOps.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/FoldersBelow.h"
+#include "filesystem/TemporaryNames.h"
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
 
@@ -676,12 +677,32 @@ int ZipReader::ExtractEntry(qint64 index, const QString& targetFile, bool create
     const ZipEntryInfo& e = m_entries[int(index)];
     if (e.IsFolder || e.IsLink)
         return fail(ZipReadResult::NotAFile, e.StoredName);
+    // The file is made, renamed and (on failure) removed in its folder,
+    // held open from the start: every step lands in that one folder, however
+    // its path changes meanwhile.
     const QFileInfo target(targetFile);
-    const QByteArray temp =
-        NativeNameBytes(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    QByteArray tempName = createNew ? NativeNameBytes(targetFile) : temp;
-    const int fd = createNew ? ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)
-                             : ::mkstemp(tempName.data());
+    const int folder = ::open(NativeNameBytes(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return fail(ZipReadResult::WriteFailed,
+                    targetFile + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+    struct FolderCloser {
+        int fd;
+        ~FolderCloser() { ::close(fd); }
+    } folderCloser{folder};
+    const QByteArray name = NativeNameBytes(target.fileName());
+    QByteArray tempName = name;
+    int fd = -1;
+    if (createNew) {
+        fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    } else {
+        // A hidden name of its own beside the target, made without replacing anything.
+        for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+            tempName = "." + name + "." + NewTemporaryName().mid(9, 6);
+            fd = ::openat(folder, tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0 && errno != EEXIST)
+                break;
+        }
+    }
     if (fd < 0)
         return fail(ZipReadResult::WriteFailed, targetFile + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
     // mkstemp makes the file for the owner alone; it gets what a new file gets.
@@ -697,7 +718,7 @@ int ZipReader::ExtractEntry(qint64 index, const QString& targetFile, bool create
     struct statvfs vfs {};
     if (::fstatvfs(fd, &vfs) == 0 && e.Size > 0 && quint64(e.Size) > quint64(vfs.f_bavail) * vfs.f_frsize) {
         ::close(fd);
-        ::unlink(tempName.constData());
+        ::unlinkat(folder, tempName.constData(), 0);
         return fail(ZipReadResult::NoSpace, targetFile);
     }
     int writeError = 0;
@@ -730,15 +751,14 @@ int ZipReader::ExtractEntry(qint64 index, const QString& targetFile, bool create
     if (result == ZipReadResult::Success && !createNew) {
         // Keeping existing files renames without replacing, so a file that
         // appeared while the entry was written is kept too.
-        const QByteArray target = NativeNameBytes(targetFile);
-        int renamed = keepExisting ? ::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, target.constData(),
-                                                 RENAME_NOREPLACE)
-                                   : ::rename(tempName.constData(), target.constData());
+        int renamed = keepExisting
+            ? ::renameat2(folder, tempName.constData(), folder, name.constData(), RENAME_NOREPLACE)
+            : ::renameat(folder, tempName.constData(), folder, name.constData());
         // A file system without that rename: a hard link never replaces either.
         if (renamed != 0 && keepExisting && errno == EINVAL) {
-            renamed = ::link(tempName.constData(), target.constData());
+            renamed = ::linkat(folder, tempName.constData(), folder, name.constData(), 0);
             if (renamed == 0)
-                ::unlink(tempName.constData());
+                ::unlinkat(folder, tempName.constData(), 0);
         }
         if (renamed != 0)
             result = keepExisting && errno == EEXIST
@@ -747,7 +767,7 @@ int ZipReader::ExtractEntry(qint64 index, const QString& targetFile, bool create
                                 targetFile + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
     }
     if (result != ZipReadResult::Success)
-        ::unlink(tempName.constData());
+        ::unlinkat(folder, tempName.constData(), 0);
     return result;
 }
 

@@ -205,6 +205,39 @@ QString FreeSicherungName(const QString& nameTemplate, const QString& profileNam
     return candidate;
 }
 
+bool BackupNameLeavesFolder(const QString& name)
+{
+    if (name.startsWith(u'/'))
+        return true;
+    for (const QStringView part : QStringView(name).split(u'/'))
+        if (part == u"..")
+            return true;
+    return false;
+}
+
+QString RefusedBackupName()
+{
+    const ProfileRecord& p = CurrentProfile();
+    if (p.CopyMode != CopyModeBackup)
+        return {};
+    const QString& source = CurrentRun().CurrentSourceRoot;
+    const struct {
+        bool Used;
+        const QString& Template;
+        const char* Setting;
+    } names[] = {{p.CreateBackupFolder, p.BackupFolderName, "BackupFolderName"},
+                 {p.ZipData, p.ZipFileName, "ZipFileName"}};
+    for (const auto& n : names) {
+        const QString name = n.Used ? BuildSicherungsnamen(n.Template, p.ProfileName, source) : QString();
+        if (!name.isEmpty() && BackupNameLeavesFolder(name))
+            return TL(8989,
+                      QStringLiteral("Der Name '%1' aus der Einstellung [Backup] %2 führt aus dem Zielordner "
+                                     "hinaus; die Sicherung wird nicht angelegt."),
+                      name, QString::fromLatin1(n.Setting));
+    }
+    return {};
+}
+
 QString GetSicherungName(const QString& sourceFolderNameAtDest)
 {
     const ProfileRecord& p = CurrentProfile();

@@ -25,6 +25,16 @@
 QString BuildSicherungsnamen(const QString& nameTemplate, const QString& profileName, const QString& sourceFolder,
                              const QDateTime& moment = QDateTime());
 
+// Whether a backup name, as the template gave it, would lead out of the
+// folder it is made in: an absolute name or one with a ".." component.
+// Sub-folders ("2026/03-02") and "." (the folder itself) stay in it.
+bool BackupNameLeavesFolder(const QString& name);
+// For a backup run of the current profile and folder pair: the error line
+// that refuses a backup folder name (BackupFolderName, where the profile
+// makes a backup folder) or a ZIP name (ZipFileName, for a ZIP backup) that
+// leaves the target (BackupNameLeavesFolder); empty when the names stay.
+QString RefusedBackupName();
+
 // True when the name (without ".zip") is what the template gives for some
 // moment, with or without the suffix that keeps a name free.
 bool IsSicherungsname(const QString& name, const QString& nameTemplate, const QString& profileName,

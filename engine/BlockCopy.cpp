@@ -4,6 +4,7 @@
 #include "copyrun/FileCopyProgress.h"
 #include "copyrun/CopyState.h"
 #include "engine/CopyTarget.h"
+#include "engine/ShadowCopy.h"
 #include "core/LongPath.h"
 #include "filesystem/NativeFile.h"
 #include "profiles/CurrentProfile.h"
@@ -197,12 +198,23 @@ struct BlockCopyRun {
     }
 };
 
-// Opens the source for reading, shared with writers; -1 after a failure.
-int openSource(BlockCopyRun& c, const QString& source, bool makeLongPath)
+// Opens the source once for reading, shared with writers, never through a
+// link in its place: from the snapshot's own folder down, or taken over
+// from the walk's read-ahead, else from the folder the walk holds open (or
+// by its path); -1 after a failure.
+int openSource(BlockCopyRun& c, const QString& source, bool fromSnapshot)
 {
-    const int in = OpenShared(makeLongPath ? MakeLongPath(source) : source, O_RDONLY, FileShare::ReadWrite);
-    if (in < 0)
-        c.fail("OpenFile");
+    const int in = fromSnapshot ? OpenSnapshotSource(source) : OpenCopyFolders::OpenSource(MakeLongPath(source));
+    if (in >= 0)
+        return in;
+    if (errno == ELOOP && !fromSnapshot) {
+        // A link where the walk listed a file is not that file.
+        SetLastSystemError(kSourceNotAsListed);
+        c.code = kSourceNotAsListed;
+        c.errorText = SourceNotAsListedText(source);
+        return in;
+    }
+    c.fail("OpenFile");
     return in;
 }
 
@@ -422,12 +434,20 @@ int CopyFileWrite(const QString& source, const QString& target, QString& errorTe
         if (RunHost* host = RunHostForm())
             host->SetLabel1(16, GlobalWords().WordCopied);
 
-        c.in = openSource(c, source, makeLongPath);
+        c.in = openSource(c, source, !makeLongPath);
         if (c.in < 0)
             return int(c.code);
         FdCloser inGuard(c.in);
         if (!readSourceInformation(c))
             return int(c.code);
+        // Only the entry listed under the name is read: another file put
+        // there meanwhile (from outside the pair, say) is not copied.
+        if (makeLongPath ? !SeenCopyFiles::SourceIsListed(MakeLongPath(source), c.st)
+                         : !SeenCopyFiles::SnapshotAsListed(c.st)) {
+            c.code = kSourceNotAsListed;
+            errorText = SourceNotAsListedText(source);
+            return int(c.code);
+        }
 
         const qint64 blockSize = std::max<qint64>(p.CopyMethodCbytes, 4096);
         const bool resume = p.CopyAttempsContCopy && CopyState().FailedAttempts > 0;

@@ -28,7 +28,11 @@
 #include <functional>
 
 // Copies the source over the target; with makeLongPath the source path goes
-// through MakeLongPath, without it (a snapshot path) it is used as it stands.
+// through MakeLongPath, without it it is a snapshot path (OpenSnapshotSource,
+// engine/ShadowCopy.h). The source is opened once, never through a link in
+// its place, and read only when it is the entry the thread's SeenCopyFiles
+// (engine/CopyTarget.h) listed under its name (from a snapshot: of the kind,
+// size and time listed); else the copy fails with kSourceNotAsListed.
 int CopyFileWrite(const QString& source, const QString& target, QString& errorText, bool makeLongPath);
 
 // Finds the offset from which a broken copy continues: stepping back from

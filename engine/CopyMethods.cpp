@@ -10,6 +10,7 @@
 #include "engine/CopyTarget.h"
 #include "engine/CopyLog.h"
 #include "engine/DeleteItems.h"
+#include "engine/ShadowCopy.h"
 #include "copyrun/RunContext.h"
 #include "filesystem/DriveInfo.h"
 #include "filesystem/FileNames.h"
@@ -201,26 +202,16 @@ constexpr qint64 kSequentialHintSize = qint64(256) << 10;
 // Methods 1 and 2: the whole copy of one file; 0 or the system error.
 // sourceIsLink: the source turned out to be a symbolic link, which is
 // copied as the link (nothing was written).
-long kernelCopyFile(const QString& source, const QString& target, bool progress, bool noBuffering,
-                    bool& sourceIsLink)
+long kernelCopyFile(const QString& source, const QString& target, bool progress, bool noBuffering, bool& sourceIsLink,
+                    bool fromSnapshot = false)
 {
     sourceIsLink = false;
-    // Opened relative to the folder the walk holds open where it does; the
-    // link itself is never followed.
-    // A file that the walk's read-ahead opened moments ago is taken over
-    // and gets the sharing lock now, as an open here would.
-    int in = OpenCopyFolders::TakeSource(source);
-    if (in >= 0 && !LockShared(in, FileShare::ReadWrite)) {
-        ::close(in);
-        return GetLastSystemError();
-    }
-    QByteArray name;
-    const int folder = in >= 0 ? -1 : OpenCopyFolders::SourceFolderOf(source, name);
-    if (in < 0)
-        in = folder >= 0 ? OpenSharedAt(folder, name.constData(), O_RDONLY | O_NOFOLLOW, FileShare::ReadWrite)
-                         : OpenShared(source, O_RDONLY | O_NOFOLLOW, FileShare::ReadWrite);
+    // Opened once, relative to the folder the walk holds open where it does
+    // (or taken over from the walk's read-ahead); the link itself is never
+    // followed.
+    const int in = fromSnapshot ? OpenSnapshotSource(source) : OpenCopyFolders::OpenSource(source);
     if (in < 0) {
-        sourceIsLink = errno == ELOOP;
+        sourceIsLink = !fromSnapshot && errno == ELOOP;
         return GetLastSystemError();
     }
     FdCloser inGuard(in);
@@ -236,6 +227,10 @@ long kernelCopyFile(const QString& source, const QString& target, bool progress,
         failWith(EISDIR);
         return GetLastSystemError();
     }
+    // Only the entry listed under the name is read: another file put there
+    // meanwhile (from outside the pair, say) is not copied.
+    if (fromSnapshot ? !SeenCopyFiles::SnapshotAsListed(st) : !SeenCopyFiles::SourceIsListed(source, st))
+        return kSourceNotAsListed;
     if (st.st_size > kSequentialHintSize)
         ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
 
@@ -287,7 +282,7 @@ long copyWithSnapshotRetry(const QString& source, const QString& target, qint64 
     for (;;) {
         if (progress)
             StartCopyProgress(size, kCopyQuickRefresh, kCopyFullRefresh);
-        const long result = kernelCopyFile(from, MakeLongPath(target), progress, noBuffering, sourceIsLink);
+        const long result = kernelCopyFile(from, MakeLongPath(target), progress, noBuffering, sourceIsLink, switched);
         if (result == 0 || switched || sourceIsLink || !s.ShadowCopyActive || !isLockResult(result))
             return result;
         const QString snapshot = ShadowCopyPathOf(source);
@@ -534,6 +529,15 @@ int CopyFileExtern(const QString& source, const QString& target, QString& errorT
         // The source as the program finds it: in the folder held for it.
         const QByteArray sourceName = NativeNameBytes(xGetFileName(source));
         const bool sourceKnown = sourceFolder.LookAt(sourceName, before);
+        // Only the entry listed under the name is handed to the program.
+        if (sourceKnown && !SeenCopyFiles::SourceIsListed(source, before)) {
+            result = int(kSourceNotAsListed);
+            errorText = SourceNotAsListedText(source);
+            dropFolder();
+            return result;
+        }
+        if (sourceKnown)
+            SeenCopyFiles::NoteSourceRead(source, before);
         const QString exitText = ShellAndWaitArguments(
             p.CopyMethodD,
             ExternalCopyArguments(p.CopyMethodDparam, sourceFolder.Below(xGetFileName(source)),

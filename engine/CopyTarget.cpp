@@ -57,6 +57,8 @@ SeenCopyFiles::Entry seenEntry(const FindData& data)
     e.Size = data.Size;
     e.Seconds = data.LastWriteTime.Seconds;
     e.Nanoseconds = data.LastWriteTime.Nanoseconds;
+    e.Device = data.Device;
+    e.Inode = data.Inode;
     return e;
 }
 
@@ -782,6 +784,21 @@ int OpenCopyFolders::TakeSource(const QString& path)
     return fd;
 }
 
+int OpenCopyFolders::OpenSource(const QString& path)
+{
+    const int taken = TakeSource(path);
+    if (taken >= 0) {
+        if (LockShared(taken, FileShare::ReadWrite))
+            return taken;
+        ::close(taken);
+        return -1;
+    }
+    QByteArray name;
+    const int folder = SourceFolderOf(path, name);
+    return folder >= 0 ? OpenSharedAt(folder, name.constData(), O_RDONLY | O_NOFOLLOW, FileShare::ReadWrite)
+                       : OpenShared(path, O_RDONLY | O_NOFOLLOW, FileShare::ReadWrite);
+}
+
 int OpenCopyFolders::SourceFolderOf(const QString& path, QByteArray& name)
 {
     const OpenCopyFolders* held = t_folders;
@@ -1015,6 +1032,7 @@ void SeenCopyFiles::CheckSourceRead(const QString& source, int fd, struct stat& 
     SeenCopyFiles* seen = t_seen;
     if (!seen || seen->m_source != source)
         return;
+    seen->m_sourceRead = std::make_shared<struct stat>(st);
     struct stat now {};
     if (::fstat(fd, &now) == 0 && asSeen(now, seen->m_sourceSeen))
         return;
@@ -1056,6 +1074,43 @@ bool SeenCopyFiles::SourceReadChanged(const QString& source)
     return seen && seen->m_sourceChanged && seen->m_source == MakeLongPath(source);
 }
 
+bool SeenCopyFiles::SourceIsListed(const QString& source, const struct stat& st)
+{
+    const SeenCopyFiles* seen = t_seen;
+    if (!seen || seen->m_source.isEmpty() || seen->m_source != MakeLongPath(source))
+        return true;
+    const Entry& listed = seen->m_sourceSeen;
+    const bool sameKind = S_ISREG(st.st_mode) && !listed.Folder && !listed.Link;
+    const bool sameEntry =
+        listed.Inode == 0 || (quint64(st.st_dev) == listed.Device && quint64(st.st_ino) == listed.Inode);
+    if (sameKind && sameEntry)
+        return true;
+    SetLastSystemError(kSourceNotAsListed);
+    return false;
+}
+
+bool SeenCopyFiles::SnapshotAsListed(const struct stat& st)
+{
+    const SeenCopyFiles* seen = t_seen;
+    if (!seen || seen->m_source.isEmpty() || asSeen(st, seen->m_sourceSeen))
+        return true;
+    SetLastSystemError(kSourceNotAsListed);
+    return false;
+}
+
+void SeenCopyFiles::NoteSourceRead(const QString& source, const struct stat& st)
+{
+    SeenCopyFiles* seen = t_seen;
+    if (seen && !seen->m_source.isEmpty() && seen->m_source == MakeLongPath(source))
+        seen->m_sourceRead = std::make_shared<struct stat>(st);
+}
+
+const struct stat* SeenCopyFiles::SourceRead(const QString& source)
+{
+    const SeenCopyFiles* seen = t_seen;
+    return seen && seen->m_source == MakeLongPath(source) ? seen->m_sourceRead.get() : nullptr;
+}
+
 namespace {
 
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
@@ -1083,6 +1138,14 @@ QString SourceChangedWhileCopiedText(const QString& source)
 {
     return TL(8947, QStringLiteral("Die Quelldatei '%1' wurde während des Kopierens verändert; die Kopie wurde verworfen, "
                                    "der nächste Lauf kopiert sie erneut."),
+              source);
+}
+
+QString SourceNotAsListedText(const QString& source)
+{
+    return TL(8987,
+              QStringLiteral("Unter dem Namen der Quelldatei '%1' steht nicht mehr die eingelesene Datei; sie "
+                             "wurde nicht kopiert, der nächste Lauf entscheidet über sie."),
               source);
 }
 

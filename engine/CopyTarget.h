@@ -280,6 +280,12 @@ public:
     // The file handed over for `path`, now the caller's to close; -1 when
     // there is none.
     static int TakeSource(const QString& path);
+    // The one open of a copy's source for reading, shared with writers: the
+    // file handed over for it (given the sharing lock now), else the entry
+    // opened from the folder the thread holds for it, else by its path;
+    // never through a link in the entry's place (ELOOP). -1 with the last
+    // system error set on failure.
+    static int OpenSource(const QString& path);
 
 private:
     friend class StagedTarget;
@@ -361,6 +367,23 @@ public:
     // thread's SeenCopyFiles names this source, the source as it stands now
     // is the one seen, and the copy is judged against that.
     static void SourceSettled(const QString& source);
+    // For the copy methods once they opened `source` as the file st
+    // describes (its fstat), before they read it: whether it is the entry
+    // listed under the name, the same device and inode (where the listing
+    // read them) and a regular file where a file was listed. True where no
+    // SeenCopyFiles names the source; false sets kSourceNotAsListed.
+    static bool SourceIsListed(const QString& source, const struct stat& st);
+    // The same for the source's copy in a snapshot, on another device: the
+    // kind, size and modification time listed.
+    static bool SnapshotAsListed(const struct stat& st);
+    // Notes what the copy read of `source` (the fstat of the file it read,
+    // the same at the end of the read as at its start), for the steps after
+    // the copy; a copy made by another program notes what it looked at
+    // before it ran.
+    static void NoteSourceRead(const QString& source, const struct stat& st);
+    // What the copy read of `source`, as NoteSourceRead noted it; null when
+    // nothing was noted for it.
+    static const struct stat* SourceRead(const QString& source);
 
     // An entry as seen: whether there was one, and what it was.
     struct Entry {
@@ -371,6 +394,8 @@ public:
         qint64 Seconds = 0;
         qint32 Nanoseconds = 0;
         bool WholeSeconds = false;
+        quint64 Device = 0; // 0: not read from the disk
+        quint64 Inode = 0;
     };
     // What the copy to `target` must find under the target's name: null
     // where nothing is to be checked.
@@ -384,6 +409,7 @@ private:
     Entry m_targetSeen;
     bool m_sourceChanged = false;
     bool m_targetLeft = false;
+    std::shared_ptr<struct stat> m_sourceRead;
     SeenCopyFiles* m_outer;
 };
 
@@ -432,3 +458,11 @@ bool SourceChangedWhileCopied(int fd, const struct stat& atOpen);
 bool SourceChangedWhileCopied(const QString& source, const struct stat& atOpen);
 // The reason a run gives for such a copy.
 QString SourceChangedWhileCopiedText(const QString& source);
+
+// The error of a copy that read nothing because the file it opened under the
+// source's name is not the entry the walk listed there (another file, or
+// another kind of entry, put in its place meanwhile): the old target stays,
+// and the next run decides (an application's own code, beside the system's).
+constexpr long kSourceNotAsListed = 0x20000003;
+// The reason a run gives for such a copy.
+QString SourceNotAsListedText(const QString& source);

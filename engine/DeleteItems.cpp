@@ -62,10 +62,25 @@ QString withSlash(const QString& folder) { return folder.endsWith(u'/') ? folder
 
 // Whether the entry under the path is still the one seen; one that has gone
 // meanwhile is left to the deletion to report.
-bool stillAsSeen(const QString& path, SeenFile* seen)
+bool stillAsSeen(const QString& path, SeenFile* seen, bool setAside = false)
 {
     if (!seen)
         return true;
+    if (const struct stat* read = seen->Read) {
+        const PathAt at(MakeLongPath(path));
+        struct stat now {};
+        if (!at.IsValid() || ::fstatat(at.Dir(), at.Name(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+            return true;
+        const auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        if (S_ISREG(now.st_mode) && now.st_dev == read->st_dev && now.st_ino == read->st_ino
+            && now.st_size == read->st_size && same(now.st_mtim, read->st_mtim)
+            && (setAside || same(now.st_ctim, read->st_ctim)))
+            return true;
+        seen->Changed = true;
+        return false;
+    }
     FindData now;
     constexpr quint32 kKind = Win32Attr::Directory | Win32Attr::ReparsePoint;
     if (!FindEntry(path, now)
@@ -95,7 +110,7 @@ long deleteIfStillAsSeen(const QString& path, SeenFile* seen, QString& error)
         return errno == ENOENT ? 1 : xDeleteFile_W(path, true, error);
     const QString asidePath = path.left(path.lastIndexOf(u'/') + 1) + NativeNameText(aside.mid(aside.lastIndexOf('/') + 1));
     const auto putBack = [&] { ::renameat2(at.Dir(), aside.constData(), at.Dir(), name.constData(), RENAME_NOREPLACE); };
-    if (!stillAsSeen(asidePath, seen)) {
+    if (!stillAsSeen(asidePath, seen, true)) {
         putBack();
         return 1;
     }

@@ -11,6 +11,7 @@
 #include <QString>
 
 struct FindData;
+struct stat;
 
 // A file to be deleted as the caller saw it: when the entry under the path
 // is another one by now (its kind, size or modification time differ), the
@@ -18,11 +19,16 @@ struct FindData;
 // deleted outright is first renamed aside in its folder and looked at
 // there, so that an edit made up to the moment of the deletion stays.
 // WholeSeconds: the time seen holds whole seconds only (as a report keeps
-// it), and only those are compared.
+// it), and only those are compared. Read, when given, is what a copy read
+// of the file (the fstat of its open file), and takes the place of Seen:
+// the entry must be that regular file, of the same device and inode, size,
+// modification and change time (the change time only before the set-aside,
+// whose rename moves it on).
 struct SeenFile {
     const FindData& Seen;
     bool Changed = false;
     bool WholeSeconds = false;
+    const struct stat* Read = nullptr;
 };
 
 // A file. `deleteFile`: the caller wants it gone. Reason 14 becomes 2 when

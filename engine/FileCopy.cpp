@@ -7,6 +7,7 @@
 #include "copyrun/CopyState.h"
 #include "engine/CopyTarget.h"
 #include "engine/DeleteItems.h"
+#include "filesystem/FindData.h"
 #include "copyrun/FileCompare.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/Permissions.h"
@@ -451,6 +452,8 @@ long tryOnce(const QString& sourcePath, const QString& target, qint64 sourceSize
     }
     if (code == kSourceChangedWhileCopied)
         errorText = SourceChangedWhileCopiedText(sourcePath);
+    else if (code == kSourceNotAsListed)
+        errorText = SourceNotAsListedText(sourcePath);
     return code;
 }
 
@@ -489,9 +492,14 @@ CopyTries tryByRetryRules(const QString& sourcePath, const QString& target, qint
         rules.BeginTry();
         t.code = tryOnce(sourcePath, target, sourceSize, moving, moveByRename, rules.Tries() == 1 ? firstTry : nullptr,
                          t.errorText);
-        // A target changed since the walk read it is left as it is, at once.
+        // A target changed since the walk read it is left as it is, at once;
+        // so is a source that is another entry than the one listed.
         if (t.code == 0 || t.code == kTargetChangedSinceListed)
             break;
+        if (t.code == kSourceNotAsListed) {
+            t.lastErrorText = t.errorText;
+            break;
+        }
         t.lastErrorText = t.errorText;
         if (RunState() != RunStateRunning)
             break;
@@ -624,7 +632,7 @@ bool verifyCopy(const QString& sourcePath, const QString& target, qint64 sourceS
 // the snapshot or changed while it was read. A file moved by renaming is
 // gone already.
 void settleMovedSource(const QString& sourcePath, qint32 callerTag, bool copied, bool verified, bool sourceChanged,
-                       qint32& errors)
+                       bool attributesChanged, qint32& errors)
 {
     const ProfileRecord& p = CurrentProfile();
     if (!copied) {
@@ -636,7 +644,34 @@ void settleMovedSource(const QString& sourcePath, qint32 callerTag, bool copied,
         return;
     int side = 0;
     int reason = BackupReasonMove;
-    const QString e = DateiLöschen(sourcePath, side, true, reason);
+    // The source goes only while it is the file the copy read: an edit made
+    // since (in place, or a new file saved over it) stays, and so does the
+    // copy already in place.
+    const FindData unlisted;
+    SeenFile asRead{unlisted};
+    struct stat read {};
+    if (const struct stat* copiedFrom = SeenCopyFiles::SourceRead(sourcePath)) {
+        read = *copiedFrom;
+        // The run's own change of the source's attributes moved its change
+        // time on.
+        struct stat now {};
+        if (attributesChanged) {
+            const PathAt at(MakeLongPath(sourcePath));
+            if (at.IsValid() && ::fstatat(at.Dir(), at.Name(), &now, AT_SYMLINK_NOFOLLOW) == 0)
+                read.st_ctim = now.st_ctim;
+        }
+        asRead.Read = &read;
+    }
+    const QString e = DateiLöschen(sourcePath, side, true, reason, asRead.Read ? &asRead : nullptr);
+    if (asRead.Changed) {
+        ++errors;
+        LogErrorAll(TL(8988,
+                       QStringLiteral("Die Quelldatei '%1' wurde verändert, nachdem sie kopiert wurde, und "
+                                      "bleibt; ihre Kopie steht im Ziel."),
+                       sourcePath),
+                    callerTag, QString(), QString());
+        return;
+    }
     if (!e.isEmpty()) {
         ++errors;
         LogErrorAll(TL(3926, QStringLiteral("Beim Löschen der Quelldatei '%1' trat ein Fehler auf: %2"), sourcePath, e),
@@ -696,7 +731,8 @@ void finishCopiedFile(const QString& sourcePath, const QString& target, qint64 s
                                    "Die Attribute der Zieldatei '%1' konnten nicht geändert werden: %2", callerTag);
     line = 90;
     if (moving)
-        settleMovedSource(sourcePath, callerTag, copied, verified, sourceChanged, errors);
+        settleMovedSource(sourcePath, callerTag, copied, verified, sourceChanged,
+                          copied && p.ChangeSourceFileAttr && !keepSource, errors);
 }
 
 } // namespace

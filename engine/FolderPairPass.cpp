@@ -306,6 +306,12 @@ bool prepareTargetRoot(const FolderPair& pair, ProfileRunState& st, bool& endLoo
 {
     ProfileRecord& p = CurrentProfile();
     RunContext& c = CurrentRun();
+    // A backup name that would lead out of the target makes nothing at all.
+    if (const QString refused = RefusedBackupName(); !refused.isEmpty()) {
+        LogEngineError(refused);
+        ++CurrentRunStatistics().ProfileErrorCount;
+        return false;
+    }
     QString errorText;
     int created = 0;
     if (!xExistFolder_W(c.CurrentTargetRoot))

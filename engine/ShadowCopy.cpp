@@ -1,4 +1,8 @@
 #include "engine/ShadowCopy.h"
+#include "copyrun/CopyState.h"
+#include "core/ErrorHandler.h"
+#include "filesystem/NativeFile.h"
+#include "platform/NativeName.h"
 
 #include "core/ProgramPaths.h"
 #include "core/RunHost.h"
@@ -14,6 +18,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -193,4 +201,37 @@ QString VSS_GetErrorText(qint32 code)
         if (n.code == quint32(code))
             return QString::fromLatin1(n.name);
     return GetWin32ErrorText(long(code));
+}
+
+int OpenSnapshotSource(const QString& snapshotPath)
+{
+    QString root = CopyState().ShadowCopyDevicePath;
+    if (!root.endsWith(u'/'))
+        root += u'/';
+    if (root.size() < 2 || !snapshotPath.startsWith(root)) {
+        SetLastSystemErrorFromErrno(ENOENT);
+        return -1;
+    }
+    const QList<QByteArray> parts = NativeNameBytes(snapshotPath.mid(root.size())).split('/');
+    int folder = ::open(NativeNameBytes(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (qsizetype i = 0; folder >= 0 && i + 1 < parts.size(); ++i) {
+        if (parts[i].isEmpty() || parts[i] == ".")
+            continue;
+        const int next = parts[i] == ".."
+            ? (errno = ENOENT, -1)
+            : ::openat(folder, parts[i].constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(folder);
+        folder = next;
+    }
+    if (folder < 0 || parts.isEmpty() || parts.last().isEmpty()) {
+        SetLastSystemErrorFromErrno(folder < 0 ? errno : ENOENT);
+        if (folder >= 0)
+            ::close(folder);
+        return -1;
+    }
+    const int fd = OpenSharedAt(folder, parts.last().constData(), O_RDONLY | O_NOFOLLOW, FileShare::ReadWrite);
+    const int err = errno;
+    ::close(folder);
+    errno = err;
+    return fd;
 }

@@ -39,3 +39,10 @@ QString VSS_GetErrorText(qint32 code);
 // Where a file of the snapshotted volume is read from; empty when the file is
 // not on it.
 QString SnapshotPathOfFile(const QString& path);
+
+// Opens a file of the run's snapshot (a path ShadowCopyPathOf gave) for
+// reading, shared with writers: folder by folder from the snapshot's own
+// folder, following no link on the way nor in the file's place (ELOOP),
+// so that a link in the snapshot never leads the copy out of it. -1 with
+// the last system error set on failure.
+int OpenSnapshotSource(const QString& snapshotPath);

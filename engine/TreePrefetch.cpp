@@ -133,11 +133,10 @@ void PrefetchedFolder::Add(const FindData& data, const QByteArray& name)
     }
     putNumber(m_data, quint64(name.size()));
     m_data.append(name.constData(), size_t(name.size()));
-    // A folder's identity, which the walk checks before it goes in.
-    if (data.Attributes & Win32Attr::Directory) {
-        putNumber(m_data, data.Device);
-        putNumber(m_data, data.Inode);
-    }
+    // The entry's identity: the walk checks a folder's before it goes in,
+    // a copy its source's before it reads it.
+    putNumber(m_data, data.Device);
+    putNumber(m_data, data.Inode);
     ++m_count;
 }
 
@@ -168,12 +167,8 @@ bool PrefetchedFolder::Cursor::Next()
     m_nameLength = qsizetype(getNumber(m_at));
     m_name = m_at;
     m_at += m_nameLength;
-    e.Device = 0;
-    e.Inode = 0;
-    if (e.Attributes & Win32Attr::Directory) {
-        e.Device = getNumber(m_at);
-        e.Inode = getNumber(m_at);
-    }
+    e.Device = getNumber(m_at);
+    e.Inode = getNumber(m_at);
     return true;
 }
 

@@ -750,6 +750,57 @@ TEST_F(EngineBackup, ABackupKilledAtAnyStepLeavesOnlyCompleteOrMarkedFolders)
             EXPECT_EQ(hiddenNames(path("dst")), QStringList());
         }
         EXPECT_GE(killedAt, 4);
+// A backup folder or ZIP name from the profile that would lead out of the
+// target (absolute, or with a ".." component once filled in) is refused
+// before anything is made: one error line naming the setting, exit code 1,
+// nothing beside the target nor in it. Sub-folders and "." stay in the
+// target and work.
+TEST_F(EngineBackup, ABackupNameThatLeavesTheTargetIsRefusedBeforeAnythingIsMade)
+{
+    const QString year = QString::number(QDate::currentDate().year());
+    const struct {
+        const char* setting;
+        const char* name;
+        bool zip;
+        const char* madeBelowTarget; // empty: refused
+    } cases[] = {
+        {"BackupFolderName", "../yyyy", false, ""},
+        {"BackupFolderName", "/yyyy", false, ""},
+        {"BackupFolderName", "yyyy/../../yyyy", false, ""},
+        {"ZipFileName", "../yyyy", true, ""},
+        {"BackupFolderName", "yyyy/yyyy", false, "Y/Y/a.txt"},
+        {"BackupFolderName", ".", false, "a.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.setting) + "=" + c.name);
+        QDir(path("pair")).removeRecursively();
+        putTree(path("src"), {{"a.txt", "A"}});
+        QDir().mkpath(path("pair/dst"));
+        profile("Named", 5, {{path("src"), path("pair/dst")}},
+                QStringLiteral("[Backup]\nZipData=%1\nCreateBackupFolder=%2\n%3=%4\n")
+                    .arg(c.zip ? 1 : 0)
+                    .arg(c.zip ? 0 : 1)
+                    .arg(QLatin1String(c.setting), QLatin1String(c.name)));
+        QFile::remove(data + "/Log/dorader.txt");
+        const auto r = run({"Named"});
+        ASSERT_TRUE(r.Finished);
+        const QStringList lines = programLogLines();
+        EXPECT_EQ(QDir(path("pair")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"dst"});
+        const QString made = QString::fromLatin1(c.madeBelowTarget).replace(u'Y', year);
+        if (made.isEmpty()) {
+            EXPECT_EQ(r.ExitCode, 1) << show(lines);
+            EXPECT_EQ(treeOf(path("pair/dst")), Tree()) << show(lines);
+            EXPECT_EQ(lines
+                          .filter(QStringLiteral("aus der Einstellung [Backup] %1 führt aus dem Zielordner hinaus")
+                                      .arg(QLatin1String(c.setting)))
+                          .size(),
+                      1)
+                << show(lines);
+        } else {
+            EXPECT_EQ(r.ExitCode, 0) << show(lines);
+            EXPECT_EQ(ReadAll(path("pair/dst/") + made), QByteArray("A")) << show(lines);
+        }
     }
 }
 

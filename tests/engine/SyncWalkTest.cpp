@@ -1526,19 +1526,48 @@ TEST_F(SyncWalkTest, ALockedFileIsReadFromTheSnapshot)
     for (const bool moving : {false, true}) {
         if (moving && !mountSmallTmpfs(dst))
             continue;
+        // The snapshot's copy of the file as the walk lists it: of its size
+        // and time.
         put(src, QStringLiteral("f.txt"), QStringLiteral("live"));
-        put(snapshot, QStringLiteral("f.txt"), QStringLiteral("frozen"));
+        put(snapshot, QStringLiteral("f.txt"), QStringLiteral("FROZ"));
         ShadowCopy().SnapshotReady = true;
         ShadowCopy().Drive = src;
         ShadowCopy().DevicePath = snapshot;
         HeldLock lock(src + QStringLiteral("/f.txt"));
         run(profile(moving ? 5 : 1, moving ? QStringLiteral("[Options]\nDeleteSourceData=1\n") : QString()));
-        EXPECT_EQ(linkedTreeOf(dst), (Tree{{"f.txt", "frozen"}})) << moving;
+        EXPECT_EQ(linkedTreeOf(dst), (Tree{{"f.txt", "FROZ"}})) << moving;
         EXPECT_TRUE(ShadowCopy().CopiedFromSnapshot);
         EXPECT_EQ(ShadowCopy().SnapshotFilePath, snapshot + QStringLiteral("/f.txt"));
         EXPECT_TRUE(QFile::exists(src + QStringLiteral("/f.txt"))) << moving;
         EXPECT_EQ(countsOfRun().errors, 0);
         EXPECT_EQ(countsOfRun().deletedSource, 0);
+    }
+}
+
+// A snapshot's file that is not the one the walk listed (another size or
+// time, or a link in its place) is not copied: the locked file fails.
+TEST_F(SyncWalkTest, ASnapshotFileOtherThanListedIsNotCopied)
+{
+    const QString snapshot = base + QStringLiteral("/snapshot");
+    put(base, QStringLiteral("outside.txt"), QStringLiteral("OUTS"));
+    for (const bool link : {false, true}) {
+        put(src, QStringLiteral("f.txt"), QStringLiteral("live"));
+        QFile::remove(snapshot + QStringLiteral("/f.txt"));
+        if (link) {
+            QDir().mkpath(snapshot);
+            ASSERT_TRUE(QFile::link(base + QStringLiteral("/outside.txt"), snapshot + QStringLiteral("/f.txt")));
+        } else {
+            put(snapshot, QStringLiteral("f.txt"), QStringLiteral("older!"), -100);
+        }
+        ShadowCopy().SnapshotReady = true;
+        ShadowCopy().Drive = src;
+        ShadowCopy().DevicePath = snapshot;
+        HeldLock lock(src + QStringLiteral("/f.txt"));
+        for (const int method : {1, 3}) {
+            run(profile(1, QStringLiteral("[Options]\nCopyMethod=%1\n").arg(method)));
+            EXPECT_EQ(linkedTreeOf(dst), Tree{}) << link << method;
+            EXPECT_EQ(countsOfRun().errors, 1) << link << method;
+        }
     }
 }
 

@@ -32,10 +32,33 @@ Any of these fails the trial. How the second process swaps:
   loop   it exchanges every sub-folder with its link and back again every
          0.5 ms for as long as the run lasts: the swap meets the run at
          random points (for long series).
+  file   as event, but what is swapped are the side's FILES: at the run's
+         first open of a file in a sub-folder (the copy's open of its
+         source, or the read-ahead's) every file the run has not opened yet
+         is exchanged with a link to the decoy file of its name, so that each
+         later copy of a file the walk listed meets a link at its open. The
+         last sub-folder is missing in the target, so that its new files are
+         read ahead; the others hold replacements.
+
+A move ("2m" within the file system, "2mx" to a tmpfs mounted on the target,
+as root; copy mode 2 with DeleteSourceData and the copies checked) is raced
+by "edit": within the file system the second process edits the source files
+over and over for as long as the run lasts, in place or as editors save (a
+new file renamed over the old); to another file system it waits for the
+run's second open of each source file (the check of its copy, which stands
+in the target by then) and saves the file anew there, in the moment before
+the move deletes it. The trial fails when the last edit of a file is in no
+tree: neither the source, the target nor the protection folder ("edit
+lost").
+
+--methods picks the copy methods (1, 2, 3, 4 the external program) one trial
+each instead of one at random.
 
   link_race.py --program bin/dorader --preview bin/preview_run --how event,folder --trials 2
   link_race.py ... --modes 0,3 --sides target --how loop --trials 200 --jobs 8 --folders 40 --files 100
   link_race.py ... --modes 0 --sides target --seed 7 --keep -v     one trial, its trees and logs kept
+  link_race.py ... --modes 0,1,3,5,5z --how file --methods 1,2,3,4 --trials 3
+  link_race.py ... --modes 2m,2mx --how edit --methods 1,3 --trials 3
 """
 import argparse
 import concurrent.futures
@@ -55,13 +78,18 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "synccheck"))
 import sync_check  # noqa: E402  (the profile text, the program's environment, its log)
 
-MODES = ["0", "1", "3", "5", "5z", "p", "pz"]
+MODES = ["0", "1", "3", "5", "5z", "p", "pz", "2m", "2mx"]
 # The copy mode of each, and whether the preview is processed.
-COPY_MODE = {"p": "0", "pz": "5z"}
+COPY_MODE = {"p": "0", "pz": "5z", "2m": "2", "2mx": "2"}
 PREVIEW = {"p", "pz"}
+# The moves, within the file system and to another one.
+MOVES = {"2m", "2mx"}
 SIDES = ["source", "target"]
-# A ZIP backup's target holds one archive and no folders to swap.
-NO_SIDE = {("5z", "target"), ("pz", "target")}
+# A ZIP backup's target holds one archive and no folders to swap; a move's
+# race edits its source.
+NO_SIDE = {("5z", "target"), ("pz", "target"), ("2m", "target"), ("2mx", "target")}
+HOWS = ("event", "folder", "loop", "file", "edit")
+EDIT_MARK = b"edited:"
 
 BASE_TIME = sync_check.BASE_TIME
 DAY = sync_check.DAY
@@ -163,28 +191,158 @@ class Fanotify:
         self.pending = []
 
 
-def swapper(how, side, decoy, names):
+def swap_files(files, touched, decoy, copied):
+    """Each file the run has not opened yet is exchanged (the real file stays
+    in the pair under a spare name): in the folder of a file the run opens,
+    which the walk has listed, a file the run copies from this side (copied
+    says which) for a file from outside of the same size and time (only its
+    identity tells it apart), renamed in; every other for a link to the
+    decoy file of its name. Prints "in <path>" for each file renamed in."""
+    swapped = 0
+    opened = {os.path.dirname(t) for t in touched}
+    for f in files:
+        if f in touched or not os.path.isfile(f) or os.path.islink(f):
+            continue
+        spare = f + b".swap"
+        if os.path.dirname(f) in opened and os.path.basename(f) in copied:
+            # Written beside the pair: an open in a folder the fanotify
+            # marks would wait for this process itself.
+            st = os.stat(f)
+            mark = DECOY_MARK + b" renamed in %s\n" % f
+            staged = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(f))), b"staged-" + os.path.basename(f))
+            with open(staged, "wb") as out:
+                out.write(mark + b"." * max(0, st.st_size - len(mark)))
+            os.utime(staged, ns=(st.st_atime_ns, st.st_mtime_ns))
+            os.rename(staged, spare)
+            print("in %s" % os.fsdecode(f), flush=True)
+        else:
+            os.symlink(os.path.join(decoy, os.path.basename(f)), spare)
+        exchange(spare, f)
+        swapped += 1
+    return swapped
+
+
+def short_name(path):
+    """A source file's folder and name ("d00/n01.txt"), as its edits name it."""
+    return b"/".join(path.split(b"/")[-2:])
+
+
+def edit_files(files):
+    """Edits the files over and over until the standard input says "done",
+    in place and as editors save, by turns; prints each file's last edit
+    ("edit <number> <path>") and how many edits were made."""
+    last, count = {}, 0
+    print("ready", flush=True)
+    line_in()
+    while not select.select([0], [], [], 0)[0]:
+        for f in files:
+            count += 1
+            # Each edit of another size: an edit of the same size within one
+            # tick of the file system's clock leaves no trace a look can see.
+            data = EDIT_MARK + b" %d %s\n" % (count, short_name(f)) + b"." * count
+            # An edit counts once it is complete while the file still
+            # stands under its name: one that lands on a file the run has
+            # deleted (or set aside to delete) meanwhile is an edit of a file
+            # already gone, as any editor's would be.
+            try:
+                if count % 2:
+                    fd = os.open(f, os.O_WRONLY)  # never makes a file the run moved
+                    try:
+                        os.pwrite(fd, data, 0)
+                        os.ftruncate(fd, len(data))
+                        made = os.fstat(fd).st_ino
+                    finally:
+                        os.close(fd)
+                elif os.path.isfile(f):
+                    fresh = f + b".saving"
+                    with open(fresh, "wb") as out:
+                        out.write(data)
+                    made = os.stat(fresh).st_ino
+                    os.rename(fresh, f)
+                else:
+                    continue
+                if os.stat(f).st_ino == made:
+                    last[f] = count
+            except OSError:
+                pass  # the run moved it meanwhile
+    line_in()
+    for f, n in sorted(last.items()):
+        print("edit %d %s" % (n, os.fsdecode(f)))
+    print("swapped %d" % len(last), flush=True)
+
+
+def edit_at_second_open(files, folders):
+    """As root: at the run's second open of a source file (a move's check
+    of its copy, once the copy stands in the target; the open waits), the
+    file is saved anew as editors save it: a new file renamed over it.
+    Prints each file's edit as edit_files does."""
+    last, count = {}, 0
+    present = [f for f in folders if os.path.isdir(f)]
+    fan = Fanotify(present)
+    opens = {}
+    print("ready", flush=True)
+    line_in()
+    while select.select([fan.fd, 0], [], [])[0] != [0]:
+        for f in fan.read() & set(files):
+            opens[f] = opens.get(f, 0) + 1
+            if opens[f] != 2:
+                continue
+            count += 1
+            # Written beside the pair: an open in a marked folder would wait
+            # for this process itself.
+            staged = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(f))), b"staged-edit")
+            # Of the file's size: the check of the copy, which has read the
+            # old file by now, looks at the size once more.
+            size = os.stat(f).st_size
+            data = EDIT_MARK + b" %d %s\n" % (count, short_name(f))
+            with open(staged, "wb") as out:
+                out.write(data + b"." * max(0, size - len(data)))
+            os.rename(staged, f)
+            last[f] = count
+        fan.answer()
+    line_in()
+    for f, n in sorted(last.items()):
+        print("edit %d %s" % (n, os.fsdecode(f)))
+    print("swapped %d" % len(last), flush=True)
+
+
+def swapper(how, side, decoy, names, copied=()):
     """Runs as a process of its own; prints "ready", takes the program's pid
     on its standard input, swaps, and ends when its input says "done"
     (printing how many folders it swapped)."""
     folders = [os.path.join(side, n) for n in names]
     spares = [f + b".swap" for f in folders]
     swapped = 0
-    if how in ("event", "folder"):
+    files = sorted(os.path.join(f, n) for f in folders if os.path.isdir(f) for n in os.listdir(f))
+    if how == "edit" and copied and os.geteuid() == 0:
+        edit_at_second_open(files, folders)
+        return
+    if how == "edit":
+        edit_files(files)
+        return
+    if how in ("event", "folder", "file"):
         # As root the run's first open of a file in a sub-folder (or of a
-        # sub-folder) waits while the others are swapped; else the run is
-        # stopped as soon as a file's open is seen, a little later.
+        # sub-folder) waits while the others (the other files) are swapped;
+        # else the run is stopped as soon as a file's open is seen, a little
+        # later.
         root = os.geteuid() == 0
-        fan = None if not root else Fanotify([side], True) if how == "folder" else Fanotify(folders)
-        opened = (lambda p: p) if how == "folder" else os.path.dirname
-        watch = None if fan else sync_check.Watcher(folders, READS | WRITES | DELETES)
+        present = [f for f in folders if os.path.isdir(f)]
+        fan = None if not root else Fanotify([side], True) if how == "folder" else Fanotify(present)
+        if how == "file":
+            # What the run opened, by path: the files it opened.
+            opened, among = (lambda p: p), set(files)
+            swap = lambda touched: swap_files(files, touched, decoy, copied)
+        else:
+            opened, among = (lambda p: p) if how == "folder" else os.path.dirname, set(folders)
+            swap = lambda touched: swap_untouched(folders, spares, touched, decoy)
+        watch = None if fan else sync_check.Watcher(present, READS | WRITES | DELETES)
         print("ready", flush=True)
         pid = int(line_in())
         while select.select([(fan or watch).fd, 0], [], [])[0] != [0]:
             if fan:
-                touched = {opened(p) for p in fan.read()} & set(folders)
+                touched = {opened(p) for p in fan.read()} & among
                 if touched and not swapped:
-                    swapped = swap_untouched(folders, spares, touched, decoy) or -1
+                    swapped = swap(touched) or -1
                 fan.answer(unmark=swapped != 0)
                 continue
             events = drained(watch)
@@ -196,7 +354,10 @@ def swapper(how, side, decoy, names):
                 break
             try:
                 events += drained(watch)
-                swapped = swap_untouched(folders, spares, {f for _, f, name in events if name}, decoy) or -1
+                if how == "file":
+                    swapped = swap({os.path.join(f, name) for _, f, name in events if name}) or -1
+                else:
+                    swapped = swap({f for _, f, name in events if name}) or -1
             finally:
                 os.kill(pid, signal.SIGCONT)
             break
@@ -229,14 +390,17 @@ def swapper(how, side, decoy, names):
 
 # ---------------------------------------------------------------- a run raced
 
-def run_swapped(program, command, side, names, decoy, how="event"):
+def run_swapped(program, command, side, names, decoy, how="event", copied=(), changed=None):
     """Runs the program (with a sync_check.Program) while a second process
     swaps the side's sub-folders `names` for links to the decoy: the exit
     code, the run's log lines, how many folders were swapped, and what
-    inotify saw happen to the decoy."""
+    inotify saw happen to the decoy. changed, when given, gets what else the
+    second process did: each file's last edit ("edits") and the outside
+    files it renamed in ("renamed")."""
     watch = sync_check.Watcher([decoy], EVERYTHING)
     # "--" ends the options: a folder's name may begin with a dash.
-    swap = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--swapper", how, "--", side, decoy] + names,
+    swap = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--swapper", how,
+                             "--copied", b",".join(copied), "--", side, decoy] + names,
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE)
 
     def started(proc):
@@ -257,7 +421,21 @@ def run_swapped(program, command, side, names, decoy, how="event"):
             swap.kill()
             swap.wait()
         watch.close()
+    # What the second process changed besides: each file's last edit
+    # (edits), the files from outside it renamed in (renamed).
+    edits, renamed = {}, []
+    for i, word in enumerate(said):
+        if word == "edit" and i + 2 < len(said):
+            edits[os.fsencode(said[i + 2])] = int(said[i + 1])
+        elif word == "in" and i + 1 < len(said):
+            renamed.append(os.fsencode(said[i + 1]))
+    if changed is not None:
+        changed.update(edits=edits, renamed=renamed)
     return rc, lines, int(said[-1]) if said and said[-1].isdigit() else 0, events
+
+
+def stat_is_file(st):
+    return (st.st_mode & 0o170000) == 0o100000
 
 
 def lay_decoy(decoy, names, label):
@@ -328,9 +506,9 @@ def outside_reached(decoy, before, events, trees, reached, notes):
 # ---------------------------------------------------------------- one trial
 
 class Trial:
-    def __init__(self, mode, side, how, seed, args):
-        self.mode, self.side, self.how, self.seed, self.args = mode, side, how, seed, args
-        self.name = "%s:%s:%s:%d" % (mode, side, how, seed)
+    def __init__(self, mode, side, how, method, seed, args):
+        self.mode, self.side, self.how, self.method, self.seed, self.args = mode, side, how, method, seed, args
+        self.name = "%s:%s:%s:%s:%d" % (mode, side, how, method or "any", seed)
         self.rng = random.Random(self.name)
         self.problems = []
         self.notes = []
@@ -357,18 +535,21 @@ class Trial:
         zipped = COPY_MODE.get(self.mode, self.mode) == "5z"
         big = 8192 if not zipped else 512
         for side in (A, B):
-            os.makedirs(side)
+            os.makedirs(side, exist_ok=True)
         counter = 0
         for d in names:
             os.makedirs(os.path.join(A, d))
-            if not zipped:
+            # A move, and the last sub-folder of a file swap, have new files
+            # only: the walk reads their sources ahead into an empty folder.
+            fresh = self.mode in MOVES or (self.how == "file" and d == names[-1])
+            if not zipped and not fresh:
                 os.makedirs(os.path.join(B, d))
             for i, n in enumerate(files):
                 counter += 1
                 data = b"source %s/%s %d\n" % (d, n, counter) + b"." * rng.choice([16, 200, big])
                 t = base()
                 self.write(os.path.join(A, d, n), data, t)
-                if zipped:
+                if zipped or fresh:
                     continue
                 if i % 3 == 0:
                     # Newer in the source: replaced in the target.
@@ -379,7 +560,7 @@ class Trial:
                     self.write(os.path.join(B, d, n), b"newer target %s/%s\n" % (d, n), newer())
                 elif i != 1:
                     self.write(os.path.join(B, d, n), data, t)
-            if not zipped:
+            if not zipped and not fresh:
                 for k in range(3):
                     self.write(os.path.join(B, d, b"t%02d.txt" % k), b"only in the target %s %d\n" % (d, k), base())
         decoy_names = files + [b"t%02d.txt" % k for k in range(3)]
@@ -389,9 +570,15 @@ class Trial:
 
     def profile(self, root, protection):
         copy_mode = COPY_MODE.get(self.mode, self.mode)
-        opts = {"CopyMethod": self.rng.choice([1, 2, 3])}
+        opts = {"CopyMethod": int(self.method) if self.method else self.rng.choice([1, 2, 3])}
         if opts["CopyMethod"] == 3:
             opts["CopyMethodCbytes"] = 4096
+        if self.mode in MOVES:
+            # The copy of a move is checked against its source before the
+            # source goes: the open the edits of a move to another file
+            # system meet.
+            opts["DeleteSourceData"] = 1
+            opts["CompareFileContent"] = 1
         self.notes.append("copy method %d" % opts["CopyMethod"])
         text = sync_check.profile_text(copy_mode, (root + b"/A").decode(), (root + b"/B").decode(),
                                        (root + b"/prot").decode() if protection else None, opts)
@@ -402,9 +589,20 @@ class Trial:
     def execute(self):
         base = tempfile.mkdtemp(prefix="linkrace-", dir=self.args.tmp)
         root = base.encode()
+        mounted = False
         try:
+            if self.mode == "2mx":
+                # The target on a file system of its own: the move copies.
+                os.makedirs(root + b"/B")
+                if os.geteuid() != 0 or subprocess.call(["mount", "-t", "tmpfs", "-o", "size=64m", "tmpfs",
+                                                         root + b"/B"]) != 0:
+                    self.notes.append("no tmpfs could be mounted (root only)")
+                    return
+                mounted = True
             self.run(root)
         finally:
+            if mounted:
+                subprocess.call(["umount", "-l", root + b"/B"])
             if self.args.keep:
                 self.notes.append("trees kept in " + base)
             else:
@@ -424,18 +622,54 @@ class Trial:
             command = [self.args.preview, "--process", "Sync"]
         else:
             command = [self.args.program, "Sync", "-h"]
+        # The files the walk lists in a folder and then copies from it, which
+        # the second process may exchange for outside files renamed in: all
+        # of a one-way source, those newer or only there of a two-way
+        # source. A two-way target is listed again for the way back, and a
+        # ZIP backup lists its folders itself: there a file renamed in is
+        # the pair's own by then, and only links are put in.
+        files = [b"n%02d.txt" % i for i in range(self.args.files)]
+        two_way = COPY_MODE.get(self.mode, self.mode) == "3"
+        if self.mode == "2mx":
+            copied = files  # the move copies: its edits meet the check of the copy
+        elif self.side == "target" or COPY_MODE.get(self.mode, self.mode) in ("5z", "2"):
+            copied = []
+        else:
+            copied = [n for i, n in enumerate(files) if not two_way or i % 3 == 0 or i == 1]
+        changed = {}
         self.rc, lines, self.swapped, events = run_swapped(program, command, A if self.side == "source" else B,
-                                                           names, decoy, self.how)
+                                                           names, decoy, self.how, copied, changed)
+        edits, renamed = changed["edits"], changed["renamed"]
+        # The outside files the second process renamed in that the run left
+        # where they were go out again: only what the run made of them counts.
+        for path in renamed:
+            st = os.lstat(path) if os.path.lexists(path) else None
+            if st and stat_is_file(st) and open(path, "rb").read().startswith(DECOY_MARK):
+                os.rename(path, root + b"/renamed-in-" + os.path.basename(os.path.dirname(path)) + b"-"
+                          + os.path.basename(path))
+                self.notes.append("left in place: " + sync_check.show(path))
         self.log = "\n".join(lines)
         if self.rc == "timeout":
             self.problems.append("the run did not end")
+        # Each file's last edit (or a later one, which landed after its
+        # file had moved) stands in the source, the target or the
+        # protection folder (which a moved file may be kept in).
+        kept = {}
+        for tree in (A, B, root + b"/prot"):
+            for path, e in sync_check.snapshot(tree).items() if os.path.isdir(tree) else ():
+                if e.kind == "f" and e.data.startswith(EDIT_MARK):
+                    number, name = e.data.split()[1:3]
+                    kept[name] = max(kept.get(name, -1), int(number))
+        for path, n in sorted(edits.items()):
+            if kept.get(short_name(path), -1) < n:
+                self.problems.append("edit lost: edit %d of %s is in no tree" % (n, sync_check.show(path)))
         self.problems += outside_reached(decoy, before, events, [root + b"/A", root + b"/B", root + b"/prot"],
                                          self.outside, self.notes)
 
 
 def run_one(trial, args):
-    mode, side, how, seed = trial
-    trial = Trial(mode, side, how, seed, args)
+    mode, side, how, method, seed = trial
+    trial = Trial(mode, side, how, method, seed, args)
     try:
         trial.execute()
     except Exception as e:  # a fault of the harness fails the trial too
@@ -450,7 +684,9 @@ def main():
     ap.add_argument("--preview", help="the built preview_run")
     ap.add_argument("--modes", default=",".join(MODES), help="comma-separated, of " + ",".join(MODES))
     ap.add_argument("--sides", default=",".join(SIDES), help="source, target or both")
-    ap.add_argument("--how", default="event", help="comma-separated, of event, folder, loop")
+    ap.add_argument("--how", default="event", help="comma-separated, of " + ", ".join(HOWS))
+    ap.add_argument("--methods", default="", help="comma-separated copy methods (1 to 4), a trial each; "
+                                                  "default one at random")
     ap.add_argument("--trials", type=int, default=3, help="raced trials per mode and side")
     ap.add_argument("--seed", type=int, help="one trial of this seed per mode and side")
     ap.add_argument("--folders", type=int, default=6)
@@ -460,11 +696,12 @@ def main():
     ap.add_argument("--keep", action="store_true", help="keep each trial's trees")
     ap.add_argument("-v", "--verbose", action="store_true", help="print the logs of failing trials")
     ap.add_argument("--swapper", help=argparse.SUPPRESS)
+    ap.add_argument("--copied", default="", help=argparse.SUPPRESS)
     ap.add_argument("rest", nargs="*", help=argparse.SUPPRESS)
     args = ap.parse_args()
     if args.swapper:
         side, decoy, *names = [os.fsencode(a) for a in args.rest]
-        swapper(args.swapper, side, decoy, names)
+        swapper(args.swapper, side, decoy, names, set(os.fsencode(args.copied).split(b",")) - {b""})
         return 0
     if not args.program or not args.preview:
         ap.error("--program and --preview are needed")
@@ -478,9 +715,15 @@ def main():
             ap.error("no mode %r" % m)
     hows = args.how.split(",")
     for h in hows:
-        if h not in ("event", "folder", "loop"):
+        if h not in HOWS:
             ap.error("no way to swap %r" % h)
-    pairs = [(m, s, h) for m in modes for s in sides for h in hows if (m, s) not in NO_SIDE]
+    methods = args.methods.split(",") if args.methods else [""]
+    for k in methods:
+        if k not in ("", "1", "2", "3", "4"):
+            ap.error("no copy method %r" % k)
+    # A move is raced by edits, and only a move is.
+    pairs = [(m, s, h, k) for m in modes for s in sides for h in hows for k in methods
+             if (m, s) not in NO_SIDE and (m in MOVES) == (h == "edit")]
     seeds = [args.seed] if args.seed is not None else None
     wanted = 1 if seeds else args.trials
 
@@ -500,11 +743,11 @@ def main():
                         break
                     seed = seeds[0] if seeds else next_seed[p]
                     next_seed[p] += 1
-                    specs.append((p[0], p[1], p[2], seed))
+                    specs.append((p[0], p[1], p[2], p[3], seed))
             if not specs:
                 break
             for trial in pool.map(lambda s: run_one(s, args), specs):
-                p = (trial.mode, trial.side, trial.how)
+                p = (trial.mode, trial.side, trial.how, trial.method)
                 raced = trial.swapped > 0 or trial.how == "loop"
                 if trial.problems or raced:
                     results[p].append(trial)
@@ -519,15 +762,17 @@ def main():
                     if len(trial.problems) > 10:
                         print("    ... %d more" % (len(trial.problems) - 10))
                     print("  repeat: %s --program %s --preview %s --modes %s --sides %s --how %s --seed %d "
-                          "--folders %d --files %d -v"
+                          "--folders %d --files %d%s -v"
                           % (os.path.abspath(__file__), args.program, args.preview, trial.mode, trial.side,
-                             trial.how, trial.seed, args.folders, args.files))
+                             trial.how, trial.seed, args.folders, args.files,
+                             " --methods " + trial.method if trial.method else ""))
                     if args.verbose:
                         print("\n".join("    | " + l for l in trial.log.splitlines()))
                     sys.stdout.flush()
 
-    print("| mode | side | swap | trials | trials reaching outside | decoy files reached (all trials) | exit codes |")
-    print("|---|---|---|---|---|---|---|")
+    print("| mode | side | swap | method | trials | trials reaching outside | decoy files reached (all trials) "
+          "| edits lost | exit codes |")
+    print("|---|---|---|---|---|---|---|---|---|")
     short = False
     for p in pairs:
         trials = results[p]
@@ -538,13 +783,15 @@ def main():
         codes = {}
         for t in trials:
             codes[t.rc] = codes.get(t.rc, 0) + 1
-        print("| %s | %s | %s | %d%s | %d | %d | %s |" % (p[0], p[1], p[2], len(trials),
-                                                   " (+%d not reached)" % unraced[p] if unraced[p] else "",
-                                                   len(reached), len(files),
-                                                   ", ".join("rc %s: %d" % kv for kv in sorted(codes.items(), key=str))))
+        lost = sum(1 for t in trials for line in t.problems if line.startswith("edit lost"))
+        print("| %s | %s | %s | %s | %d%s | %d | %d | %d | %s |"
+              % (p[0], p[1], p[2], p[3] or "any", len(trials),
+                 " (+%d not reached)" % unraced[p] if unraced[p] else "", len(reached), len(files), lost,
+                 ", ".join("rc %s: %d" % kv for kv in sorted(codes.items(), key=str))))
         if len(trials) < wanted:
             short = True
-            print("  %s %s %s: only %d trial(s) of %d raced" % (p[0], p[1], p[2], len(trials), wanted))
+            print("  %s %s %s %s: only %d trial(s) of %d raced" % (p[0], p[1], p[2], p[3] or "any", len(trials),
+                                                                 wanted))
     if short and not failed and os.geteuid() != 0:
         # Without root the swap comes a little after the open it answers; a
         # run quicker than that proves nothing either way.

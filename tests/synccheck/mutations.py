@@ -39,11 +39,17 @@ import sync_check  # noqa: E402  (for the CI set's size)
 
 class Mutation:
     """also: further edits (path, function, pattern, replacement) of the same
-    fault, for a fault that only shows where two places give way together."""
-    def __init__(self, name, path, function, pattern, replacement, fault, needs=None, also=()):
+    fault, for a fault that only shows where two places give way together.
+    check: for a fault of a race the tree check cannot stage, the CI test
+    that catches it instead of the tree check's CI set: ("linkrace", its
+    arguments...) runs tests/linkrace/link_race.py against the scratch
+    programs, ("gtest", target, test) one test of a test program built in
+    the scratch tree."""
+    def __init__(self, name, path, function, pattern, replacement, fault, needs=None, also=(), check=None):
         self.name, self.path, self.function = name, path, function
         self.pattern, self.replacement = pattern, replacement
         self.fault, self.needs, self.also = fault, needs, list(also)
+        self.check = tuple(check) if check else None
 
     def edits(self):
         yield self
@@ -208,6 +214,30 @@ MUTATIONS += [
                     r"{\n\1return true;\n\1QString change;")]),
 ]
 
+# A source file swapped at the copy's open, a move's source edited before it
+# is deleted, a backup name leading out of the target: staged by the race
+# harness and the program's own tests, not by the tree check.
+MUTATIONS += [
+    Mutation("copy-reads-unlisted-source", "engine/CopyTarget.cpp", "SeenCopyFiles::SourceIsListed",
+             r"if \(sameKind && sameEntry\)", "if (true)",
+             "a copy reads a file from outside renamed in over its listed source (or a link to one)",
+             check=("linkrace", "--modes", "0,3", "--sides", "source", "--how", "file", "--methods", "1,3,4",
+                    "--trials", "1")),
+    Mutation("move-deletes-edited-source", "engine/FileCopy.cpp", "settleMovedSource",
+             r"asRead\.Read \? &asRead : nullptr", "nullptr",
+             "a move to another file system deletes a source saved anew after its copy",
+             check=("linkrace", "--modes", "2mx", "--how", "edit", "--methods", "1,3", "--trials", "3")),
+    Mutation("snapshot-reads-unlisted", "engine/CopyTarget.cpp", "SeenCopyFiles::SnapshotAsListed",
+             r"\|\| asSeen\(st, seen->m_sourceSeen\)\)", "|| true)",
+             "the retry from the snapshot copies a snapshot file other than the one listed",
+             check=("gtest", "test_engine_SyncWalkTest", "SyncWalkTest.ASnapshotFileOtherThanListedIsNotCopied")),
+    Mutation("backup-name-leaves-target", "copyrun/BackupNames.cpp", "RefusedBackupName",
+             r"if \(!name\.isEmpty\(\) && BackupNameLeavesFolder\(name\)\)", "if (false)",
+             "a backup folder or ZIP name with \"..\" makes a folder beside the target",
+             check=("gtest", "test_engine_EngineBackupTest",
+                    "EngineBackup.ABackupNameThatLeavesTheTargetIsRefusedBeforeAnythingIsMade")),
+]
+
 # The program's folders in a two-way pair: a deletion by the reverse pass,
 # and a side that holds nothing else.
 MUTATIONS += [
@@ -370,6 +400,26 @@ def parse_check(out):
     return {c: inv for c, inv in failed.items() if inv}, exceptions
 
 
+def run_own_check(build, jobs, check):
+    """The check of a mutation that names its own (Mutation.check) against
+    the scratch build: (failed, what it printed last)."""
+    if check[0] == "linkrace":
+        cmd = [sys.executable, os.path.join(REPO, "tests", "linkrace", "link_race.py"), "--program",
+               os.path.join(build, "bin", "dorader"), "--preview", os.path.join(build, "bin", "preview_run"),
+               "--jobs", str(max(1, jobs // 2))] + list(check[1:])
+    else:
+        target, test = check[1], check[2]
+        made = subprocess.run(["cmake", "--build", build, "--target", target, "-j%d" % jobs],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if made.returncode != 0:
+            return True, "does not build: " + made.stdout.decode("utf-8", "replace")[-300:]
+        cmd = [os.path.join(build, "tests", target), "--gtest_filter=" + test]
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", LC_ALL="C")
+    p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
+    lines = [l for l in p.stdout.decode("utf-8", "replace").splitlines() if l.startswith(("FAIL ", "[  FAILED"))]
+    return p.returncode != 0, " ".join(lines[:2])
+
+
 def run_check(build, jobs, cases=None):
     """The CI set (or the cases) against the scratch programs."""
     out = subprocess.run(check_command(build, jobs, cases), stdout=subprocess.PIPE,
@@ -420,7 +470,8 @@ def main():
     if not ok:
         sys.exit("mutations: the scratch tree does not build unmutated:\n" + log)
     started = time.monotonic()
-    baseline, exceptions = run_check(build, args.jobs)
+    # The tree check's CI set runs unmutated only for mutations it is to catch.
+    baseline, exceptions = run_check(build, args.jobs) if any(not m.check for m in chosen) else ({}, {})
     if exceptions:
         # Catches beside exceptions of the check itself would mean nothing.
         for case, text in sorted(exceptions.items()):
@@ -428,6 +479,14 @@ def main():
         sys.exit("mutations: the check itself fails on the unmutated tree; mend it first")
     if baseline:
         print("note: the unmutated tree fails %d case(s) of the CI set: %s" % (len(baseline), " ".join(sorted(baseline))))
+
+    # The own checks of the mutations that name one must pass unmutated.
+    own_baseline = {}
+    for m in chosen:
+        if m.check and m.check not in own_baseline:
+            own_baseline[m.check] = run_own_check(build, args.jobs, m.check)
+            if own_baseline[m.check][0]:
+                print("note: the unmutated tree fails %s: %s" % (" ".join(m.check), own_baseline[m.check][1]))
 
     rows = []
     for m in chosen:
@@ -450,6 +509,12 @@ def main():
             ok, log = build_programs(build, args.jobs)
             if not ok:
                 rows.append((m, "does not build", log.strip().splitlines()[-1] if log.strip() else "", "", "", ""))
+                continue
+            if m.check:
+                failed_own, said = run_own_check(build, args.jobs, m.check)
+                caught = failed_own and not own_baseline[m.check][0]
+                rows.append((m, "caught" if caught else "NOT CAUGHT", " ".join(m.check), said, "", ""))
+                print("%-34s %s" % (m.name, rows[-1][1]), file=sys.stderr)
                 continue
             failed, exceptions = run_check(build, args.jobs)
             failed = {c: inv for c, inv in failed.items() if c not in baseline}

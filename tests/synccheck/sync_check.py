@@ -632,7 +632,8 @@ def profile_text(mode, a, b, protection, opts=None):
     options = ""
     for key in ("CopyNonExistData", "DeleteDestData", "DeleteDestDataType", "DeleteSourceData", "CopyFileRule",
                 "CopyFileRule2", "CopyFileRule2Type", "IgnoreTimeDiff", "IgnoreTimeDiffValue", "CopyMethod",
-                "CopyMethodCbytes", "CopyMethodCpause", "BackupDifferential", "BackupDifferentialFolder",
+                "CopyMethodCbytes", "CopyMethodCpause", "CopyMethodD", "CopyMethodDparam", "CompareFileContent",
+                "BackupDifferential", "BackupDifferentialFolder",
                 "BackupDifferentialHardlinks", "MonitorFileSize", "MonitorFileSizeInterval", "DelDestFileIfError"):
         if key in opts:
             options += "%s=%s\n" % (key, opts[key])

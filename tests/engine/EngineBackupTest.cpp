@@ -750,6 +750,9 @@ TEST_F(EngineBackup, ABackupKilledAtAnyStepLeavesOnlyCompleteOrMarkedFolders)
             EXPECT_EQ(hiddenNames(path("dst")), QStringList());
         }
         EXPECT_GE(killedAt, 4);
+    }
+}
+
 // A backup folder or ZIP name from the profile that would lead out of the
 // target (absolute, or with a ".." component once filled in) is refused
 // before anything is made: one error line naming the setting, exit code 1,

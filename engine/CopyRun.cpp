@@ -315,6 +315,7 @@ void AfterPairsBackupFolders(qint64& errorTally)
         ++s.ProfileErrorCount;
         ++errorTally;
     }
+    ReleaseBackupordner();
 }
 
 namespace {

@@ -306,6 +306,8 @@ void AfterPairsBackupFolders(qint64& errorTally)
                 ++errorTally;
             }
         }
+        // The data-protection folder is let go of before its connection ends.
+        ReleaseBackupordner();
         if (!HasBackupFolderPassword(false).isEmpty()) {
             ++s.ProfileErrorCount;
             ++errorTally;
@@ -315,7 +317,6 @@ void AfterPairsBackupFolders(qint64& errorTally)
         ++s.ProfileErrorCount;
         ++errorTally;
     }
-    ReleaseBackupordner();
 }
 
 namespace {

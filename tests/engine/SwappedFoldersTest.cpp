@@ -204,6 +204,29 @@ TEST_F(SwappedOwnFolder, ALinkWhereTheProtectionRunFolderIsMadeIsNotEntered)
     EXPECT_EQ(ReadAll(path("dst/a.txt")), "old");
 }
 
+// The same for this run's backup folder in the target: the backup copies
+// nothing through the link.
+TEST_F(SwappedOwnFolder, ALinkWhereTheBackupFolderIsMadeIsNotEntered)
+{
+    putTree(path("src"), {{"a.txt", "one"}});
+    QDir().mkpath(path("dst"));
+    profile("Gen", 5, {{path("src"), path("dst")}},
+            "[Backup]\nCreateBackupFolder=1\nGenerationsActivated=1\nGenerationsCount=2\n");
+    const QString dst = QFileInfo(path("dst")).canonicalFilePath();
+    const bool acted = runActingAt(
+        "Gen", {SYS_mkdir, SYS_mkdirat}, madeFolder,
+        [&](const QString& entry) { return QFileInfo(entry).path() == dst; },
+        [&](const QString& entry) {
+            ASSERT_EQ(::symlink(QFile::encodeName(path("outside")).constData(), QFile::encodeName(entry).constData()),
+                      0);
+        });
+    if (!skip.isEmpty())
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << skip.toStdString();
+    ASSERT_TRUE(acted) << "the run made no backup folder";
+    EXPECT_EQ(treeOf(path("outside")), Tree()) << show(programLogLines());
+    EXPECT_EQ(exitCode, 1) << show(programLogLines());
+}
+
 // The run's folder in the data protection took nothing and goes at the
 // profile's end: the protection folder is swapped for a link to a folder
 // outside that holds a folder of that name. That one stays; the run's own

@@ -39,6 +39,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -48,6 +49,26 @@ namespace {
 const QString kForm = QStringLiteral("frmKV");
 
 QString runFolder() { return CurrentProfile().DataProtectionRunFolder; }
+
+// The profile's data-protection folder, held open from BackupordnerExist to
+// the profile's end.
+std::unique_ptr<HeldRoot>& heldBackupordner()
+{
+    static std::unique_ptr<HeldRoot> held;
+    return held;
+}
+
+// Removes the folder when it is empty, reached as a path below the held
+// data-protection folder is; 0 or -1 with errno set.
+int removeEmptyFolder(const QString& folder)
+{
+    const PathAt at(MakeLongPath(WithoutTrailingSlash(folder)));
+    if (!at.IsValid()) {
+        errno = at.Error();
+        return -1;
+    }
+    return ::unlinkat(at.Dir(), at.Name(), AT_REMOVEDIR);
+}
 
 // The outermost folder BackupordnerExist made for this profile's run; empty
 // when the run's folder was there already.
@@ -183,8 +204,12 @@ QString backupFileDest(const QString& path, int side, QString& errorText)
 
 QVector<BackupListEntry> ListBackupFolder(const QString& folder, bool enterLink)
 {
+    return ListBackupFolderAt(OpenFolder(MakeLongPath(folder), enterLink ? 0 : O_NOFOLLOW));
+}
+
+QVector<BackupListEntry> ListBackupFolderAt(int fd)
+{
     QVector<BackupListEntry> entries;
-    const int fd = OpenFolder(MakeLongPath(folder), enterLink ? 0 : O_NOFOLLOW);
     DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
     if (!dir) {
         if (fd >= 0)
@@ -217,6 +242,7 @@ void BackupordnerExist(qint32& errorCount, bool& ok)
     ProfileRecord& p = CurrentProfile();
     int step = 0;
     try {
+        heldBackupordner().reset();
         if (p.DataProtectionMode != 2)
             return;
         step = 1;
@@ -233,11 +259,23 @@ void BackupordnerExist(qint32& errorCount, bool& ok)
         const QString folder = p.DataProtectionRunFolder;
         madeBackupFolder().clear();
         madeSubfolders().clear();
-        if (xExistFolder_W(folder))
-            return;
         const QString missing = outermostMissing(folder);
+        // The profile's folder is taken as its path leads now, and held: the
+        // run's folder and all that goes into it are made from it.
+        const QString base =
+            WithoutTrailingSlash(BuildBackupordner(p.ProfileName, p.DataProtectionFolder, false, QString(), QString()));
         QString error;
-        if (xCreatePath_W(folder, error) == 0) {
+        bool made = base.isEmpty() || xExistFolder_W(base) || xCreatePath_W(base, error) != 0;
+        if (made && !base.isEmpty())
+            heldBackupordner() = std::make_unique<HeldRoot>(base);
+        if (made && missing.isEmpty()) {
+            if (!ok)
+                heldBackupordner().reset();
+            return;
+        }
+        made = made && xCreatePath_W(folder, error) != 0;
+        if (!made) {
+            heldBackupordner().reset();
             if (error.isEmpty())
                 error = GetWin32ErrorText(GetLastSystemError());
             ZipLogLine(TL(1398, QStringLiteral("Beim Erstellen des Sicherungsordners '%1' ist ein Fehler aufgetreten: %2"),
@@ -248,6 +286,8 @@ void BackupordnerExist(qint32& errorCount, bool& ok)
             return;
         }
         madeBackupFolder() = missing;
+        if (!ok)
+            heldBackupordner().reset();
         // The generations are told apart by their dates; the folder starts
         // with the moment of this run.
         double now = ToDateValue(PlaceholderNow());
@@ -265,11 +305,13 @@ void RemoveUnusedBackupSubfolders()
     // Deepest first: a folder is empty once what it holds has gone.
     std::stable_sort(folders.begin(), folders.end(),
                      [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    // rmdir takes only an empty folder, so nothing that holds anything goes.
+    // Only an empty folder goes, so nothing that holds anything goes.
     for (const QString& folder : std::as_const(folders))
-        ::rmdir(NativeNameBytes(MakeLongPath(folder)).constData());
+        removeEmptyFolder(folder);
 }
 QString BackupFolderMadeByRun() { return madeBackupFolder(); }
+
+void ReleaseBackupordner() { heldBackupordner().reset(); }
 
 void RemoveEmptyBackupordner()
 {
@@ -278,8 +320,8 @@ void RemoveEmptyBackupordner()
     QString folder = WithoutTrailingSlash(runFolder());
     if (folder.isEmpty() || (made.isEmpty() && !p.CreateSubFolder))
         return;
-    // rmdir takes only an empty folder, so nothing that holds anything goes.
-    while (::rmdir(NativeNameBytes(MakeLongPath(folder)).constData()) == 0) {
+    // Only an empty folder goes, so nothing that holds anything goes.
+    while (removeEmptyFolder(folder) == 0) {
         if (made.isEmpty() || folder == made || !folder.startsWith(xWithBackslash(made)))
             break;
         folder = WithoutTrailingSlash(xGetParentFolder(folder));

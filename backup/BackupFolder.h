@@ -41,6 +41,11 @@ void RemoveUnusedBackupSubfolders();
 // The outermost folder that BackupordnerExist made for the run's backup
 // folder (that folder or one above it); empty when it made none.
 QString BackupFolderMadeByRun();
+// At the profile's end, after the two above: lets go of the profile's
+// data-protection folder, which BackupordnerExist holds open for the run.
+// While it is held, the run folder and everything the run makes, moves or
+// removes in it are reached from its descriptor, no link followed below it.
+void ReleaseBackupordner();
 
 // Places the item (a file for the reasons 1, 2, 14 and 15, a folder for 5)
 // in the backup folder; side 0 the source, 1 the target side of the pass.
@@ -73,3 +78,6 @@ struct BackupListEntry {
     qint64 Size = 0;
 };
 QVector<BackupListEntry> ListBackupFolder(const QString& folder, bool enterLink = true);
+// The same of the folder open as dirFd (O_RDONLY | O_DIRECTORY), which it
+// closes.
+QVector<BackupListEntry> ListBackupFolderAt(int dirFd);

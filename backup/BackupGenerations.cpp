@@ -24,6 +24,7 @@
 #include "core/DateValue.h"
 #include "profiles/Placeholders.h"
 
+#include "platform/DeepPath.h"
 #include "platform/NativeName.h"
 
 #include <QCryptographicHash>
@@ -97,9 +98,13 @@ QString markingPathOf(const QString& dir, const QString& name)
     return dir + NativeNameText(kMarkingPrefix) + file.mid(dir.size() + kMarkPrefix.size());
 }
 
+// The marks and generations are reached through the folder the run holds
+// for its target (a path below it is reached from its descriptor), so that a
+// link put in the place of that folder, or of one on the way to where the
+// generations live, never leads their writes and removals elsewhere.
 bool syncFolder(const QString& dir)
 {
-    const int fd = ::open(NativeNameBytes(MakeLongPath(dir)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = OpenFolderAsHeld(MakeLongPath(dir));
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0;
@@ -117,19 +122,25 @@ QString writeMark(const QString& dir, const QString& name, const QString& origin
     const QString file = markPathOf(dir, name);
     const QString temp = markingPathOf(dir, name);
     const QByteArray bytes = NativeNameBytes(name) + '\n' + NativeNameBytes(origin) + '\n';
-    const QByteArray tempPath = NativeNameBytes(MakeLongPath(temp));
-    const int fd =
-        ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    const PathAt tempAt(MakeLongPath(temp));
+    const PathAt fileAt(MakeLongPath(file));
+    if (!tempAt.IsValid() || !fileAt.IsValid())
+        errno = tempAt.IsValid() ? fileAt.Error() : tempAt.Error();
+    const int fd = tempAt.IsValid() && fileAt.IsValid()
+        ? ::openat(tempAt.Dir(), tempAt.Name(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                   0644)
+        : -1;
     bool ok = fd >= 0;
     struct stat st {};
     ok = ok && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ok = ok && ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size()) && ::fsync(fd) == 0;
     if (fd >= 0)
         ::close(fd);
-    ok = ok && ::rename(tempPath.constData(), NativeNameBytes(MakeLongPath(file)).constData()) == 0;
+    ok = ok && ::renameat(tempAt.Dir(), tempAt.Name(), fileAt.Dir(), fileAt.Name()) == 0;
     if (!ok) {
         SetLastSystemErrorFromErrno(errno);
-        ::unlink(tempPath.constData());
+        if (tempAt.IsValid())
+            ::unlinkat(tempAt.Dir(), tempAt.Name(), 0);
     }
     if (ok && !syncFolder(dir)) {
         SetLastSystemErrorFromErrno(errno);
@@ -144,13 +155,15 @@ QVector<IncompleteMark> readMarks(const QString& dir, bool writing = false)
 {
     QVector<IncompleteMark> marks;
     const QByteArray prefix = writing ? kMarkingPrefix : kMarkPrefix;
-    for (const BackupListEntry& e : ListBackupFolder(dir, false)) {
+    const int dirFd = OpenFolderAsHeld(MakeLongPath(dir));
+    const int readFd = dirFd < 0 ? -1 : ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    for (const BackupListEntry& e : ListBackupFolderAt(dirFd)) {
         if (e.IsFolder || e.IsLink || !NativeNameBytes(e.Name).startsWith(prefix))
             continue;
         IncompleteMark m;
         m.File = dir + e.Name;
-        const int fd = ::open(NativeNameBytes(MakeLongPath(m.File)).constData(),
-                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int fd =
+            ::openat(readFd, NativeNameBytes(e.Name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
         char buffer[4 * 4096 + 4];
@@ -166,13 +179,23 @@ QVector<IncompleteMark> readMarks(const QString& dir, bool writing = false)
             continue;
         marks.append(m);
     }
+    if (readFd >= 0)
+        ::close(readFd);
     return marks;
+}
+
+// Removes a mark (or a mark's file while written) by its full path.
+void unlinkMark(const QString& file)
+{
+    const PathAt at(MakeLongPath(file));
+    if (at.IsValid())
+        ::unlinkat(at.Dir(), at.Name(), 0);
 }
 
 void dropMark(const IncompleteMark& m)
 {
     marksOfThisRun().remove(m.File);
-    ::unlink(NativeNameBytes(MakeLongPath(m.File)).constData());
+    unlinkMark(m.File);
     syncFolder(xWithBackslash(xGetParentFolder(m.File)));
 }
 
@@ -209,7 +232,7 @@ GenerationList listGenerations(const QString& dir, bool folders, const QString& 
     QSet<QString> incomplete;
     for (const IncompleteMark& m : readMarks(dir))
         incomplete.insert(m.Name);
-    for (const BackupListEntry& e : ListBackupFolder(dir)) {
+    for (const BackupListEntry& e : ListBackupFolderAt(OpenFolderAsHeld(MakeLongPath(dir)))) {
         QString name = e.Name;
         if (folders) {
             if (!e.IsFolder || (e.Attributes & (Win32Attr::Hidden | Win32Attr::System)) || incomplete.contains(name))
@@ -699,7 +722,7 @@ qint16 SicherungGenerationenCheck(const QString& path, const QString& targetFold
                     if (IsSicherungsname(isZipName(m.Name) ? m.Name.chopped(4) : m.Name,
                                          d.Folders ? p.BackupFolderName : p.ZipFileName, p.ProfileName,
                                          CurrentRun().CurrentSourceRoot))
-                        ::unlink(NativeNameBytes(MakeLongPath(m.File)).constData());
+                        unlinkMark(m.File);
             }
         }
         if (d.Due.isEmpty() && (leftovers.isEmpty() || !newComplete))

@@ -37,7 +37,10 @@
 // generation is an entry of its own: removing the generation removes the
 // link, and the carry-over moves or replaces it like a file; nothing is ever
 // moved into, out of or deleted from what a link leads to, nor from a link
-// that stands where this run's backup folder belongs. The carry-over
+// that stands where this run's backup folder belongs. The marks and the
+// generations are reached through the pair's target folder held open for
+// the run (platform/DeepPath.h): no link put in the place of that folder, or
+// of one on the way to the generations, is followed. The carry-over
 // ("UseOldBackupData") only fills this run's own backup folder, a name of the
 // template in the folder the generations live in; handed any other folder it
 // moves nothing and reports an error. Every deletion and

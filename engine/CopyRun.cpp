@@ -305,6 +305,8 @@ void AfterPairsBackupFolders(qint64& errorTally)
                 ++errorTally;
             }
         }
+        // The data-protection folder is let go of before its connection ends.
+        ReleaseBackupordner();
         if (!HasBackupFolderPassword(false).isEmpty()) {
             ++s.ProfileErrorCount;
             ++errorTally;

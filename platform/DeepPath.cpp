@@ -300,6 +300,18 @@ int OpenWalkedFolder(const QString& path) { return openWalkedAt(PathAt(path)); }
 
 int OpenWalkedFolder(const QByteArray& native) { return openWalkedAt(PathAt(native)); }
 
+int OpenFolderAsHeld(const QString& path)
+{
+    // The folder as the entry "." inside it: a held folder's own path then
+    // lies below it and is reached from its descriptor.
+    const PathAt at(withoutTrailingSlash(NativeNameBytes(path)) + "/.");
+    if (!at.IsValid()) {
+        errno = at.Error();
+        return -1;
+    }
+    return ::openat(at.Dir(), at.Name(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 int OpenFolderBeneath(int dirFd, const QByteArray& relative) { return openLevels(dirFd, relative, QByteArray()); }
 
 int OpenHeldFolderAbove(const QByteArray& native, qsizetype& rest)

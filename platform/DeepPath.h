@@ -109,6 +109,13 @@ int OpenFolder(const QByteArray& native, int extraFlags);
 int OpenWalkedFolder(const QString& path);
 int OpenWalkedFolder(const QByteArray& native);
 
+// Opens the folder a path names (O_RDONLY | O_DIRECTORY) where it is a held
+// folder itself or lies below one: from the held folder's descriptor, no
+// link followed on the way, so that a link put where the held folder's path
+// led (or where a folder below it was) leads nowhere. A folder outside any
+// held one is opened as its path leads. -1 with errno set.
+int OpenFolderAsHeld(const QString& path);
+
 // Opens the folder `relative` (names separated by "/") below the folder open
 // as dirFd for a path (O_PATH | O_DIRECTORY), level by level, following no
 // symbolic link and never leaving the folder ("..": EXDEV); a link on the way

@@ -13,6 +13,7 @@
 #include <QString>
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <cstddef>
 #include <cstring>
 #include <linux/audit.h>
@@ -309,6 +310,19 @@ inline QByteArray TextIn(pid_t process, quint64 address)
         address += quint64(n);
     }
     return out;
+}
+
+// The entry a call names by a folder descriptor (AT_FDCWD: the process's
+// folder) and the address of a name, as a path; an absolute name as it is.
+inline QString EntryIn(const Call& call, quint64 dirFd, quint64 nameAddress)
+{
+    const QString name = QFile::decodeName(TextIn(call.Thread, nameAddress));
+    if (name.startsWith(u'/'))
+        return name;
+    const QString folder = int(dirFd) == AT_FDCWD
+        ? QFileInfo(QStringLiteral("/proc/%1/cwd").arg(call.Thread)).canonicalFilePath()
+        : Gate::FdPath(call, dirFd);
+    return folder + u'/' + name;
 }
 
 } // namespace syscall_gate

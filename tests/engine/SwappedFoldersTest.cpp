@@ -4,11 +4,13 @@
 // folder, and the folder is renamed away and a link to a folder outside the
 // pair put in its place. Nothing outside the pair is written, deleted or
 // copied; the folder is left alone with a line, and the run ends with an
-// error.
+// error. The same for the folders of the run's own files: its folder in the
+// data protection and the folder that holds the marks of unfinished backups.
 #include "EngineRunSupport.h"
 
 #include <QFileInfo>
 #include <cstdio>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
@@ -104,5 +106,192 @@ TEST_P(SwappedFolder, IsLeftAloneAndNothingOutsideThePairIsTouched)
 
 INSTANTIATE_TEST_SUITE_P(Runs, SwappedFolder, ::testing::ValuesIn(kSwapCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The run's own files beside the target and in the data-protection folder:
+// the folder the run made or writes them in is swapped for a link to a
+// folder outside at the very call that makes, writes or removes one of them.
+// The run goes on in the folder it holds open (or stops with an error), and
+// nothing outside is made, written or removed.
+class SwappedOwnFolder : public EngineRun {
+protected:
+    void SetUp() override
+    {
+        EngineRun::SetUp();
+        QDir().mkpath(path("outside"));
+        QDir().mkpath(path("prot"));
+        prot = QFileInfo(path("prot")).canonicalFilePath();
+    }
+    // Runs the profile held at the calls; `act` once, at the first call
+    // `at` picks (given the entry it names), while that call waits. False
+    // when no call was picked.
+    bool runActingAt(const QString& name, const std::vector<int>& numbers,
+                     const std::function<QString(const syscall_gate::Call&)>& entryOf,
+                     const std::function<bool(const QString&)>& at, const std::function<void(const QString&)>& act)
+    {
+        QProcess program;
+        syscall_gate::Gate gate(numbers);
+        if (!startHeld(program, {name}, gate)) {
+            skip = gate.Error();
+            return false;
+        }
+        bool acted = false;
+        syscall_gate::Call call;
+        while (gate.Next(call)) {
+            if (!acted) {
+                const QString entry = entryOf(call);
+                if (!entry.isEmpty() && at(entry)) {
+                    act(entry);
+                    acted = true;
+                }
+            }
+            gate.Continue(call);
+        }
+        EXPECT_TRUE(program.waitForFinished(60000));
+        exitCode = program.exitCode();
+        return acted;
+    }
+    static QString madeFolder(const syscall_gate::Call& call)
+    {
+        if (call.Number == SYS_mkdir)
+            return syscall_gate::EntryIn(call, quint64(AT_FDCWD), call.Args[0]);
+        return syscall_gate::EntryIn(call, call.Args[0], call.Args[1]);
+    }
+    static QString removedEntry(const syscall_gate::Call& call)
+    {
+        if (call.Number == SYS_rmdir || call.Number == SYS_unlink)
+            return syscall_gate::EntryIn(call, quint64(AT_FDCWD), call.Args[0]);
+        return syscall_gate::EntryIn(call, call.Args[0], call.Args[1]);
+    }
+    // Puts a link to the outside folder where the folder was, the folder
+    // itself renamed away.
+    void swapForOutside(const QString& folder, const QString& away)
+    {
+        ASSERT_EQ(std::rename(QFile::encodeName(folder).constData(), QFile::encodeName(away).constData()), 0);
+        ASSERT_EQ(::symlink(QFile::encodeName(path("outside")).constData(), QFile::encodeName(folder).constData()), 0);
+    }
+    QString protection(bool subFolder) const
+    {
+        return QStringLiteral("[DataProtection]\nMode=2\nBackupDataType=3\nFolder=%1\nCreateSubFolder=%2\n")
+            .arg(path("prot"))
+            .arg(subFolder ? 1 : 0);
+    }
+
+    QString prot;
+    QString skip;
+    int exitCode = -1;
+};
+
+// The run's folder in the data protection is made: a link to a folder
+// outside takes its name just before. The run stops with an error before
+// it protects anything; nothing goes outside.
+TEST_F(SwappedOwnFolder, ALinkWhereTheProtectionRunFolderIsMadeIsNotEntered)
+{
+    putFile(path("src/a.txt"), "new", 100);
+    putFile(path("dst/a.txt"), "old");
+    profile("Prot", 0, {{path("src"), path("dst")}}, protection(true));
+    const bool acted = runActingAt(
+        "Prot", {SYS_mkdir, SYS_mkdirat}, madeFolder,
+        [&](const QString& entry) { return QFileInfo(entry).path() == prot; },
+        [&](const QString& entry) {
+            ASSERT_EQ(::symlink(QFile::encodeName(path("outside")).constData(), QFile::encodeName(entry).constData()),
+                      0);
+        });
+    if (!skip.isEmpty())
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << skip.toStdString();
+    ASSERT_TRUE(acted) << "the run made no folder in the data protection";
+    EXPECT_EQ(treeOf(path("outside")), Tree()) << show(programLogLines());
+    EXPECT_EQ(exitCode, 1) << show(programLogLines());
+    EXPECT_EQ(ReadAll(path("dst/a.txt")), "old");
+}
+
+// The same for this run's backup folder in the target: the backup copies
+// nothing through the link.
+TEST_F(SwappedOwnFolder, ALinkWhereTheBackupFolderIsMadeIsNotEntered)
+{
+    putTree(path("src"), {{"a.txt", "one"}});
+    QDir().mkpath(path("dst"));
+    profile("Gen", 5, {{path("src"), path("dst")}},
+            "[Backup]\nCreateBackupFolder=1\nGenerationsActivated=1\nGenerationsCount=2\n");
+    const QString dst = QFileInfo(path("dst")).canonicalFilePath();
+    const bool acted = runActingAt(
+        "Gen", {SYS_mkdir, SYS_mkdirat}, madeFolder,
+        [&](const QString& entry) { return QFileInfo(entry).path() == dst; },
+        [&](const QString& entry) {
+            ASSERT_EQ(::symlink(QFile::encodeName(path("outside")).constData(), QFile::encodeName(entry).constData()),
+                      0);
+        });
+    if (!skip.isEmpty())
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << skip.toStdString();
+    ASSERT_TRUE(acted) << "the run made no backup folder";
+    EXPECT_EQ(treeOf(path("outside")), Tree()) << show(programLogLines());
+    EXPECT_EQ(exitCode, 1) << show(programLogLines());
+}
+
+// The run's folder in the data protection took nothing and goes at the
+// profile's end: the protection folder is swapped for a link to a folder
+// outside that holds a folder of that name. That one stays; the run's own
+// goes from the folder it made it in.
+TEST_F(SwappedOwnFolder, AnEmptiedProtectionRunFolderGoesFromTheFolderItWasMadeIn)
+{
+    putFile(path("src/a.txt"), "same");
+    putFile(path("dst/a.txt"), "same");
+    profile("Prot", 0, {{path("src"), path("dst")}}, protection(true));
+    QString made;
+    const bool acted = runActingAt(
+        "Prot", {SYS_rmdir, SYS_unlinkat}, removedEntry,
+        [&](const QString& entry) { return QFileInfo(entry).path() == prot; },
+        [&](const QString& entry) {
+            made = QFileInfo(entry).fileName();
+            QDir().mkpath(path("outside/") + made);
+            swapForOutside(path("prot"), path("prot-away"));
+        });
+    if (!skip.isEmpty())
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << skip.toStdString();
+    ASSERT_TRUE(acted) << "the run removed nothing in the data protection";
+    EXPECT_EQ(treeOf(path("outside")), (Tree{{made + u'/', QString()}})) << show(programLogLines());
+    EXPECT_EQ(treeOf(path("prot-away")), Tree()) << show(programLogLines());
+    EXPECT_EQ(exitCode, 0) << show(programLogLines());
+}
+
+// Dated backup folders, one kept: the second backup's check removes its own
+// mark of an unfinished backup, marks the old generation and removes it.
+// Just as it removes its mark, the target folder is swapped for a link to a
+// folder outside that holds a file of the mark's name. The marks are
+// written and removed in the target folder the run holds; the file outside
+// stays as it was.
+TEST_F(SwappedOwnFolder, MarksOfUnfinishedBackupsStayInTheHeldTargetFolder)
+{
+    putTree(path("src"), {{"a.txt", "one"}});
+    profile("Gen", 5, {{path("src"), path("dst")}},
+            "[Backup]\nCreateBackupFolder=1\nGenerationsActivated=1\nGenerationsCount=1\n");
+    ASSERT_EQ(run({"Gen"}).ExitCode, 0) << show(programLogLines());
+    const QStringList first = QDir(path("dst")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(first.size(), 1);
+    ASSERT_TRUE(QDir(path("dst")).rename(first.first(), "Gen (20_03_01 10_00_00)"));
+    const QString dst = QFileInfo(path("dst")).canonicalFilePath();
+    Tree outside;
+    const bool acted = runActingAt(
+        "Gen", {SYS_unlink, SYS_unlinkat}, removedEntry,
+        [&](const QString& entry) {
+            return QFileInfo(entry).path() == dst && QFileInfo(entry).fileName().startsWith(".dorader-incomplete-");
+        },
+        [&](const QString& entry) {
+            const QString name = QFileInfo(entry).fileName();
+            outside = {{name, QString::fromUtf8(ReadAll(entry))}};
+            putFile(path("outside/") + name, ReadAll(entry));
+            swapForOutside(path("dst"), path("dst-away"));
+        });
+    if (!skip.isEmpty())
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << skip.toStdString();
+    ASSERT_TRUE(acted) << "the run removed no mark";
+    EXPECT_EQ(treeOf(path("outside")), outside) << show(programLogLines());
+    EXPECT_EQ(exitCode, 0) << show(programLogLines());
+    // The new generation alone, complete and unmarked.
+    const QStringList now = QDir(path("dst-away")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(now.size(), 1) << show(programLogLines());
+    EXPECT_NE(now.first(), "Gen (20_03_01 10_00_00)");
+    EXPECT_EQ(ReadAll(path("dst-away/") + now.first() + "/a.txt"), "one");
+    EXPECT_EQ(hiddenNames(path("dst-away")), QStringList());
+}
 
 } // namespace

@@ -358,7 +358,10 @@ struct DueGenerations {
     GenerationList Due;   // oldest first
 };
 
-DueGenerations dueGenerations(const QString& path, QString targetFolder, const QString& newArchive)
+// ownFolderAhead: this run's backup folder counts as the newest generation
+// where it is not made yet, as it will be once the run has made it.
+DueGenerations dueGenerations(const QString& path, QString targetFolder, const QString& newArchive,
+                              bool ownFolderAhead = false)
 {
     DueGenerations d;
     const ProfileRecord& p = CurrentProfile();
@@ -402,6 +405,9 @@ DueGenerations dueGenerations(const QString& path, QString targetFolder, const Q
     GenerationList list = listGenerations(d.Dir, d.Folders, d.Folders ? p.BackupFolderName : p.ZipFileName);
     if (!d.Folders)
         list.removeIf([&](const Generation& g) { return d.Dir + g.Name == newArchive; });
+    if (ownFolderAhead && d.Folders && isGenerationIn(d.Dir, d.TargetFolder, p.BackupFolderName)
+        && !xExistFolder_W(withoutSlash(d.TargetFolder)))
+        list.append({xGetLastPathname(xWithBackslash(withoutSlash(d.TargetFolder))), PlaceholderNow()});
     if (list.isEmpty())
         return d;
     if (p.GenerationsType != 0)
@@ -492,6 +498,25 @@ qint16 SicherungGenerationenCarryOver(const QString& path, const QString& target
         return 0;
     }
     return result;
+}
+
+QString SicherungGenerationenCarriedOverFolder(const QString& path, const QString& targetFolder)
+{
+    try {
+        const DueGenerations d = dueGenerations(path, targetFolder, QString(), true);
+        if (!d.Applies || !carriesOver(d) || !isGenerationIn(d.Dir, d.TargetFolder, CurrentProfile().BackupFolderName))
+            return {};
+        const QString old = d.Dir + d.Due.last().Name;
+        const QString target = withoutSlash(d.TargetFolder);
+        if (target != old && xExistFolder_W(target) && !xDirEmpty_W(target))
+            return {};
+        return xExistRealFolder_W(old) ? old : QString();
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("SicherungGenerationenCarriedOverFolder"), kForm, 0,
+                         AppErrorFromException(e, QStringLiteral("SicherungGenerationenCarriedOverFolder")),
+                         {path, targetFolder});
+    }
+    return {};
 }
 
 bool BackupFolderHoldsOldData(const QString& path, const QString& targetFolder)

@@ -56,6 +56,12 @@
 // this run's backup folder. Nothing is deleted. 0 also when the mark could
 // not be written (nothing is carried over then).
 qint16 SicherungGenerationenCarryOver(const QString& path, const QString& targetFolder);
+// The folder whose data this run's backup folder holds once
+// SicherungGenerationenCarryOver has run, for a preview that plans against
+// the folder as it will stand: the newest generation due for removal, where
+// the carry-over takes one over and this run's folder holds nothing yet (or
+// is that generation). Empty otherwise. Only reads.
+QString SicherungGenerationenCarriedOverFolder(const QString& path, const QString& targetFolder);
 // Whether this run's backup folder took over an old generation's data (in
 // this pair or an earlier one that writes into it too), as its mark says.
 bool BackupFolderHoldsOldData(const QString& path, const QString& targetFolder);

@@ -1137,7 +1137,7 @@ bool WalkLevel::oldEntryGivesWay(SyncEntry& e, bool folderHere)
         return false;
     const bool folderThere =
         (there.Attributes & Win32Attr::Directory) && !(there.Attributes & Win32Attr::ReparsePoint);
-    if (folderThere == folderHere)
+    if (!OldEntryGivesWay(syncPass(), m_state.Copy.PairHoldsOldBackupData, folderHere, folderThere))
         return false;
     drainWrites();
     int side = 1;
@@ -1457,15 +1457,7 @@ void WalkLevel::fileOnBothSides(SyncEntry& e)
     if (e.Decision == DecisionBothPresent) {
         const FilePair pair{e.SourcePath, e.TargetPath, e.Name, e.TargetName, e.Size, e.TargetSize, e.SourceDate,
                             e.TargetDate, bool((e.Source.Attributes | e.Target.Attributes) & Win32Attr::ReparsePoint)};
-        copy = FileCopyCheck(p, pair, e.Difference);
-        // In a backup folder that took over an old generation's data, a copy
-        // of another time or size is another version of the file, newer or
-        // older: the backup holds the source's, as a new folder would.
-        if (!copy && m_state.Copy.PairHoldsOldBackupData) {
-            qint64 difference = e.Difference;
-            ApplyIgnoreTimeDiff(p, difference);
-            copy = difference != 0 || e.Size != e.TargetSize;
-        }
+        copy = FileOnBothSidesCopies(p, pair, e.Difference, m_state.Copy.PairHoldsOldBackupData);
     }
     if (e.Decision == DecisionBothPresent && replacesFolder(e, copy))
         return;

@@ -85,7 +85,7 @@ bool oldEntryGivesWay(const QString& path, bool folderComes, int side)
         return true;
     const bool folderThere =
         (there.Attributes & Win32Attr::Directory) && !(there.Attributes & Win32Attr::ReparsePoint);
-    if (folderThere == folderComes)
+    if (!OldEntryGivesWay(CurrentSyncPass(), true, folderComes, folderThere))
         return true;
     int s = side;
     QString error;
@@ -407,8 +407,21 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
         const bool overOldCopy = targetCode == AktionFileCreated && !p.ZipData && CopyState().PairHoldsOldBackupData
             && LookUpEntry(destination, oldCopy) == EntryPresence::Present
             && !(oldCopy.Attributes & Win32Attr::Directory);
-        if (overOldCopy)
+        if (overOldCopy) {
+            // The old copy is judged as the run's walk judges it: one the
+            // source has not changed since stays as it is.
+            const double oldDate = xGetModifiedDateByWFD(oldCopy, destination);
+            const double sourceDate = source.Date(node, 0);
+            const FilePair pair{sourcePath, destination, sourceName,
+                                targetName, size,        qint64(oldCopy.Size),
+                                sourceDate, oldDate,     bool(oldCopy.Attributes & Win32Attr::ReparsePoint)};
+            if (!FileOnBothSidesCopies(p, pair, DateDifference(sourceDate, oldDate), true)) {
+                source.SetAktionWithPicture(node, AktionFileNoAction);
+                target.SetAktionWithPicture(node, AktionFileNoAction);
+                return;
+            }
             existed = true;
+        }
         if (RunHost* host = RunHostForm())
             host->SetVorgangInfo(12, sourceName);
 

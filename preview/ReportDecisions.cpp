@@ -383,6 +383,7 @@ private:
     void countMoved();
     void insideDecidedFolder(const NodeEntry& e, const NodeEntry& twin);
     AgainstOtherKind againstOtherKind(const NodeEntry& e, const NodeEntry& twin, int& otherNode);
+    bool otherGivesWay(const NodeEntry& e, int otherNode);
     // Whether this side may lose an entry because the other side lacks it.
     bool mayDeleteHere() const { return !m_otherUnread && RuleDeletesWalkedEntry(m_throughLink); }
     // Inside a folder whose fate was decided as a whole (a filtered folder
@@ -519,6 +520,27 @@ AgainstOtherKind ReportLevel::againstOtherKind(const NodeEntry& e, const NodeEnt
     return DecideAgainstOtherKind(p, e.Folder, otherNode != 0, otherFiltered);
 }
 
+// An entry of the other kind under the entry's name in a backup folder that
+// takes over an old generation's data: it goes first, as the run's walk
+// lets it go, and the entry is planned as a missing one.
+bool ReportLevel::otherGivesWay(const NodeEntry& e, int otherNode)
+{
+    if (otherNode == 0)
+        return false;
+    const NodeEntry other = entryOf(m_other, otherNode, m_twinPath);
+    if (!OldEntryGivesWay(m_pass, CopyState().PairHoldsOldBackupData, e.Folder, other.Folder && !isLink(other)))
+        return false;
+    if (other.Folder && !isLink(other)) {
+        m_other.SetAktionWithPicture(otherNode, AktionFolderDeleted);
+        countThere(AktionFolderDeleted);
+        Report_SetNodeIconR({&m_other, otherNode}, AktionFileDeleted, AktionFolderDeleted);
+    } else {
+        m_other.SetAktionWithPicture(otherNode, AktionFileDeleted);
+        countThere(AktionFileDeleted);
+    }
+    return true;
+}
+
 // ---- folders ---------------------------------------------------------------
 
 void ReportLevel::folderChild(const NodeEntry& e, const NodeEntry& twin)
@@ -649,7 +671,11 @@ void ReportLevel::missingFolder(const NodeEntry& e, bool& descend, bool& twinMad
 {
     const ProfileRecord& p = CurrentProfile();
     int otherNode = 0;
-    const AgainstOtherKind against = againstOtherKind(e, NodeEntry{}, otherNode);
+    AgainstOtherKind against = againstOtherKind(e, NodeEntry{}, otherNode);
+    if (otherGivesWay(e, otherNode)) {
+        otherNode = 0;
+        against = AgainstOtherKind::Normal;
+    }
     if (otherNode != 0 && m_pass.TwoWay()) {
         // One side changed the entry's kind: where this side wins, the
         // folder is made there as any missing one.
@@ -787,6 +813,10 @@ void ReportLevel::fileChild(const NodeEntry& e, const NodeEntry& twin)
     }
     int folder = 0;
     const AgainstOtherKind against = againstOtherKind(e, twin, folder);
+    if (otherGivesWay(e, folder)) {
+        missingFile(e);
+        return;
+    }
     if (folder != 0 && m_pass.TwoWay()) {
         // One side changed the entry's kind: where this side wins, the file
         // is copied there in the folder's place.
@@ -824,7 +854,8 @@ void ReportLevel::filesOnBothSides(const NodeEntry& e, const NodeEntry& twin)
     const ProfileRecord& p = CurrentProfile();
     const FilePair pair{e.Path, twin.Path, e.Name, twin.Name, e.Size, twin.Size, e.Modified, twin.Modified,
                         isLink(e) || isLink(twin)};
-    const BothFilesAnswer answer = DecideFilesOnBothSides(p, m_pass, m_refs, pair, m_throughLink);
+    const BothFilesAnswer answer =
+        DecideFilesOnBothSides(p, m_pass, m_refs, pair, m_throughLink, CopyState().PairHoldsOldBackupData);
     switch (answer.What) {
     case BothFilesAnswer::Copy:
         copyOver(e);
@@ -891,7 +922,8 @@ void ReportLevel::fileAgainstFolder(const NodeEntry& e, const NodeEntry& twin, i
     const NodeEntry other = entryOf(m_other, folder, m_twinPath);
     const FilePair pair{e.Path, other.Path, e.Name, other.Name, e.Size, other.Size, e.Modified, other.Modified,
                         isLink(e)};
-    const BothFilesAnswer answer = DecideFilesOnBothSides(p, m_pass, m_refs, pair, m_throughLink);
+    const BothFilesAnswer answer =
+        DecideFilesOnBothSides(p, m_pass, m_refs, pair, m_throughLink, CopyState().PairHoldsOldBackupData);
     if (FileAgainstFolderFails(p, m_pass, answer.What == BothFilesAnswer::Copy))
         m_other.SetAktionWithPicture(twin.Node, AktionFileError);
 }

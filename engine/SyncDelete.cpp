@@ -75,6 +75,17 @@ private:
 
 } // namespace
 
+bool TwinIsProgramFolder(const PassBounds& bounds, const QString& twinPath, const FindData* there)
+{
+    if (!bounds.ProgramFoldersInsideOther())
+        return false;
+    if (bounds.IsPendingProgramFolder(twinPath))
+        return true;
+    if (!there || !(there->Attributes & Win32Attr::Directory) || (there->Attributes & Win32Attr::ReparsePoint))
+        return false;
+    return bounds.IsProgramFolder(FolderId{dev_t(there->Device), ino_t(there->Inode)});
+}
+
 bool DeleteAroundProgramFolders(const QString& folder, int side, qint32 parentNode)
 {
     const PassBounds& bounds = CurrentPassBounds();

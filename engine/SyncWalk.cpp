@@ -1659,14 +1659,10 @@ bool WalkLevel::targetIsProgramFolder(const SyncEntry& e)
     if (e.Target.Inode == 0) {
         looked = e;
         if (lookUpTarget(looked) != EntryPresence::Present)
-            return false;
+            return TwinIsProgramFolder(bounds, e.TargetPath, nullptr);
         seen = &looked;
     }
-    const quint32 a = seen->Target.Attributes;
-    if (!(a & Win32Attr::Directory) || (a & Win32Attr::ReparsePoint))
-        return false;
-    return bounds.IsProgramFolder(FolderId{dev_t(seen->Target.Device), ino_t(seen->Target.Inode)})
-        || bounds.IsPendingProgramFolder(e.TargetPath);
+    return TwinIsProgramFolder(bounds, e.TargetPath, &seen->Target);
 }
 
 int WalkLevel::sourceFolderFd()

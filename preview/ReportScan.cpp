@@ -14,9 +14,11 @@
 #include "engine/FolderListing.h"
 #include "engine/RunFolders.h"
 #include "engine/SyncDecisions.h"
+#include "engine/SyncWalk.h"
 #include "engine/SyncWalkSupport.h"
 #include "engine/WalkBounds.h"
 #include "filesystem/FileTimes.h"
+#include "filesystem/PathParts.h"
 #include "filesystem/TreeWalk.h"
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
@@ -241,6 +243,7 @@ private:
     void errorLine(int node, long error);
     void errorLine(int node, const QString& message);
     bool ownFolder(const QString& fullPath) const;
+    bool twinIsProgramFolder(const QString& fullPath, bool folder) const;
     void bookkeeping(const QString& key, const QString& item, const QString& name, bool folder);
 
     const bool m_isSource;
@@ -356,10 +359,29 @@ bool ScanLevel::ownFolder(const QString& fullPath) const
     return bounds.OwnFoldersInside() && folderIdOfPath(fullPath, id) && bounds.IsOwnFolder(id);
 }
 
+// An entry of a side the run walks whose counterpart on the other side is
+// one of the program's folders the pass leaves out there: the run leaves it
+// alone, and it gets no node. A file is left out only where that folder is
+// there already.
+bool ScanLevel::twinIsProgramFolder(const QString& fullPath, bool folder) const
+{
+    if (!m_isSource && !twoWayMode())
+        return false;
+    const PassBounds& bounds = CurrentPassBounds();
+    if (!bounds.ProgramFoldersInsideOther())
+        return false;
+    const RunContext& run = CurrentRun();
+    const QString twin = xWithBackslash(m_isSource ? run.CurrentTargetRoot : run.CurrentSourceRoot)
+        + fullPath.mid(m_isSource ? SourceRootLength : TargetRootLength);
+    FindData there;
+    const bool present = LookUpEntry(twin, there) == EntryPresence::Present;
+    return (present || folder) && TwinIsProgramFolder(bounds, twin, present ? &there : nullptr);
+}
+
 void ScanLevel::folderEntry(const FindData& e, const QString& fullPath)
 {
     const ProfileRecord& p = CurrentProfile();
-    if (ownFolder(fullPath))
+    if (ownFolder(fullPath) || twinIsProgramFolder(fullPath, true))
         return;
     ++Preview().ScanFolders;
     int node = 0;
@@ -433,6 +455,8 @@ void ScanLevel::folderEntry(const FindData& e, const QString& fullPath)
 void ScanLevel::fileEntry(const FindData& e, const QString& fullPath)
 {
     const ProfileRecord& p = CurrentProfile();
+    if (twinIsProgramFolder(fullPath, false))
+        return;
     PreviewState& pv = Preview();
     pv.ScanBytes += e.Size;
     ++pv.ScanFiles;

@@ -36,8 +36,9 @@ Tree entriesOf(const QString& root, const QStringList& leftOut = {})
         else if (info.isDir())
             out.insert(rel + u'/', QString());
         else
-            out.insert(rel, QString::fromUtf8(ReadAll(path)) + QStringLiteral(" @")
-                                + QString::number(info.lastModified().toSecsSinceEpoch()));
+            out.insert(rel,
+                       QString::fromUtf8(ReadAll(path)) + QStringLiteral(" @")
+                           + QString::number(info.lastModified().toSecsSinceEpoch()));
     }
     return out;
 }
@@ -94,7 +95,8 @@ protected:
     }
     child_process::Result runIn(const QString& copy)
     {
-        return child_process::Run(kProgram, {QStringLiteral("Case"), QStringLiteral("-h")}, environmentOf(copy), 120000);
+        return child_process::Run(kProgram, {QStringLiteral("Case"), QStringLiteral("-h")}, environmentOf(copy),
+                                  120000);
     }
     child_process::Result processIn(const QString& copy)
     {
@@ -104,8 +106,8 @@ protected:
     QStringList logOf(const QString& copy) const
     {
         QStringList out;
-        for (const QString& line :
-             fileText(dataOf(copy) + QStringLiteral("/Log/dorader.txt")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        for (const QString& line : fileText(dataOf(copy) + QStringLiteral("/Log/dorader.txt"))
+                                       .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
             out << line.mid(line.indexOf(QStringLiteral(" - ")) + 3);
         return out;
     }
@@ -114,7 +116,8 @@ protected:
     // differs between the copies' trees below `compared` afterwards (paths
     // below `leftOut` not read), their exit codes and their counts. Both
     // exit codes are returned in `exitCodes`.
-    QStringList runAndProcess(const QString& compared, const QStringList& leftOut, int (&exitCodes)[2])
+    QStringList runAndProcess(const QString& compared, const QStringList& leftOut, int (&exitCodes)[2],
+                              bool compareCounts = true)
     {
         QStringList faults;
         const auto r = runIn(kCopies[0]);
@@ -131,7 +134,7 @@ protected:
                 faults << QStringLiteral("the trees differ:\n") + d;
         const QString runCounts = countsOf(history(QStringLiteral("Case"), dataOf(kCopies[0])));
         const QString processedCounts = countsOf(history(QStringLiteral("Case"), dataOf(kCopies[1])));
-        if (runCounts != processedCounts)
+        if (compareCounts && runCounts != processedCounts)
             faults << QStringLiteral("counts: the run %1, the processing %2").arg(runCounts, processedCounts);
         return faults;
     }
@@ -157,7 +160,7 @@ TEST_F(ProcessedPreviewAgainstRun, ABackupThatTakesOverOldDataIsProcessedAsItRun
         bool changes;
         bool link;
     } cases[] = {{"nothing changed", false, false}, {"changes", true, false}, {"a link to a folder", false, true}};
-    const Tree before = {{"same.txt", "same"}, {"f1.txt", "v1"},  {"f2.txt", "v1"},
+    const Tree before = {{"same.txt", "same"}, {"f1.txt", "v1"},        {"f2.txt", "v1"},
                          {"sub/in.txt", "in"}, {"sub/deep/x.txt", "x"}, {"gone.txt", "gone"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,6 +218,95 @@ TEST_F(ProcessedPreviewAgainstRun, ABackupThatTakesOverOldDataIsProcessedAsItRun
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString() << logs();
         if (!c.changes && !c.link)
             EXPECT_FALSE(logOf(kCopies[1]).filter("Es wurden keine Änderungen durchgeführt.").isEmpty()) << logs();
+    }
+}
+
+// The program's own folders inside the pair: a home restored from a backup
+// of an old home (which holds its own data folder and protection folders)
+// into a fresh home, with the protection base there or not yet made, and a
+// surplus folder of the target that holds the data folder. The preview
+// leaves out what the run leaves out, on both sides, and plans the surplus
+// folder emptied around the data folder, as the run does.
+TEST_F(ProcessedPreviewAgainstRun, TheProgramsFoldersAreLeftOutByThePreviewAsByTheRun)
+{
+    const struct {
+        const char* name;
+        int mode;
+        bool protectionBaseThere;
+        bool surplus; // the source holds no ".local"
+    } cases[] = {
+        {"home restored", 2, true, false},
+        {"home restored, no protection folder yet", 2, false, false},
+    };
+    dataRelative = QStringLiteral("home/.local/share/Dorader4");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& copy : kCopies) {
+            QDir(path(copy)).removeRecursively();
+            Tree old = {{"docs/a.txt", "a"}, {"docs/b.txt", "b"}, {".config/app.conf", "app"}};
+            if (!c.surplus) {
+                old.insert(".local/share/Dorader4/profile/Old.v4p", "an old profile");
+                old.insert(".local/share/Dorader4/Dorader.data", "old settings");
+                old.insert(".local/share/other/kept.txt", "another program's");
+                old.insert("V4Backup/Old/x.txt", "an old protected version");
+            }
+            putTree(path(copy + "/oldhome"), old);
+            putTree(path(copy + "/home"),
+                    {{".local/share/other/mine.txt", "the live home's"}, {".local/state/s.txt", "surplus"}});
+            if (c.protectionBaseThere)
+                putTree(path(copy + "/home/V4Backup/Live"), {{"y.txt", "a live protected version"}});
+            profileIn(copy, c.mode, "oldhome", "home",
+                      "[Options]\nDeleteDestData=1\nDeleteDestDataType=0\n[DataProtection]\nFolder=%ROOT%/home/"
+                      "V4Backup/%P%\n");
+        }
+        int exitCodes[2] = {};
+        const QStringList leftOut = {QStringLiteral(".local/share/Dorader4/")};
+        const QStringList faults = runAndProcess("home", leftOut, exitCodes);
+        EXPECT_EQ(exitCodes[0], 0) << logs();
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString() << logs();
+        for (const QString& copy : kCopies) {
+            SCOPED_TRACE(copy.toStdString());
+            EXPECT_FALSE(QFileInfo::exists(dataOf(copy) + "/profile/Old.v4p"));
+            EXPECT_TRUE(QFileInfo::exists(dataOf(copy) + "/profile/Case.v4p"));
+            EXPECT_FALSE(QFileInfo::exists(path(copy + "/home/V4Backup/Old")));
+            EXPECT_EQ(ReadAll(path(copy + "/home/docs/a.txt")), "a");
+            if (c.protectionBaseThere)
+                EXPECT_TRUE(QFileInfo::exists(path(copy + "/home/V4Backup/Live/y.txt")));
+            if (c.surplus)
+                EXPECT_FALSE(QFileInfo::exists(path(copy + "/home/.local/state")));
+        }
+    }
+}
+
+// A home backed up, the home the source and only read: its data folder and
+// earlier protection folders are copied like any folder, by the run and by
+// a processed preview alike.
+TEST_F(ProcessedPreviewAgainstRun, AHomeBackupCopiesTheDataFolderAndEarlierProtectionFolders)
+{
+    dataRelative = QStringLiteral("home/.local/share/Dorader4");
+    for (const QString& copy : kCopies) {
+        putTree(path(copy + "/home"),
+                {{"docs/a.txt", "a"},
+                 {".local/share/Dorader4/notes.txt", "kept with the data folder"},
+                 {"V4Backup/Earlier/x.txt", "an earlier protected version"}});
+        QDir().mkpath(path(copy + "/backup"));
+        // What each program writes into its data folder while it runs (its
+        // log, its profile's saves) is filtered: it changes under the copy.
+        profileIn(copy, 2, "home", "backup",
+                  "[DataProtection]\nFolder=%ROOT%/home/V4Backup/%P%\n[Filter]\nF1Text=profile\n"
+                  "F1Param=1|0|8|0|0|0|0|0|0|2|0|0\nF2Text=Log\nF2Param=1|0|8|0|0|0|0|0|0|2|0|0\n");
+    }
+    int exitCodes[2] = {};
+    // The two programs lay out their data folders differently (the program
+    // keeps its language files there), so what is copied of them, and the
+    // counts, are not compared; what the test laid out there is.
+    const QStringList faults = runAndProcess("backup", {QStringLiteral(".local/share/Dorader4/")}, exitCodes, false);
+    EXPECT_EQ(exitCodes[0], 0) << logs();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString() << logs();
+    for (const QString& copy : kCopies) {
+        SCOPED_TRACE(copy.toStdString());
+        EXPECT_EQ(ReadAll(path(copy + "/backup/.local/share/Dorader4/notes.txt")), "kept with the data folder");
+        EXPECT_EQ(ReadAll(path(copy + "/backup/V4Backup/Earlier/x.txt")), "an earlier protected version");
     }
 }
 

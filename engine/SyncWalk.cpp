@@ -1031,7 +1031,7 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
     // that the next run judges it as this one did.
     const PassBounds& bounds = CurrentPassBounds();
     if (FolderId id; FolderIdOfFolderItself(e.SourcePath, id)
-                     && (bounds.HoldsProgramFolder(id) || bounds.HoldsPendingProgramFolder(e.SourcePath))) {
+        && ProgramFolderPlaceOf(bounds, id, e.SourcePath) == ProgramFolderPlace::HoldsOne) {
         if (nodeExists)
             NodeEntfernen(0, e.SourcePath, sourceNode);
         if (DeleteAroundProgramFolders(e.SourcePath, 0, m_walkedNode))

@@ -115,6 +115,14 @@ WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 le
 // preview's scan ask this.
 bool TwinIsProgramFolder(const PassBounds& bounds, const QString& twinPath, const FindData* there);
 
+// Where a folder that a pass would delete stands to the program's folders
+// the pass leaves out: one of them (it stays, named in the pair's line), a
+// folder that holds one (it is emptied around them: DeleteAroundProgramFolders)
+// or neither. id: the folder itself, not followed; path: for those not made
+// yet. The run's deletions and the preview's plan of them ask this.
+enum class ProgramFolderPlace : quint8 { None, IsOne, HoldsOne };
+ProgramFolderPlace ProgramFolderPlaceOf(const PassBounds& bounds, const FolderId& id, const QString& path);
+
 // Deletes what a folder to be deleted holds besides the program's folders
 // inside it, which stay with the folders on the way to them (side 0 the
 // walked side, 1 the other); the entries' nodes go under parentNode. True

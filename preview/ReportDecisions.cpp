@@ -21,6 +21,7 @@
 #include "engine/SyncRules.h"
 #include "engine/SyncWalk.h"
 #include "engine/SyncWalkSupport.h"
+#include "engine/WalkBounds.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/FindData.h"
 #include "filesystem/TreeWalk.h"
@@ -975,6 +976,50 @@ void ReportLevel::missingFile(const NodeEntry& e)
 
 // ---- the delete pass ---------------------------------------------------------
 
+// Where the folder of the target's node stands to the program's folders the
+// pass leaves out (the scan gave those no node).
+ProgramFolderPlace programFolderPlace(const QString& path)
+{
+    FolderId id;
+    if (!FolderIdOfFolderItself(path, id))
+        return ProgramFolderPlace::None;
+    return ProgramFolderPlaceOf(CurrentPassBounds(), id, path);
+}
+
+// A surplus folder that holds one of the program's folders: the run empties
+// it around them (DeleteAroundProgramFolders), deleting every entry besides
+// them and the folders on the way to them, whatever the delete pass's kinds
+// and filters; the folder and those on the way stay.
+void planDeletionAround(int node)
+{
+    ReportModel& model = RunReport();
+    ReportGrid& source = model.Grid(0);
+    ReportGrid& target = model.Grid(1);
+    target.SetAktionWithPicture(node, AktionFolderNoAction);
+    const QString folder = nodePath(target, node) + u'/';
+    for (const int child : model.Children(node)) {
+        if (target.IsPlaceholder(child))
+            continue;
+        const NodeEntry c = entryOf(target, child, folder);
+        if (c.Folder && !isLink(c)) {
+            const ProgramFolderPlace place = programFolderPlace(c.Path);
+            if (place == ProgramFolderPlace::IsOne)
+                continue;
+            if (place == ProgramFolderPlace::HoldsOne) {
+                planDeletionAround(child);
+                continue;
+            }
+            target.SetAktionWithPicture(child, AktionFolderDeleted);
+            Report_AddInfoStatistik(1, AktionFolderDeleted, 0, 1);
+            Report_SetNodeIconR({&target, child}, AktionFileDeleted, AktionFolderDeleted);
+        } else {
+            target.SetAktionWithPicture(child, AktionFileDeleted);
+            Report_AddInfoStatistik(1, AktionFileDeleted, 0, 1);
+        }
+        colour(source, child, target, child);
+    }
+}
+
 void deletePass(int node, int level)
 {
     const ProfileRecord& p = CurrentProfile();
@@ -1000,6 +1045,11 @@ void deletePass(int node, int level)
         const NodeEntry c = entryOf(target, child, folder);
         // A link there is deleted as the link, as a file is.
         const bool folderKind = c.Folder && !isLink(c);
+        if (folderKind && DeletePassCovers(p, true) && programFolderPlace(c.Path) == ProgramFolderPlace::HoldsOne) {
+            planDeletionAround(child);
+            colour(source, child, target, child);
+            continue;
+        }
         bool filtered = false;
         if (DeletePassCovers(p, folderKind))
             filtered = folderKind ? folderFiltered(false, target, c, level) : fileFiltered(false, target, c, level);

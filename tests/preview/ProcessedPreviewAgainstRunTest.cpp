@@ -237,6 +237,7 @@ TEST_F(ProcessedPreviewAgainstRun, TheProgramsFoldersAreLeftOutByThePreviewAsByT
     } cases[] = {
         {"home restored", 2, true, false},
         {"home restored, no protection folder yet", 2, false, false},
+        {"home mirrored without the old data folder", 0, true, true},
     };
     dataRelative = QStringLiteral("home/.local/share/Dorader4");
     for (const auto& c : cases) {

@@ -432,9 +432,10 @@ struct ConflictCopyTarget {
 ConflictCopyTarget ConflictCopyName(const ProfileRecord& p, const SyncPass& pass, int decision,
                                     const QString& twinPath, const QString& twinName);
 
-// The whole decision for a file on both sides, for a caller that shows no
-// dialog and keeps no tags (the preview). The run takes the same steps one
-// by one around its dialog and its reference bookkeeping.
+// The whole decision for a file on both sides, which the run's walk and the
+// preview's plan both ask. Where it is a file conflict, the preview takes
+// Decision as it is; the walk settles the conflict by its own step, which
+// may ask the user and leaves its tags in the reference list.
 struct BothFilesAnswer {
     enum Kind : quint8 {
         Equal,          // nothing to do

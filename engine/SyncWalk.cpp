@@ -1443,7 +1443,15 @@ void WalkLevel::fileOnBothSides(SyncEntry& e)
     e.TargetDate = xGetModifiedDateByWFD(e.Target, e.TargetPath);
     e.Difference = DateDifference(e.SourceDate, e.TargetDate);
     e.Decision = DecisionBothPresent;
-    if (p.FileConflictActivated) {
+    // The decision the preview plans with; a file conflict is settled by the
+    // walk's own step, which may ask and leaves its tags in the list.
+    const FilePair pair{
+        e.SourcePath, e.TargetPath, e.Name,
+        e.TargetName, e.Size,       e.TargetSize,
+        e.SourceDate, e.TargetDate, bool((e.Source.Attributes | e.Target.Attributes) & Win32Attr::ReparsePoint)};
+    const BothFilesAnswer answer =
+        DecideFilesOnBothSides(p, syncPass(), m_refs, pair, e.ThroughLink, m_state.Copy.PairHoldsOldBackupData);
+    if (answer.What == BothFilesAnswer::Conflict) {
         m_step = QStringLiteral("file conflict");
         FileConflictStep(m_form, m_refs, e, m_lastRenamedName);
         // A resolution may give the pair new names in the target folder
@@ -1453,12 +1461,7 @@ void WalkLevel::fileOnBothSides(SyncEntry& e)
             && e.Decision != DecisionConflictSourceWins && e.Decision != DecisionConflictWalkedWins)
             m_targetLevelRead = false;
     }
-    bool copy = false;
-    if (e.Decision == DecisionBothPresent) {
-        const FilePair pair{e.SourcePath, e.TargetPath, e.Name, e.TargetName, e.Size, e.TargetSize, e.SourceDate,
-                            e.TargetDate, bool((e.Source.Attributes | e.Target.Attributes) & Win32Attr::ReparsePoint)};
-        copy = FileOnBothSidesCopies(p, pair, e.Difference, m_state.Copy.PairHoldsOldBackupData);
-    }
+    const bool copy = e.Decision == DecisionBothPresent && answer.What == BothFilesAnswer::Copy;
     if (e.Decision == DecisionBothPresent && replacesFolder(e, copy))
         return;
     if (e.Decision < DecisionCreated || copy) {

@@ -198,7 +198,7 @@ WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 le
                     RemoveCopyLeftoverAt(targetFd, targetFolder, listed.Name);
                 continue;
             }
-            if (!WalkLevelUpkeep(folderPath, name))
+            if (!WalkLevelUpkeep(folderPath, name, !run.SecondPass))
                 return result;
             if ((listed.Type == DT_DIR && source.HasFolder(name))
                 || ((listed.Type == DT_REG || listed.Type == DT_LNK) && !p.ZipDestFile && source.HasNonFolder(name)))

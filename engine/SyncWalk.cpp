@@ -387,36 +387,35 @@ bool VerifySideForDeletion(bool sourceSide, const QString& root, const QString& 
     return true;
 }
 
-bool WalkLevelUpkeep(const QString& folder, QStringView name)
+bool WalkLevelUpkeep(const QString& folder, QStringView name, bool walkedIsSource, void (*refresh)())
 {
     if (RunHost* host = RunHostForm()) {
         const int delay = host->AccessDelayMs();
         if (delay > 0)
             QThread::msleep(ulong(delay));
     }
-    const double now = NowDateValue();
-    const ProfileRecord& p = CurrentProfile();
-    if (p.CheckSourceDestFolder && now > CurrentRun().NextReachabilityCheck)
-        CheckIfQuelleZielExist(QString(folder).append(name), QString(), QString(), false, false);
-    if (now > Globals().NextRefreshTime)
+    if (refresh)
+        refresh();
+    else if (NowDateValue() > Globals().NextRefreshTime)
         CheckAndRefresh();
+    const ProfileRecord& p = CurrentProfile();
+    if (p.CheckSourceDestFolder && (walkedIsSource ? p.CheckSourceDestFolderSource : p.CheckSourceDestFolderDest)
+        && NowDateValue() > CurrentRun().NextReachabilityCheck)
+        CheckIfQuelleZielExist(QString(folder).append(name), QString(), QString(), false, false);
     const ProgramOptions& o = Options();
     if (o.CancelOperationReachErrorCount
         && CurrentRunStatistics().ProfileErrorCount >= o.CancelOperationReachErrorCountNumber)
         return false;
-    if (RunState() > RunStatePaused)
-        return false;
     if (RunState() == RunStatePaused)
         Pause();
-    return true;
+    return RunState() <= RunStatePaused;
 }
 
 // ---- the walk ----------------------------------------------------------------
 
 namespace {
 
-// The ancestor folders, from the pair's root down to the level in hand: a
-// folder already among them (a link leading back up) is never entered again.
+// The ancestor folders, from the pass's root down to the level in hand.
 QVector<FolderId>& ancestorFolders()
 {
     static QVector<FolderId> ids;
@@ -450,54 +449,54 @@ EnteredFolder& enteredFolder()
     return entered;
 }
 
-class AncestorFolders {
-public:
-    explicit AncestorFolders(const QString& path)
-    {
-        EnteredFolder& entered = enteredFolder();
-        if (entered.Known && entered.Path == path) {
-            m_id = entered.Id;
-            m_pushed = true;
-        } else {
-            m_pushed = folderIdOfPath(path, m_id);
-        }
-        entered.Known = false;
-        if (m_pushed)
-            ancestorFolders().append(m_id);
-    }
-    ~AncestorFolders()
-    {
-        if (m_pushed && !ancestorFolders().isEmpty())
-            ancestorFolders().removeLast();
-    }
-    static bool Contains(const QString& path)
-    {
-        EnteredFolder& entered = enteredFolder();
-        if (!entered.Known || entered.Path != path) {
-            entered.Known = folderIdOfPath(path, entered.Id);
-            entered.Path = path;
-        }
-        return entered.Known && ancestorFolders().contains(entered.Id);
-    }
-    // The id of the folder (a path with "/") that a level may descend into,
-    // kept for the level it starts.
-    static bool IdOf(const QString& path, FolderId& id)
-    {
-        EnteredFolder& entered = enteredFolder();
-        if (!entered.Known || entered.Path != path) {
-            entered.Known = folderIdOfPath(path, entered.Id);
-            entered.Path = path;
-        }
-        id = entered.Id;
-        return entered.Known;
-    }
-    // The descent is over: what Contains looked up is stale.
-    static void Forget() { enteredFolder().Known = false; }
+} // namespace
 
-private:
-    FolderId m_id;
-    bool m_pushed = false;
-};
+AncestorFolders::AncestorFolders(const QString& path)
+{
+    EnteredFolder& entered = enteredFolder();
+    if (entered.Known && entered.Path == path) {
+        m_id = entered.Id;
+        m_pushed = true;
+    } else {
+        m_pushed = folderIdOfPath(path, m_id);
+    }
+    entered.Known = false;
+    if (m_pushed)
+        ancestorFolders().append(m_id);
+}
+
+AncestorFolders::~AncestorFolders()
+{
+    if (m_pushed && !ancestorFolders().isEmpty())
+        ancestorFolders().removeLast();
+}
+
+bool AncestorFolders::Contains(const QString& path)
+{
+    FolderId id;
+    return IdOf(path, id) && ancestorFolders().contains(id);
+}
+
+bool AncestorFolders::IdOf(const QString& path, FolderId& id)
+{
+    EnteredFolder& entered = enteredFolder();
+    if (!entered.Known || entered.Path != path) {
+        entered.Known = folderIdOfPath(path, entered.Id);
+        entered.Path = path;
+    }
+    id = entered.Id;
+    return entered.Known;
+}
+
+void AncestorFolders::Forget() { enteredFolder().Known = false; }
+
+void AncestorFolders::Clear()
+{
+    ancestorFolders().clear();
+    Forget();
+}
+
+namespace {
 
 // How many folder links of the walked side the walk is inside. Below such a
 // link the walked side is only read: what the link leads to may lie outside
@@ -857,7 +856,7 @@ WalkLevel::Upkeep WalkLevel::upkeep(const FindData& entry)
     // A due check of the folders may end the pair with its line.
     if (!m_writes.Empty() && CurrentProfile().CheckSourceDestFolder && NowDateValue() > m_state.Run.NextReachabilityCheck)
         drainWrites();
-    return WalkLevelUpkeep(m_folderPath, entry.Name) ? Upkeep::Handle : Upkeep::Stop;
+    return WalkLevelUpkeep(m_folderPath, entry.Name, !m_state.Run.SecondPass) ? Upkeep::Handle : Upkeep::Stop;
 }
 
 // ---- folders -----------------------------------------------------------------

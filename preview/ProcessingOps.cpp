@@ -334,7 +334,7 @@ void Abarbeiten_Ordner_Löschen(int node, int side)
         Vorgang_ShowAktionInfo(TL(2052, QStringLiteral("ORDNER LÖSCHEN")), grid(side).NameView(node).toString(),
                                path, QString());
         int s = side;
-        const QString error = OrdnerLöschen(path, s, false, false);
+        const QString error = OrdnerLöschen(path, s, grid(side).Cell(node, kGivesWayCell).toBool(), false);
         if (!error.isEmpty()) {
             Report_AddInfoStatistik(side, AktionFolderError, 0, 1);
             LogEngineError(error);
@@ -625,7 +625,7 @@ void Abarbeiten_Datei_löschen(int node, int side)
         Vorgang_ShowAktionInfo(TL(2051, QStringLiteral("DATEI LÖSCHEN")), grid(side).NameView(node).toString(), path,
                                QString());
         int s = side;
-        int reason = BackupReasonDelete;
+        int reason = grid(side).Cell(node, kGivesWayCell).toBool() ? BackupReasonGeneration : BackupReasonDelete;
         // Deleted only while it is the file the preview saw.
         FindData found;
         SeenFile seen{found, false, true};

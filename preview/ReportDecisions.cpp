@@ -360,6 +360,50 @@ bool& pairStopped()
     return stopped;
 }
 
+// Where the folder of a node stands to the program's folders the
+// pass leaves out (the scan gave those no node).
+ProgramFolderPlace programFolderPlace(const QString& path)
+{
+    FolderId id;
+    if (!FolderIdOfFolderItself(path, id))
+        return ProgramFolderPlace::None;
+    return ProgramFolderPlaceOf(CurrentPassBounds(), id, path);
+}
+
+// A folder to be deleted that holds one of the program's folders: the run
+// empties it around them (DeleteAroundProgramFolders), deleting every entry
+// besides them and the folders on the way to them, whatever the delete
+// pass's kinds and filters or the rule that deletes it; the folder and those
+// on the way stay.
+void planDeletionAround(ReportGrid& grid, int node)
+{
+    ReportModel& model = RunReport();
+    ReportGrid& twins = model.Grid(grid.Side() == 0 ? 1 : 0);
+    grid.SetAktionWithPicture(node, AktionFolderNoAction);
+    const QString folder = nodePath(grid, node) + u'/';
+    for (const int child : model.Children(node)) {
+        if (grid.IsPlaceholder(child))
+            continue;
+        const NodeEntry c = entryOf(grid, child, folder);
+        if (c.Folder && !isLink(c)) {
+            const ProgramFolderPlace place = programFolderPlace(c.Path);
+            if (place == ProgramFolderPlace::IsOne)
+                continue;
+            if (place == ProgramFolderPlace::HoldsOne) {
+                planDeletionAround(grid, child);
+                continue;
+            }
+            grid.SetAktionWithPicture(child, AktionFolderDeleted);
+            Report_AddInfoStatistik(grid.Side(), AktionFolderDeleted, 0, 1);
+            Report_SetNodeIconR({&grid, child}, AktionFileDeleted, AktionFolderDeleted);
+        } else {
+            grid.SetAktionWithPicture(child, AktionFileDeleted);
+            Report_AddInfoStatistik(grid.Side(), AktionFileDeleted, 0, 1);
+        }
+        colour(grid, child, twins, child);
+    }
+}
+
 class ReportLevel {
 public:
     ReportLevel(int node, int level)
@@ -531,6 +575,7 @@ bool ReportLevel::otherGivesWay(const NodeEntry& e, int otherNode)
     const NodeEntry other = entryOf(m_other, otherNode, m_twinPath);
     if (!OldEntryGivesWay(m_pass, CopyState().PairHoldsOldBackupData, e.Folder, other.Folder && !isLink(other)))
         return false;
+    m_other.SetCell(otherNode, kGivesWayCell, true);
     if (other.Folder && !isLink(other)) {
         m_other.SetAktionWithPicture(otherNode, AktionFolderDeleted);
         countThere(AktionFolderDeleted);
@@ -712,6 +757,10 @@ void ReportLevel::missingFolder(const NodeEntry& e, bool& descend, bool& twinMad
         descend = false;
         if (!mayDeleteHere())
             return;
+        if (programFolderPlace(e.Path) == ProgramFolderPlace::HoldsOne) {
+            planDeletionAround(m_this, e.Node);
+            return;
+        }
         m_this.SetAktionWithPicture(e.Node, AktionFolderDeleted);
         setInfo(m_this, e.Node, rule == MissingFolderRule::Structure ? 3 : 8);
         m_other.SetAktionWithPicture(e.Node, AktionFolderMissing);
@@ -976,50 +1025,6 @@ void ReportLevel::missingFile(const NodeEntry& e)
 
 // ---- the delete pass ---------------------------------------------------------
 
-// Where the folder of the target's node stands to the program's folders the
-// pass leaves out (the scan gave those no node).
-ProgramFolderPlace programFolderPlace(const QString& path)
-{
-    FolderId id;
-    if (!FolderIdOfFolderItself(path, id))
-        return ProgramFolderPlace::None;
-    return ProgramFolderPlaceOf(CurrentPassBounds(), id, path);
-}
-
-// A surplus folder that holds one of the program's folders: the run empties
-// it around them (DeleteAroundProgramFolders), deleting every entry besides
-// them and the folders on the way to them, whatever the delete pass's kinds
-// and filters; the folder and those on the way stay.
-void planDeletionAround(int node)
-{
-    ReportModel& model = RunReport();
-    ReportGrid& source = model.Grid(0);
-    ReportGrid& target = model.Grid(1);
-    target.SetAktionWithPicture(node, AktionFolderNoAction);
-    const QString folder = nodePath(target, node) + u'/';
-    for (const int child : model.Children(node)) {
-        if (target.IsPlaceholder(child))
-            continue;
-        const NodeEntry c = entryOf(target, child, folder);
-        if (c.Folder && !isLink(c)) {
-            const ProgramFolderPlace place = programFolderPlace(c.Path);
-            if (place == ProgramFolderPlace::IsOne)
-                continue;
-            if (place == ProgramFolderPlace::HoldsOne) {
-                planDeletionAround(child);
-                continue;
-            }
-            target.SetAktionWithPicture(child, AktionFolderDeleted);
-            Report_AddInfoStatistik(1, AktionFolderDeleted, 0, 1);
-            Report_SetNodeIconR({&target, child}, AktionFileDeleted, AktionFolderDeleted);
-        } else {
-            target.SetAktionWithPicture(child, AktionFileDeleted);
-            Report_AddInfoStatistik(1, AktionFileDeleted, 0, 1);
-        }
-        colour(source, child, target, child);
-    }
-}
-
 void deletePass(int node, int level)
 {
     const ProfileRecord& p = CurrentProfile();
@@ -1046,7 +1051,7 @@ void deletePass(int node, int level)
         // A link there is deleted as the link, as a file is.
         const bool folderKind = c.Folder && !isLink(c);
         if (folderKind && DeletePassCovers(p, true) && programFolderPlace(c.Path) == ProgramFolderPlace::HoldsOne) {
-            planDeletionAround(child);
+            planDeletionAround(target, child);
             colour(source, child, target, child);
             continue;
         }

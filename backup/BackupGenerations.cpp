@@ -626,6 +626,25 @@ qint16 SicherungGenerationenCarryOver(const QString& path, const QString& target
     return result;
 }
 
+QString SicherungGenerationenCarriedOverFolder(const QString& path, const QString& targetFolder)
+{
+    try {
+        const DueGenerations d = dueGenerations(path, targetFolder, QString(), true);
+        if (!d.Applies || !carriesOver(d) || !isGenerationIn(d.Dir, d.TargetFolder, CurrentProfile().BackupFolderName))
+            return {};
+        const QString old = d.Dir + d.Due.last().Name;
+        const QString target = withoutSlash(d.TargetFolder);
+        if (target != old && xExistFolder_W(target) && !xDirEmpty_W(target))
+            return {};
+        return xExistRealFolder_W(old) ? old : QString();
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("SicherungGenerationenCarriedOverFolder"), kForm, 0,
+                         AppErrorFromException(e, QStringLiteral("SicherungGenerationenCarriedOverFolder")),
+                         {path, targetFolder});
+    }
+    return {};
+}
+
 bool BackupFolderHoldsOldData(const QString& path, const QString& targetFolder)
 {
     try {

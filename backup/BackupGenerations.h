@@ -64,6 +64,12 @@ qint16 SicherungGenerationenCarryOver(const QString& path, const QString& target
 // Before this run's backup folder is made: marks it as incomplete, so that
 // it is never seen unmarked. -1, or 0 when the mark could not be written.
 qint16 SicherungGenerationenMarkNew(const QString& path, const QString& targetFolder);
+// The folder whose data this run's backup folder holds once
+// SicherungGenerationenCarryOver has run, for a preview that plans against
+// the folder as it will stand: the newest generation due for removal, where
+// the carry-over takes one over and this run's folder holds nothing yet (or
+// is that generation). Empty otherwise. Only reads.
+QString SicherungGenerationenCarriedOverFolder(const QString& path, const QString& targetFolder);
 // Whether this run's backup folder took over an old generation's data (in
 // this pair or an earlier one that writes into it too), as its mark says.
 bool BackupFolderHoldsOldData(const QString& path, const QString& targetFolder);

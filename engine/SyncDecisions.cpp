@@ -191,6 +191,11 @@ AgainstOtherKind DecideAgainstOtherKind(const ProfileRecord& p, bool thisIsFolde
     return AgainstOtherKind::FileAgainstFolder;
 }
 
+bool OldEntryGivesWay(const SyncPass& pass, bool oldBackupData, bool folderHere, bool folderThere)
+{
+    return oldBackupData && !pass.TwoWay() && folderHere != folderThere;
+}
+
 bool FileAgainstFolderFails(const ProfileRecord& p, const SyncPass& pass, bool ruleCopies)
 {
     if (pass.TwoWay())
@@ -393,6 +398,16 @@ bool FileCopyCheck(const ProfileRecord& p, const FilePair& f, qint64 difference)
     return !(xIsSymbolicLink_W(f.Path, &text) && xIsSymbolicLink_W(f.TwinPath, &twinText) && text == twinText);
 }
 
+bool FileOnBothSidesCopies(const ProfileRecord& p, const FilePair& f, qint64 difference, bool oldBackupData)
+{
+    if (FileCopyCheck(p, f, difference))
+        return true;
+    if (!oldBackupData)
+        return false;
+    ApplyIgnoreTimeDiff(p, difference);
+    return difference != 0 || f.Size != f.TwinSize;
+}
+
 int ConflictDecisionFromTag(qint32 tag, bool& removeKey)
 {
     removeKey = tag == 12 || tag == 13 || tag == 22;
@@ -469,7 +484,7 @@ int ResolveFileConflict(const ProfileRecord& p, const SyncPass& pass, int decisi
 }
 
 BothFilesAnswer DecideFilesOnBothSides(const ProfileRecord& p, const SyncPass& pass, const ReferenceLookup& refs,
-                                       const FilePair& f, bool throughLink)
+                                       const FilePair& f, bool throughLink, bool oldBackupData)
 {
     BothFilesAnswer answer;
     qint64 difference = DateDifference(f.Modified, f.TwinModified);
@@ -486,7 +501,7 @@ BothFilesAnswer DecideFilesOnBothSides(const ProfileRecord& p, const SyncPass& p
             return answer;
         }
     }
-    if (FileCopyCheck(p, f, difference)) {
+    if (FileOnBothSidesCopies(p, f, difference, oldBackupData)) {
         answer.What = BothFilesAnswer::Copy;
         return answer;
     }

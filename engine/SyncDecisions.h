@@ -234,6 +234,14 @@ enum class AgainstOtherKind : quint8 {
 // there is no obstacle.
 AgainstOtherKind DecideAgainstOtherKind(const ProfileRecord& p, bool thisIsFolder, bool otherKindThere,
                                         bool otherFiltered);
+// In a backup folder that took over an old generation's data
+// (oldBackupData), whether the entry there under the name of an entry of
+// this side goes first, as the generation would have gone (through the data
+// protection), so that this side's entry takes its place: one of the other
+// kind (a real folder where this side has a file or a link, a file or a link
+// where it has a folder), in a one-way pass. The run's walk, the preview's
+// plan and its processing ask this.
+bool OldEntryGivesWay(const SyncPass& pass, bool oldBackupData, bool folderHere, bool folderThere);
 // A file (or link) against a folder of its name on the other side, where
 // the file would replace the folder: a one-way copy leaves the folder as it
 // is and reports the clash, whatever the dates say, unless its rule never
@@ -378,6 +386,15 @@ bool NewOnBothSides(const ProfileRecord& p, const SyncPass& pass, const Referenc
 // the conflict test ran, else as read.
 bool FileCopyCheck(const ProfileRecord& p, const FilePair& f, qint64 difference);
 
+// Whether the file replaces its twin, for a file on both sides that is no
+// conflict: FileCopyCheck, and in a backup folder that took over an old
+// generation's data (oldBackupData) a twin of another time (with the time
+// tolerances) or size too, newer or older: that copy is another version of
+// the file, and the backup holds the source's, as a new folder would. The
+// run's walk, the preview's plan and its processing of a copy planned over
+// such an old copy ask this.
+bool FileOnBothSidesCopies(const ProfileRecord& p, const FilePair& f, qint64 difference, bool oldBackupData);
+
 // What the walked pass makes of a file conflict: the decision the run works
 // with (EntryDecision).
 //   DecisionConflictLeft        left as it is (action 0; a pair a template
@@ -415,9 +432,10 @@ struct ConflictCopyTarget {
 ConflictCopyTarget ConflictCopyName(const ProfileRecord& p, const SyncPass& pass, int decision,
                                     const QString& twinPath, const QString& twinName);
 
-// The whole decision for a file on both sides, for a caller that shows no
-// dialog and keeps no tags (the preview). The run takes the same steps one
-// by one around its dialog and its reference bookkeeping.
+// The whole decision for a file on both sides, which the run's walk and the
+// preview's plan both ask. Where it is a file conflict, the preview takes
+// Decision as it is; the walk settles the conflict by its own step, which
+// may ask the user and leaves its tags in the reference list.
 struct BothFilesAnswer {
     enum Kind : quint8 {
         Equal,          // nothing to do
@@ -430,8 +448,10 @@ struct BothFilesAnswer {
     int Decision = 0;   // Conflict: ResolveFileConflict's answer for DecisionBothPresent,
                         // DecisionFiltered where the conflict copy's name is taken
 };
+// oldBackupData: the pair's backup folder took over an old generation's
+// data (FileOnBothSidesCopies).
 BothFilesAnswer DecideFilesOnBothSides(const ProfileRecord& p, const SyncPass& pass, const ReferenceLookup& refs,
-                                       const FilePair& f, bool throughLink);
+                                       const FilePair& f, bool throughLink, bool oldBackupData = false);
 
 // ---- the delete pass ---------------------------------------------------------
 

@@ -75,6 +75,26 @@ private:
 
 } // namespace
 
+bool TwinIsProgramFolder(const PassBounds& bounds, const QString& twinPath, const FindData* there)
+{
+    if (!bounds.ProgramFoldersInsideOther())
+        return false;
+    if (bounds.IsPendingProgramFolder(twinPath))
+        return true;
+    if (!there || !(there->Attributes & Win32Attr::Directory) || (there->Attributes & Win32Attr::ReparsePoint))
+        return false;
+    return bounds.IsProgramFolder(FolderId{dev_t(there->Device), ino_t(there->Inode)});
+}
+
+ProgramFolderPlace ProgramFolderPlaceOf(const PassBounds& bounds, const FolderId& id, const QString& path)
+{
+    if (bounds.IsProgramFolder(id) || bounds.IsPendingProgramFolder(path))
+        return ProgramFolderPlace::IsOne;
+    if (bounds.HoldsProgramFolder(id) || bounds.HoldsPendingProgramFolder(path))
+        return ProgramFolderPlace::HoldsOne;
+    return ProgramFolderPlace::None;
+}
+
 bool DeleteAroundProgramFolders(const QString& folder, int side, qint32 parentNode)
 {
     const PassBounds& bounds = CurrentPassBounds();
@@ -96,10 +116,10 @@ bool DeleteAroundProgramFolders(const QString& folder, int side, qint32 parentNo
             continue;
         const bool isFolder = S_ISDIR(st.st_mode);
         if (isFolder) {
-            const FolderId id{st.st_dev, st.st_ino};
-            if (bounds.IsProgramFolder(id) || bounds.IsPendingProgramFolder(path))
+            const ProgramFolderPlace place = ProgramFolderPlaceOf(bounds, FolderId{st.st_dev, st.st_ino}, path);
+            if (place == ProgramFolderPlace::IsOne)
                 continue;
-            if (bounds.HoldsProgramFolder(id) || bounds.HoldsPendingProgramFolder(path)) {
+            if (place == ProgramFolderPlace::HoldsOne) {
                 touched = DeleteAroundProgramFolders(path, side, parentNode) || touched;
                 continue;
             }
@@ -178,7 +198,7 @@ WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 le
                     RemoveCopyLeftoverAt(targetFd, targetFolder, listed.Name);
                 continue;
             }
-            if (!WalkLevelUpkeep(folderPath, name))
+            if (!WalkLevelUpkeep(folderPath, name, !run.SecondPass))
                 return result;
             if ((listed.Type == DT_DIR && source.HasFolder(name))
                 || ((listed.Type == DT_REG || listed.Type == DT_LNK) && !p.ZipDestFile && source.HasNonFolder(name)))
@@ -213,9 +233,10 @@ WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 le
                     const FolderId id{st.st_dev, st.st_ino};
                     // The program's folders are named in the pair's line; a
                     // folder that holds one loses everything else.
-                    if (bounds.IsProgramFolder(id) || bounds.IsPendingProgramFolder(targetPath))
+                    const ProgramFolderPlace place = ProgramFolderPlaceOf(bounds, id, targetPath);
+                    if (place == ProgramFolderPlace::IsOne)
                         continue;
-                    if (bounds.HoldsProgramFolder(id) || bounds.HoldsPendingProgramFolder(targetPath)) {
+                    if (place == ProgramFolderPlace::HoldsOne) {
                         if (!verify())
                             return result;
                         if (DeleteAroundProgramFolders(targetPath, 1, otherNode))

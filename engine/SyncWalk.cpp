@@ -398,36 +398,35 @@ bool VerifySideForDeletion(bool sourceSide, const QString& root, const QString& 
     return true;
 }
 
-bool WalkLevelUpkeep(const QString& folder, QStringView name)
+bool WalkLevelUpkeep(const QString& folder, QStringView name, bool walkedIsSource, void (*refresh)())
 {
     if (RunHost* host = RunHostForm()) {
         const int delay = host->AccessDelayMs();
         if (delay > 0)
             QThread::msleep(ulong(delay));
     }
-    const double now = NowDateValue();
-    const ProfileRecord& p = CurrentProfile();
-    if (p.CheckSourceDestFolder && now > CurrentRun().NextReachabilityCheck)
-        CheckIfQuelleZielExist(QString(folder).append(name), QString(), QString(), false, false);
-    if (now > Globals().NextRefreshTime)
+    if (refresh)
+        refresh();
+    else if (NowDateValue() > Globals().NextRefreshTime)
         CheckAndRefresh();
+    const ProfileRecord& p = CurrentProfile();
+    if (p.CheckSourceDestFolder && (walkedIsSource ? p.CheckSourceDestFolderSource : p.CheckSourceDestFolderDest)
+        && NowDateValue() > CurrentRun().NextReachabilityCheck)
+        CheckIfQuelleZielExist(QString(folder).append(name), QString(), QString(), false, false);
     const ProgramOptions& o = Options();
     if (o.CancelOperationReachErrorCount
         && CurrentRunStatistics().ProfileErrorCount >= o.CancelOperationReachErrorCountNumber)
         return false;
-    if (RunState() > RunStatePaused)
-        return false;
     if (RunState() == RunStatePaused)
         Pause();
-    return true;
+    return RunState() <= RunStatePaused;
 }
 
 // ---- the walk ----------------------------------------------------------------
 
 namespace {
 
-// The ancestor folders, from the pair's root down to the level in hand: a
-// folder already among them (a link leading back up) is never entered again.
+// The ancestor folders, from the pass's root down to the level in hand.
 QVector<FolderId>& ancestorFolders()
 {
     static QVector<FolderId> ids;
@@ -461,54 +460,54 @@ EnteredFolder& enteredFolder()
     return entered;
 }
 
-class AncestorFolders {
-public:
-    explicit AncestorFolders(const QString& path)
-    {
-        EnteredFolder& entered = enteredFolder();
-        if (entered.Known && entered.Path == path) {
-            m_id = entered.Id;
-            m_pushed = true;
-        } else {
-            m_pushed = folderIdOfPath(path, m_id);
-        }
-        entered.Known = false;
-        if (m_pushed)
-            ancestorFolders().append(m_id);
-    }
-    ~AncestorFolders()
-    {
-        if (m_pushed && !ancestorFolders().isEmpty())
-            ancestorFolders().removeLast();
-    }
-    static bool Contains(const QString& path)
-    {
-        EnteredFolder& entered = enteredFolder();
-        if (!entered.Known || entered.Path != path) {
-            entered.Known = folderIdOfPath(path, entered.Id);
-            entered.Path = path;
-        }
-        return entered.Known && ancestorFolders().contains(entered.Id);
-    }
-    // The id of the folder (a path with "/") that a level may descend into,
-    // kept for the level it starts.
-    static bool IdOf(const QString& path, FolderId& id)
-    {
-        EnteredFolder& entered = enteredFolder();
-        if (!entered.Known || entered.Path != path) {
-            entered.Known = folderIdOfPath(path, entered.Id);
-            entered.Path = path;
-        }
-        id = entered.Id;
-        return entered.Known;
-    }
-    // The descent is over: what Contains looked up is stale.
-    static void Forget() { enteredFolder().Known = false; }
+} // namespace
 
-private:
-    FolderId m_id;
-    bool m_pushed = false;
-};
+AncestorFolders::AncestorFolders(const QString& path)
+{
+    EnteredFolder& entered = enteredFolder();
+    if (entered.Known && entered.Path == path) {
+        m_id = entered.Id;
+        m_pushed = true;
+    } else {
+        m_pushed = folderIdOfPath(path, m_id);
+    }
+    entered.Known = false;
+    if (m_pushed)
+        ancestorFolders().append(m_id);
+}
+
+AncestorFolders::~AncestorFolders()
+{
+    if (m_pushed && !ancestorFolders().isEmpty())
+        ancestorFolders().removeLast();
+}
+
+bool AncestorFolders::Contains(const QString& path)
+{
+    FolderId id;
+    return IdOf(path, id) && ancestorFolders().contains(id);
+}
+
+bool AncestorFolders::IdOf(const QString& path, FolderId& id)
+{
+    EnteredFolder& entered = enteredFolder();
+    if (!entered.Known || entered.Path != path) {
+        entered.Known = folderIdOfPath(path, entered.Id);
+        entered.Path = path;
+    }
+    id = entered.Id;
+    return entered.Known;
+}
+
+void AncestorFolders::Forget() { enteredFolder().Known = false; }
+
+void AncestorFolders::Clear()
+{
+    ancestorFolders().clear();
+    Forget();
+}
+
+namespace {
 
 // How many folder links of the walked side the walk is inside. Below such a
 // link the walked side is only read: what the link leads to may lie outside
@@ -878,7 +877,7 @@ WalkLevel::Upkeep WalkLevel::upkeep(const FindData& entry)
     // A due check of the folders may end the pair with its line.
     if (!m_writes.Empty() && CurrentProfile().CheckSourceDestFolder && NowDateValue() > m_state.Run.NextReachabilityCheck)
         drainWrites();
-    return WalkLevelUpkeep(m_folderPath, entry.Name) ? Upkeep::Handle : Upkeep::Stop;
+    return WalkLevelUpkeep(m_folderPath, entry.Name, !m_state.Run.SecondPass) ? Upkeep::Handle : Upkeep::Stop;
 }
 
 // ---- folders -----------------------------------------------------------------
@@ -1054,7 +1053,7 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
     // that the next run judges it as this one did.
     const PassBounds& bounds = CurrentPassBounds();
     if (FolderId id; FolderIdOfFolderItself(e.SourcePath, id)
-                     && (bounds.HoldsProgramFolder(id) || bounds.HoldsPendingProgramFolder(e.SourcePath))) {
+        && ProgramFolderPlaceOf(bounds, id, e.SourcePath) == ProgramFolderPlace::HoldsOne) {
         if (nodeExists)
             NodeEntfernen(0, e.SourcePath, sourceNode);
         if (DeleteAroundProgramFolders(e.SourcePath, 0, m_walkedNode))
@@ -1160,7 +1159,7 @@ bool WalkLevel::oldEntryGivesWay(SyncEntry& e, bool folderHere)
         return false;
     const bool folderThere =
         (there.Attributes & Win32Attr::Directory) && !(there.Attributes & Win32Attr::ReparsePoint);
-    if (folderThere == folderHere)
+    if (!OldEntryGivesWay(syncPass(), m_state.Copy.PairHoldsOldBackupData, folderHere, folderThere))
         return false;
     drainWrites();
     int side = 1;
@@ -1466,7 +1465,15 @@ void WalkLevel::fileOnBothSides(SyncEntry& e)
     e.TargetDate = xGetModifiedDateByWFD(e.Target, e.TargetPath);
     e.Difference = DateDifference(e.SourceDate, e.TargetDate);
     e.Decision = DecisionBothPresent;
-    if (p.FileConflictActivated) {
+    // The decision the preview plans with; a file conflict is settled by the
+    // walk's own step, which may ask and leaves its tags in the list.
+    const FilePair pair{
+        e.SourcePath, e.TargetPath, e.Name,
+        e.TargetName, e.Size,       e.TargetSize,
+        e.SourceDate, e.TargetDate, bool((e.Source.Attributes | e.Target.Attributes) & Win32Attr::ReparsePoint)};
+    const BothFilesAnswer answer =
+        DecideFilesOnBothSides(p, syncPass(), m_refs, pair, e.ThroughLink, m_state.Copy.PairHoldsOldBackupData);
+    if (answer.What == BothFilesAnswer::Conflict) {
         m_step = QStringLiteral("file conflict");
         FileConflictStep(m_form, m_refs, e, m_lastRenamedName);
         // A resolution may give the pair new names in the target folder
@@ -1476,20 +1483,7 @@ void WalkLevel::fileOnBothSides(SyncEntry& e)
             && e.Decision != DecisionConflictSourceWins && e.Decision != DecisionConflictWalkedWins)
             m_targetLevelRead = false;
     }
-    bool copy = false;
-    if (e.Decision == DecisionBothPresent) {
-        const FilePair pair{e.SourcePath, e.TargetPath, e.Name, e.TargetName, e.Size, e.TargetSize, e.SourceDate,
-                            e.TargetDate, bool((e.Source.Attributes | e.Target.Attributes) & Win32Attr::ReparsePoint)};
-        copy = FileCopyCheck(p, pair, e.Difference);
-        // In a backup folder that took over an old generation's data, a copy
-        // of another time or size is another version of the file, newer or
-        // older: the backup holds the source's, as a new folder would.
-        if (!copy && m_state.Copy.PairHoldsOldBackupData) {
-            qint64 difference = e.Difference;
-            ApplyIgnoreTimeDiff(p, difference);
-            copy = difference != 0 || e.Size != e.TargetSize;
-        }
-    }
+    const bool copy = e.Decision == DecisionBothPresent && answer.What == BothFilesAnswer::Copy;
     if (e.Decision == DecisionBothPresent && replacesFolder(e, copy))
         return;
     if (e.Decision < DecisionCreated || copy) {
@@ -1690,14 +1684,10 @@ bool WalkLevel::targetIsProgramFolder(const SyncEntry& e)
     if (e.Target.Inode == 0) {
         looked = e;
         if (lookUpTarget(looked) != EntryPresence::Present)
-            return false;
+            return TwinIsProgramFolder(bounds, e.TargetPath, nullptr);
         seen = &looked;
     }
-    const quint32 a = seen->Target.Attributes;
-    if (!(a & Win32Attr::Directory) || (a & Win32Attr::ReparsePoint))
-        return false;
-    return bounds.IsProgramFolder(FolderId{dev_t(seen->Target.Device), ino_t(seen->Target.Inode)})
-        || bounds.IsPendingProgramFolder(e.TargetPath);
+    return TwinIsProgramFolder(bounds, e.TargetPath, &seen->Target);
 }
 
 int WalkLevel::sourceFolderFd()

@@ -68,6 +68,8 @@
 
 class frmKV;
 class FolderListing;
+class PassBounds;
+struct FindData;
 
 // What one level of the walk or of the delete pass returns.
 struct WalkResult {
@@ -103,6 +105,23 @@ WalkResult Sync_Kopiervorgang(frmKV& form, bool& sideFlag, const QString& folder
 // given, the target folder as the walk holds it open (it stays the walk's).
 WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 level,
                         const FolderListing* sourceLevel = nullptr, int heldTargetFd = -1);
+
+// Whether the entry of the other side under the name of a walked entry is
+// one of the program's folders the pass leaves out, so that the walked entry
+// is left out too (nothing is copied into such a folder, nor in its place):
+// a real folder there that is one (`there` as the other side lists it, null
+// where nothing stands there), or the path of one not made yet (the
+// protection base the run makes where it is named). The run's walk and the
+// preview's scan ask this.
+bool TwinIsProgramFolder(const PassBounds& bounds, const QString& twinPath, const FindData* there);
+
+// Where a folder that a pass would delete stands to the program's folders
+// the pass leaves out: one of them (it stays, named in the pair's line), a
+// folder that holds one (it is emptied around them: DeleteAroundProgramFolders)
+// or neither. id: the folder itself, not followed; path: for those not made
+// yet. The run's deletions and the preview's plan of them ask this.
+enum class ProgramFolderPlace : quint8 { None, IsOne, HoldsOne };
+ProgramFolderPlace ProgramFolderPlaceOf(const PassBounds& bounds, const FolderId& id, const QString& path);
 
 // Deletes what a folder to be deleted holds besides the program's folders
 // inside it, which stay with the folders on the way to them (side 0 the

@@ -6,6 +6,7 @@
 // backup's lists, hard links, and the count of a batched replacement that
 // never got into place.
 #include "filesystem/FindData.h"
+#include "filesystem/TreeWalk.h"
 #include <QString>
 
 
@@ -55,11 +56,42 @@ void StartPairReadAhead(TreePrefetch& prefetch);
 // read-ahead.
 void ReadAheadBeforePass(bool secondPass);
 
-// The upkeep before an entry: the reachability check, the once-a-second
-// refresh, the error limit and the pause; the entry's path (its folder and
-// name) is only put together for a check that is due. False when the level
-// is to end.
-bool WalkLevelUpkeep(const QString& folder, QStringView name);
+// The loop guard of the run's walk and of the preview's scan: the folders on
+// the way down from the pass's root to the level in hand, by device and
+// inode, so that a folder among them (a link or a mount that leads back up)
+// is never entered again. Each level holds its folder for as long as it
+// reads it; the look-up Contains or IdOf made for a path is kept for the
+// level it starts.
+class AncestorFolders {
+public:
+    explicit AncestorFolders(const QString& path);
+    ~AncestorFolders();
+    AncestorFolders(const AncestorFolders&) = delete;
+    AncestorFolders& operator=(const AncestorFolders&) = delete;
+
+    // Whether the folder under the path (links followed) is on the way down.
+    static bool Contains(const QString& path);
+    // The id of the folder under the path; false when there is none.
+    static bool IdOf(const QString& path, FolderId& id);
+    // A descent is over: what Contains looked up is stale.
+    static void Forget();
+    // A pass begins.
+    static void Clear();
+
+private:
+    FolderId m_id;
+    bool m_pushed = false;
+};
+
+// The upkeep before an entry, of the run's walk and of the preview's scan:
+// the delay between disk accesses, the caller's refresh (the run's
+// once-a-second refresh by default, the preview's display and window
+// events), the reachability check where its switch for the walked side is on
+// (walkedIsSource: the profile's source, else its target), the error limit
+// and the pause; the entry's path (its folder and name) is only put
+// together for a check that is due. False when the level is to end: the
+// error limit reached, or a stop, also one that came during the pause.
+bool WalkLevelUpkeep(const QString& folder, QStringView name, bool walkedIsSource, void (*refresh)() = nullptr);
 
 // The ZIP backup's lists (XceedZip1): a folder mask of files to process, a
 // file to leave out (its full path), and a folder (a full path ending with "/") that was

@@ -2,6 +2,7 @@
 #include "preview/PreviewState.h"
 #include "preview/ReportDecisions.h"
 #include "preview/ReportScan.h"
+#include "backup/BackupGenerations.h"
 #include "copyrun/BackupNames.h"
 #include "copyrun/CopyDecision.h"
 #include "copyrun/CopyState.h"
@@ -281,7 +282,22 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
     if (const QString leftOut = ProgramFoldersLine(ProgramFoldersOfPair()); !leftOut.isEmpty())
         LogEngineLine(leftOut);
 
+    // A backup folder that takes over an old generation's data is planned
+    // against that data, read and compared where it lies now: the pair's
+    // target node stands for it until the plan is made, and the folder the
+    // processing finds in the target's place is that generation's.
+    const QString carriedOver = p.CopyMode == CopyModeBackup
+        ? SicherungGenerationenCarriedOverFolder(c.CurrentTargetRoot, c.CurrentTargetRoot)
+        : QString();
+    CopyState().PairHoldsOldBackupData = !carriedOver.isEmpty();
+    const QString targetRead = carriedOver.isEmpty() ? c.CurrentTargetRoot : xWithBackslash(carriedOver);
     const int node = addFolderNodes(state.ProfileRoot);
+    ReportGrid& targetGrid = RunReport().Grid(1);
+    if (!carriedOver.isEmpty()) {
+        if (const quint64 inode = FolderInode(carriedOver))
+            targetGrid.SetCell(node, kPairRootInodeCell, QVariant::fromValue(inode));
+        targetGrid.SetName(node, carriedOver);
+    }
 
     // The scans.
     s.PairStart = NowDateValue();
@@ -296,8 +312,7 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
     // either side, so what they read stays true.
     const bool targetScanned = !(p.CopyMode == CopyModeBackup && p.ZipData);
     TreePrefetch readAhead;
-    readAhead.Start(targetScanned ? QStringList{c.CurrentSourceRoot, c.CurrentTargetRoot}
-                                  : QStringList{c.CurrentSourceRoot},
+    readAhead.Start(targetScanned ? QStringList{c.CurrentSourceRoot, targetRead} : QStringList{c.CurrentSourceRoot},
                     !CopyState().PairExcludeSubfolders);
     scanSide(true, c.CurrentSourceRoot, node);
     pair.SourceSize = v.ScanBytes;
@@ -307,7 +322,7 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
         showStepAndLog(TL(249, QStringLiteral("Ziel wird eingelesen")));
         ProcessPendingEvents();
         resetScanFigures();
-        scanSide(false, c.CurrentTargetRoot, node);
+        scanSide(false, targetRead, node);
         pair.TargetSize = v.ScanBytes;
         logScanInfo(false, c.CurrentTargetRoot);
     }
@@ -338,6 +353,8 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
             decide(node);
         }
     }
+    if (!carriedOver.isEmpty() && RunReport().IsValid(node))
+        targetGrid.SetName(node, xWithoutBackslash(c.CurrentTargetRoot));
     WithRunHost([&](RunHost& h) {
         h.SetVorgangInfo(7, QStringLiteral("-"));
         h.RefreshVorgangInfo(7);

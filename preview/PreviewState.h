@@ -75,5 +75,10 @@ bool& ReportHoldsPreview();
 // mount point, a folder made anew is another folder, while a drive or share
 // mounted again keeps the inode number of its root.
 inline const QString kPairRootInodeCell = QStringLiteral("root_inode");
+// The cell of a node of the target planned deleted because it is an old
+// generation's entry of another kind than the source's under its name, in a
+// backup folder that takes that generation's data over: it goes as the
+// generation would have gone, as the run lets it go.
+inline const QString kGivesWayCell = QStringLiteral("gives_way");
 // The inode number of the folder at the path; 0 when no folder is there.
 quint64 FolderInode(const QString& folder);

@@ -85,7 +85,7 @@ bool oldEntryGivesWay(const QString& path, bool folderComes, int side)
         return true;
     const bool folderThere =
         (there.Attributes & Win32Attr::Directory) && !(there.Attributes & Win32Attr::ReparsePoint);
-    if (folderThere == folderComes)
+    if (!OldEntryGivesWay(CurrentSyncPass(), true, folderComes, folderThere))
         return true;
     int s = side;
     QString error;
@@ -334,7 +334,7 @@ void Abarbeiten_Ordner_Löschen(int node, int side)
         Vorgang_ShowAktionInfo(TL(2052, QStringLiteral("ORDNER LÖSCHEN")), grid(side).NameView(node).toString(),
                                path, QString());
         int s = side;
-        const QString error = OrdnerLöschen(path, s, false, false);
+        const QString error = OrdnerLöschen(path, s, grid(side).Cell(node, kGivesWayCell).toBool(), false);
         if (!error.isEmpty()) {
             Report_AddInfoStatistik(side, AktionFolderError, 0, 1);
             LogEngineError(error);
@@ -407,8 +407,21 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
         const bool overOldCopy = targetCode == AktionFileCreated && !p.ZipData && CopyState().PairHoldsOldBackupData
             && LookUpEntry(destination, oldCopy) == EntryPresence::Present
             && !(oldCopy.Attributes & Win32Attr::Directory);
-        if (overOldCopy)
+        if (overOldCopy) {
+            // The old copy is judged as the run's walk judges it: one the
+            // source has not changed since stays as it is.
+            const double oldDate = xGetModifiedDateByWFD(oldCopy, destination);
+            const double sourceDate = source.Date(node, 0);
+            const FilePair pair{sourcePath, destination, sourceName,
+                                targetName, size,        qint64(oldCopy.Size),
+                                sourceDate, oldDate,     bool(oldCopy.Attributes & Win32Attr::ReparsePoint)};
+            if (!FileOnBothSidesCopies(p, pair, DateDifference(sourceDate, oldDate), true)) {
+                source.SetAktionWithPicture(node, AktionFileNoAction);
+                target.SetAktionWithPicture(node, AktionFileNoAction);
+                return;
+            }
             existed = true;
+        }
         if (RunHost* host = RunHostForm())
             host->SetVorgangInfo(12, sourceName);
 
@@ -612,7 +625,7 @@ void Abarbeiten_Datei_löschen(int node, int side)
         Vorgang_ShowAktionInfo(TL(2051, QStringLiteral("DATEI LÖSCHEN")), grid(side).NameView(node).toString(), path,
                                QString());
         int s = side;
-        int reason = BackupReasonDelete;
+        int reason = grid(side).Cell(node, kGivesWayCell).toBool() ? BackupReasonGeneration : BackupReasonDelete;
         // Deleted only while it is the file the preview saw.
         FindData found;
         SeenFile seen{found, false, true};

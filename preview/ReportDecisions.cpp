@@ -21,6 +21,7 @@
 #include "engine/SyncRules.h"
 #include "engine/SyncWalk.h"
 #include "engine/SyncWalkSupport.h"
+#include "engine/WalkBounds.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/FindData.h"
 #include "filesystem/TreeWalk.h"
@@ -359,6 +360,50 @@ bool& pairStopped()
     return stopped;
 }
 
+// Where the folder of a node stands to the program's folders the
+// pass leaves out (the scan gave those no node).
+ProgramFolderPlace programFolderPlace(const QString& path)
+{
+    FolderId id;
+    if (!FolderIdOfFolderItself(path, id))
+        return ProgramFolderPlace::None;
+    return ProgramFolderPlaceOf(CurrentPassBounds(), id, path);
+}
+
+// A folder to be deleted that holds one of the program's folders: the run
+// empties it around them (DeleteAroundProgramFolders), deleting every entry
+// besides them and the folders on the way to them, whatever the delete
+// pass's kinds and filters or the rule that deletes it; the folder and those
+// on the way stay.
+void planDeletionAround(ReportGrid& grid, int node)
+{
+    ReportModel& model = RunReport();
+    ReportGrid& twins = model.Grid(grid.Side() == 0 ? 1 : 0);
+    grid.SetAktionWithPicture(node, AktionFolderNoAction);
+    const QString folder = nodePath(grid, node) + u'/';
+    for (const int child : model.Children(node)) {
+        if (grid.IsPlaceholder(child))
+            continue;
+        const NodeEntry c = entryOf(grid, child, folder);
+        if (c.Folder && !isLink(c)) {
+            const ProgramFolderPlace place = programFolderPlace(c.Path);
+            if (place == ProgramFolderPlace::IsOne)
+                continue;
+            if (place == ProgramFolderPlace::HoldsOne) {
+                planDeletionAround(grid, child);
+                continue;
+            }
+            grid.SetAktionWithPicture(child, AktionFolderDeleted);
+            Report_AddInfoStatistik(grid.Side(), AktionFolderDeleted, 0, 1);
+            Report_SetNodeIconR({&grid, child}, AktionFileDeleted, AktionFolderDeleted);
+        } else {
+            grid.SetAktionWithPicture(child, AktionFileDeleted);
+            Report_AddInfoStatistik(grid.Side(), AktionFileDeleted, 0, 1);
+        }
+        colour(grid, child, twins, child);
+    }
+}
+
 class ReportLevel {
 public:
     ReportLevel(int node, int level)
@@ -383,6 +428,7 @@ private:
     void countMoved();
     void insideDecidedFolder(const NodeEntry& e, const NodeEntry& twin);
     AgainstOtherKind againstOtherKind(const NodeEntry& e, const NodeEntry& twin, int& otherNode);
+    bool otherGivesWay(const NodeEntry& e, int otherNode);
     // Whether this side may lose an entry because the other side lacks it.
     bool mayDeleteHere() const { return !m_otherUnread && RuleDeletesWalkedEntry(m_throughLink); }
     // Inside a folder whose fate was decided as a whole (a filtered folder
@@ -519,6 +565,28 @@ AgainstOtherKind ReportLevel::againstOtherKind(const NodeEntry& e, const NodeEnt
     return DecideAgainstOtherKind(p, e.Folder, otherNode != 0, otherFiltered);
 }
 
+// An entry of the other kind under the entry's name in a backup folder that
+// takes over an old generation's data: it goes first, as the run's walk
+// lets it go, and the entry is planned as a missing one.
+bool ReportLevel::otherGivesWay(const NodeEntry& e, int otherNode)
+{
+    if (otherNode == 0)
+        return false;
+    const NodeEntry other = entryOf(m_other, otherNode, m_twinPath);
+    if (!OldEntryGivesWay(m_pass, CopyState().PairHoldsOldBackupData, e.Folder, other.Folder && !isLink(other)))
+        return false;
+    m_other.SetCell(otherNode, kGivesWayCell, true);
+    if (other.Folder && !isLink(other)) {
+        m_other.SetAktionWithPicture(otherNode, AktionFolderDeleted);
+        countThere(AktionFolderDeleted);
+        Report_SetNodeIconR({&m_other, otherNode}, AktionFileDeleted, AktionFolderDeleted);
+    } else {
+        m_other.SetAktionWithPicture(otherNode, AktionFileDeleted);
+        countThere(AktionFileDeleted);
+    }
+    return true;
+}
+
 // ---- folders ---------------------------------------------------------------
 
 void ReportLevel::folderChild(const NodeEntry& e, const NodeEntry& twin)
@@ -649,7 +717,11 @@ void ReportLevel::missingFolder(const NodeEntry& e, bool& descend, bool& twinMad
 {
     const ProfileRecord& p = CurrentProfile();
     int otherNode = 0;
-    const AgainstOtherKind against = againstOtherKind(e, NodeEntry{}, otherNode);
+    AgainstOtherKind against = againstOtherKind(e, NodeEntry{}, otherNode);
+    if (otherGivesWay(e, otherNode)) {
+        otherNode = 0;
+        against = AgainstOtherKind::Normal;
+    }
     if (otherNode != 0 && m_pass.TwoWay()) {
         // One side changed the entry's kind: where this side wins, the
         // folder is made there as any missing one.
@@ -685,6 +757,10 @@ void ReportLevel::missingFolder(const NodeEntry& e, bool& descend, bool& twinMad
         descend = false;
         if (!mayDeleteHere())
             return;
+        if (programFolderPlace(e.Path) == ProgramFolderPlace::HoldsOne) {
+            planDeletionAround(m_this, e.Node);
+            return;
+        }
         m_this.SetAktionWithPicture(e.Node, AktionFolderDeleted);
         setInfo(m_this, e.Node, rule == MissingFolderRule::Structure ? 3 : 8);
         m_other.SetAktionWithPicture(e.Node, AktionFolderMissing);
@@ -787,6 +863,10 @@ void ReportLevel::fileChild(const NodeEntry& e, const NodeEntry& twin)
     }
     int folder = 0;
     const AgainstOtherKind against = againstOtherKind(e, twin, folder);
+    if (otherGivesWay(e, folder)) {
+        missingFile(e);
+        return;
+    }
     if (folder != 0 && m_pass.TwoWay()) {
         // One side changed the entry's kind: where this side wins, the file
         // is copied there in the folder's place.
@@ -824,7 +904,8 @@ void ReportLevel::filesOnBothSides(const NodeEntry& e, const NodeEntry& twin)
     const ProfileRecord& p = CurrentProfile();
     const FilePair pair{e.Path, twin.Path, e.Name, twin.Name, e.Size, twin.Size, e.Modified, twin.Modified,
                         isLink(e) || isLink(twin)};
-    const BothFilesAnswer answer = DecideFilesOnBothSides(p, m_pass, m_refs, pair, m_throughLink);
+    const BothFilesAnswer answer =
+        DecideFilesOnBothSides(p, m_pass, m_refs, pair, m_throughLink, CopyState().PairHoldsOldBackupData);
     switch (answer.What) {
     case BothFilesAnswer::Copy:
         copyOver(e);
@@ -891,7 +972,8 @@ void ReportLevel::fileAgainstFolder(const NodeEntry& e, const NodeEntry& twin, i
     const NodeEntry other = entryOf(m_other, folder, m_twinPath);
     const FilePair pair{e.Path, other.Path, e.Name, other.Name, e.Size, other.Size, e.Modified, other.Modified,
                         isLink(e)};
-    const BothFilesAnswer answer = DecideFilesOnBothSides(p, m_pass, m_refs, pair, m_throughLink);
+    const BothFilesAnswer answer =
+        DecideFilesOnBothSides(p, m_pass, m_refs, pair, m_throughLink, CopyState().PairHoldsOldBackupData);
     if (FileAgainstFolderFails(p, m_pass, answer.What == BothFilesAnswer::Copy))
         m_other.SetAktionWithPicture(twin.Node, AktionFileError);
 }
@@ -968,6 +1050,11 @@ void deletePass(int node, int level)
         const NodeEntry c = entryOf(target, child, folder);
         // A link there is deleted as the link, as a file is.
         const bool folderKind = c.Folder && !isLink(c);
+        if (folderKind && DeletePassCovers(p, true) && programFolderPlace(c.Path) == ProgramFolderPlace::HoldsOne) {
+            planDeletionAround(target, child);
+            colour(source, child, target, child);
+            continue;
+        }
         bool filtered = false;
         if (DeletePassCovers(p, folderKind))
             filtered = folderKind ? folderFiltered(false, target, c, level) : fileFiltered(false, target, c, level);

@@ -14,9 +14,11 @@
 #include "engine/FolderListing.h"
 #include "engine/RunFolders.h"
 #include "engine/SyncDecisions.h"
+#include "engine/SyncWalk.h"
 #include "engine/SyncWalkSupport.h"
 #include "engine/WalkBounds.h"
 #include "filesystem/FileTimes.h"
+#include "filesystem/PathParts.h"
 #include "filesystem/TreeWalk.h"
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
@@ -49,15 +51,13 @@ constexpr qint16 kFile = 2;
 // ---- keeping the window alive --------------------------------------------
 
 // Window events run every few tens of milliseconds, so the progress panel's
-// buttons answer at once; the display is redrawn once a second, and the
-// roots are checked at most as often.
+// buttons answer at once; the display is redrawn once a second.
 constexpr quint64 kEventsMs = 75;
 constexpr quint64 kDisplayMs = 1000;
 
 struct ScanClock {
     quint64 NextEvents = 0;
     quint64 NextDisplay = 0;
-    quint64 NextReachability = 0;
 };
 
 ScanClock& scanClock()
@@ -102,73 +102,15 @@ void keepAlive()
     clock.NextEvents = MonotonicTicks() + kEventsMs;
 }
 
-void checkReachability(bool isSource, const QString& fullPath)
+// Before each entry: the walk's upkeep, with the display and the window's
+// events kept alive in place of the run's refresh. False when the level is
+// to end.
+bool upkeep(bool isSource, const QString& folder, QStringView name)
 {
-    const ProfileRecord& p = CurrentProfile();
-    if (!p.CheckSourceDestFolder || !(isSource ? p.CheckSourceDestFolderSource : p.CheckSourceDestFolderDest))
-        return;
-    ScanClock& clock = scanClock();
-    const quint64 now = MonotonicTicks();
-    if (now < clock.NextReachability)
-        return;
-    clock.NextReachability = now + kDisplayMs;
-    if (NowDateValue() > CurrentRun().NextReachabilityCheck)
-        CheckIfQuelleZielExist(fullPath, QString(), QString(), false, false);
-}
-
-// Before each entry: the delay between disk accesses, the display, the
-// roots, the error limit and the pause. False when the level is to end.
-bool upkeep(bool isSource, const QString& fullPath)
-{
-    if (RunHost* host = RunHostForm()) {
-        const int delay = host->AccessDelayMs();
-        if (delay > 0)
-            QThread::msleep(ulong(delay));
-    }
-    keepAlive();
-    checkReachability(isSource, fullPath);
-    const ProgramOptions& o = Options();
-    if (o.CancelOperationReachErrorCount
-        && CurrentRunStatistics().ProfileErrorCount >= o.CancelOperationReachErrorCountNumber)
-        return false;
-    if (RunState() == RunStatePaused)
-        Pause();
-    return RunState() <= RunStatePaused;
+    return WalkLevelUpkeep(folder, name, isSource, keepAlive);
 }
 
 // ---- links and loops ---------------------------------------------------------
-
-// The ancestor folders, from the pass's root down to the level in hand, by
-// device and inode: a link or a mount that leads back up is never entered.
-std::vector<FolderId>& ancestorFolders()
-{
-    static std::vector<FolderId> ids;
-    return ids;
-}
-
-bool folderIdOfPath(const QString& path, FolderId& id)
-{
-    struct stat st {};
-    if (::stat(NativeNameBytes(MakeLongPath(path)).constData(), &st) != 0)
-        return false;
-    id = FolderId{st.st_dev, st.st_ino};
-    return true;
-}
-
-bool isAncestorFolder(const FolderId& id)
-{
-    const std::vector<FolderId>& ids = ancestorFolders();
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-// An ancestor folder while the level below it is read.
-class EnteredFolder {
-public:
-    explicit EnteredFolder(const FolderId& id) { ancestorFolders().push_back(id); }
-    ~EnteredFolder() { ancestorFolders().pop_back(); }
-    EnteredFolder(const EnteredFolder&) = delete;
-    EnteredFolder& operator=(const EnteredFolder&) = delete;
-};
 
 bool twoWayMode() { return IsTwoWayCopyMode(CurrentProfile().CopyMode); }
 
@@ -185,8 +127,10 @@ bool scannedAsFolder(const FindData& entry, const QString& path, bool isSource)
         return true;
     if (CurrentProfile().FilterNTFSjunctionPoints || (!isSource && !twoWayMode()))
         return false;
+    // Never one on the way down (AncestorFolders, the walk's loop guard).
     FolderId id;
-    return folderIdOfPath(path, id) && !isAncestorFolder(id) && !CurrentPassBounds().LinkLeadsBack(path);
+    return AncestorFolders::IdOf(path, id) && !AncestorFolders::Contains(path)
+        && !CurrentPassBounds().LinkLeadsBack(path);
 }
 
 // The pairs in the sub-tree below the node.
@@ -241,6 +185,7 @@ private:
     void errorLine(int node, long error);
     void errorLine(int node, const QString& message);
     bool ownFolder(const QString& fullPath) const;
+    bool twinIsProgramFolder(const QString& fullPath, bool folder) const;
     void bookkeeping(const QString& key, const QString& item, const QString& name, bool folder);
 
     const bool m_isSource;
@@ -285,9 +230,9 @@ qint64 ScanLevel::Run()
         if (RunState() > RunStatePaused)
             break;
         m_name = e.Name;
-        const QString fullPath = m_folder + u'/' + e.Name;
-        if (!upkeep(m_isSource, fullPath))
+        if (!upkeep(m_isSource, m_folder + u'/', e.Name))
             break;
+        const QString fullPath = m_folder + u'/' + e.Name;
         if (scannedAsFolder(e, fullPath, m_isSource))
             folderEntry(e, fullPath);
         else
@@ -353,13 +298,32 @@ bool ScanLevel::ownFolder(const QString& fullPath) const
 {
     const PassBounds& bounds = CurrentPassBounds();
     FolderId id;
-    return bounds.OwnFoldersInside() && folderIdOfPath(fullPath, id) && bounds.IsOwnFolder(id);
+    return bounds.OwnFoldersInside() && AncestorFolders::IdOf(fullPath, id) && bounds.IsOwnFolder(id);
+}
+
+// An entry of a side the run walks whose counterpart on the other side is
+// one of the program's folders the pass leaves out there: the run leaves it
+// alone, and it gets no node. A file is left out only where that folder is
+// there already.
+bool ScanLevel::twinIsProgramFolder(const QString& fullPath, bool folder) const
+{
+    if (!m_isSource && !twoWayMode())
+        return false;
+    const PassBounds& bounds = CurrentPassBounds();
+    if (!bounds.ProgramFoldersInsideOther())
+        return false;
+    const RunContext& run = CurrentRun();
+    const QString twin = xWithBackslash(m_isSource ? run.CurrentTargetRoot : run.CurrentSourceRoot)
+        + fullPath.mid(m_isSource ? SourceRootLength : TargetRootLength);
+    FindData there;
+    const bool present = LookUpEntry(twin, there) == EntryPresence::Present;
+    return (present || folder) && TwinIsProgramFolder(bounds, twin, present ? &there : nullptr);
 }
 
 void ScanLevel::folderEntry(const FindData& e, const QString& fullPath)
 {
     const ProfileRecord& p = CurrentProfile();
-    if (ownFolder(fullPath))
+    if (ownFolder(fullPath) || twinIsProgramFolder(fullPath, true))
         return;
     ++Preview().ScanFolders;
     int node = 0;
@@ -412,17 +376,11 @@ void ScanLevel::folderEntry(const FindData& e, const QString& fullPath)
                                fullPath, kMaxFolderDepth));
     }
     qint64 total = 0;
-    if (read) {
-        FolderId id;
-        const bool known = folderIdOfPath(fullPath, id);
-        if (!known || !isAncestorFolder(id)) {
-            const std::optional<FolderId> entered = known ? std::optional<FolderId>(id) : std::nullopt;
-            std::optional<EnteredFolder> guard;
-            if (entered)
-                guard.emplace(*entered);
-            total = TreeviewFüllen(m_isSource, fullPath, m_side, node, node, inside, m_level + 1);
-        }
+    if (read && !AncestorFolders::Contains(fullPath)) {
+        const AncestorFolders entered(fullPath);
+        total = TreeviewFüllen(m_isSource, fullPath, m_side, node, node, inside, m_level + 1);
     }
+    AncestorFolders::Forget();
     m_sum += total;
     ReportGrid& grid = m_isSource ? m_source : m_target;
     if (m_model.Children(node).isEmpty())
@@ -433,6 +391,8 @@ void ScanLevel::folderEntry(const FindData& e, const QString& fullPath)
 void ScanLevel::fileEntry(const FindData& e, const QString& fullPath)
 {
     const ProfileRecord& p = CurrentProfile();
+    if (twinIsProgramFolder(fullPath, false))
+        return;
     PreviewState& pv = Preview();
     pv.ScanBytes += e.Size;
     ++pv.ScanFiles;
@@ -506,20 +466,18 @@ qint64 TreeviewFüllen(bool isSource, const QString& folder, int side, int sourc
 {
     if (RunState() > RunStatePaused)
         return 0;
-    std::optional<EnteredFolder> root;
+    std::optional<AncestorFolders> root;
     if (folderLevel == 1) {
         // A pass starts: the filters measure from its root, the twins of
         // source files carry the ZIP suffix where the target gets archives.
         const qint32 rootLength = qint32(folder.size() + 1);
         (isSource ? SourceRootLength : TargetRootLength) = rootLength;
         Preview().TargetFileSuffix = CurrentProfile().ZipDestFile ? QStringLiteral(".zip") : QString();
-        ancestorFolders().clear();
+        AncestorFolders::Clear();
         const RunContext& run = CurrentRun();
         CurrentPassBounds().Begin(folder, isSource ? run.CurrentTargetRoot : run.CurrentSourceRoot,
                                   PairOwnFolders(isSource), ProgramFolderPaths(ProgramFoldersOfPair()));
-        FolderId id;
-        if (folderIdOfPath(folder, id))
-            root.emplace(id);
+        root.emplace(folder);
         scanClock() = ScanClock{};
     }
     ScanLevel level(isSource, folder, side, sourceParent, targetParent, insideShownFilteredFolder, folderLevel);

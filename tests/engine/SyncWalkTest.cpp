@@ -1408,6 +1408,34 @@ TEST_F(TwoWayTest, LinksChangedAndDeletedSinceTheLastRun)
 // ---------------------------------------------------------------------------
 // Delete pass
 
+// A stop that comes while the walk is paused ends it before its next entry,
+// as it ends the preview's scan: the pause comes with the first file's copy,
+// the stop while the run waits in it.
+TEST_F(SyncWalkTest, AStopDuringAPauseEndsTheWalkBeforeItsNextEntry)
+{
+    putTree(src, {{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"}});
+    putTree(dst, {{"a.txt", "old"}, {"b.txt", "old"}, {"c.txt", "old"}});
+    const QString path = profile(0, QStringLiteral("[Options]\nCopyFileRule=1\n"));
+    HookedRunHost hooked;
+    int copies = 0;
+    hooked.OnAction = [&](const QString& caption) {
+        if (caption.endsWith(GlobalWords().WordFileCopy) && ++copies == 1)
+            RunState() = RunStatePaused;
+    };
+    hooked.OnEvents = [] {
+        if (RunState() == RunStatePaused)
+            RunState() = RunStateCancelledByUser;
+    };
+    SetRunHostForm(&hooked);
+    run(path);
+    SetRunHostForm(&host);
+    EXPECT_EQ(copies, 1);
+    int replaced = 0;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        replaced += ReadAll(dst + u'/' + QString::fromUtf8(name)) != "old";
+    EXPECT_LE(replaced, 1);
+}
+
 TEST_F(SyncWalkTest, DeletePassRemovesSurplusEntriesByType)
 {
     struct Case {

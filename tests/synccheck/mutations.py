@@ -139,7 +139,7 @@ MUTATIONS = [
              r"if \(!data\.isEmpty\(\)\)\n", "if (false)\n",
              "the walk enters the program's data folder in the target"),
     Mutation("data-folder-holder-deleted", "engine/SyncDelete.cpp", "Sync_Löschen",
-             r"if \(bounds\.HoldsProgramFolder\(id\) \|\| bounds\.HoldsPendingProgramFolder\(targetPath\)\) \{",
+             r"if \(place == ProgramFolderPlace::HoldsOne\) \{",
              "if (false) {",
              "a surplus folder that holds the data folder is deleted as a whole",
              also=[("engine/DeleteItems.cpp", "OrdnerLöschen", r"if \(HoldsProgramFolderOfRun\(path\)\)", "if (false)")]),
@@ -166,12 +166,40 @@ MUTATIONS = [
                     "AutoKopiermethode();\n    if (p.CopyMode == CopyModeBackup\n"
                     "        && SicherungGenerationenCarryOver(c.CurrentTargetRoot, c.CurrentTargetRoot) == 0)\n"
                     "        ++s.ProfileErrorCount;")]),
-    Mutation("carried-older-kept", "engine/SyncWalk.cpp", "WalkLevel::fileOnBothSides",
-             r"if \(!copy && m_state\.Copy\.PairHoldsOldBackupData\)", "if (false)",
+    # The old-backup rules, which the walk, the preview's plan and its
+    # processing share.
+    Mutation("carried-older-kept", "engine/SyncDecisions.cpp", "FileOnBothSidesCopies",
+             r"if \(!oldBackupData\)", "if (true)",
              "a taken-over copy newer than the source's file, or of its time and another size, stays"),
-    Mutation("carried-kind-kept", "engine/SyncWalk.cpp", "WalkLevel::oldEntryGivesWay",
-             r"\{", "{\n    return false;",
+    Mutation("carried-kind-kept", "engine/SyncDecisions.cpp", "OldEntryGivesWay",
+             r"return oldBackupData && ", "return false && ",
              "a taken-over entry of another kind than the source's stays in its place"),
+    Mutation("carried-plan-empty", "backup/BackupGenerations.cpp", "SicherungGenerationenCarriedOverFolder",
+             r"if \(!d\.Applies \|\| ", "if (true || ",
+             "the preview of a backup that takes over old data plans against the empty new folder: its "
+             "processing makes and counts what the run finds there"),
+    Mutation("carried-copies-replaced", "preview/ProcessingOps.cpp", "Abarbeiten_Datei_kopieren",
+             r"if \(!FileOnBothSidesCopies\(p, pair, DateDifference\(sourceDate, oldDate\), true\)\)", "if (false)",
+             "the processing of a preview planned against the empty new folder replaces every taken-over copy, "
+             "changed or not",
+             also=[("backup/BackupGenerations.cpp", "SicherungGenerationenCarriedOverFolder",
+                    r"if \(!d\.Applies \|\| ", "if (true || ")]),
+]
+
+# The program's folders as the preview plans them: the source's folders of
+# their names, and a surplus folder that holds one.
+MUTATIONS += [
+    Mutation("namesakes-copied-in", "engine/SyncDelete.cpp", "TwinIsProgramFolder",
+             r"\{", "{\n    return false;",
+             "the run and the preview copy the source's folders of the program's folders' names into them"),
+    Mutation("preview-copies-namesakes-in", "preview/ReportScan.cpp", "ScanLevel::twinIsProgramFolder",
+             r"\{", "{\n    return false;",
+             "the preview plans the source's folders of the program's folders' names into them, as the run does not"),
+    Mutation("holder-planned-deleted", "preview/ReportDecisions.cpp", "deletePass",
+             r"folderKind && DeletePassCovers\(p, true\) && programFolderPlace\(c\.Path\) == ProgramFolderPlace::HoldsOne",
+             "false",
+             "the preview plans a surplus folder that holds the data folder deleted whole, and its processing "
+             "meets the delete guard"),
 ]
 
 # Races at a replacement, a move and a deletion, the tolerance where the

@@ -1419,6 +1419,9 @@ class Case:
             return
         self.notes.append("then the source changes: " + "; ".join(changes))
         now = {p: e for p, e in snapshot(A).items() if not self.filtered(p)}
+        root = os.path.dirname(A)
+        saved = root + b"/saved5"
+        self.save(root, saved)
         rc, lines, _ = self.program.copy_run("backup 5")
         if rc != 0 or counts_of(lines).get("errors"):
             self.fail("current backup", ["backup 5: exit code %s, %s" % (rc, counts_of(lines))])
@@ -1429,6 +1432,28 @@ class Case:
         got = snapshot(os.path.join(B, made[0]))
         self.fail("current backup", diff_trees(now, {p: e for p, e in got.items() if p in now}, "backup 5",
                                                mode=False))
+        if "agreement" not in self.args.checks:
+            return
+        # The preview of backup 5, processed on the same trees: the backups
+        # (the new one by its place among them, its name being the moment
+        # it was made), the counts and the exit code are the run's. Where
+        # the backup takes over old data, the preview plans against it.
+        kept = {n: snapshot(os.path.join(B, n)) for n in generations()}
+        order = generations()
+        self.restore(root, saved)
+        prc, plines, _ = self.program.process_preview("processed preview of backup 5")
+        if len(generations()) != len(order):
+            self.fail("agreement", ["after the processed preview of backup 5 the target holds %s, after the run %s"
+                                    % ([show(n) for n in generations()], [show(n) for n in order])])
+            return
+        for ran, processed in zip(order, generations()):
+            self.fail("agreement", diff_trees(kept[ran], snapshot(os.path.join(B, processed)),
+                                              "backup %s processed, against the run" % show(processed)))
+        if counts_of(plines) != counts_of(lines):
+            self.fail("agreement", ["counts of the processed preview of backup 5 %s, of the run %s"
+                                    % (counts_of(plines), counts_of(lines))])
+        if (prc == 0) != (rc == 0):
+            self.fail("agreement", ["processing exit code %s, the run's %s" % (prc, rc)])
 
     def unplugged_run(self, root):
         """A side's disk is unplugged: its mount point is a bare folder of
@@ -1496,6 +1521,26 @@ class Case:
             os.makedirs(os.path.dirname(kept))
             with open(kept, "wb") as f:
                 f.write(b"kept\n")
+        # In half the cases the source holds folders of the same names, as a
+        # backup of an old home does: nothing of them comes into the
+        # program's folders. (In the others a folder that holds the data
+        # folder may be surplus in the target.)
+        with_namesakes = layout != "target" and random.Random(self.name + ":namesakes").random() < 0.5
+        namesakes = [] if not with_namesakes else [os.path.relpath(data, B) + b"/profile/Old.v4p"]
+        # (A protection base beside the target or in the source has no
+        # place in the target for a namesake.)
+        if with_namesakes and layout in ("named", "home"):
+            namesakes.append(os.path.relpath(base, B) + b"/Old/x.txt")
+        if namesakes:
+            self.notes.append("the source holds folders of the program's folders' names")
+        for rel in namesakes:
+            os.makedirs(os.path.dirname(os.path.join(A, rel)), exist_ok=True)
+            with open(os.path.join(A, rel), "wb") as f:
+                f.write(b"an old home's\n")
+
+        def namesakes_copied(invariant):
+            self.fail(invariant, ["the source's %s came into the program's folder" % show(rel)
+                                  for rel in namesakes if os.path.lexists(os.path.join(B, rel))])
         text = profile_text(self.mode, A.decode(), self.target.decode(), None, self.opts)
         folder = {"home": "", "read": "Folder=%s/\n" % A.decode()}.get(layout, "Folder=%s/%%P%%\n" % base.decode())
         text = text.replace("[DataProtection]\nMode=0\n", "[DataProtection]\nMode=2\n" + folder)
@@ -1503,16 +1548,22 @@ class Case:
         with open(profile, "wb") as f:
             f.write(utf16(text))
         own = {"A": snapshot(A), "B": snapshot(B)}
+        saved = root + b"/saved-own"
+        self.save(root, saved)
         program = self.program
         saved_env, saved_data = program.env, program.data
-        program.env = dict(saved_env, DORADER_DATA=data.decode())
-        if layout == "home":
-            program.env["HOME"] = B.decode()
-        program.data = data.decode()
-        try:
-            rc, lines, _ = program.copy_run("run with the program's folders in the target")
-        finally:
-            program.env, program.data = saved_env, saved_data
+
+        def with_own_folders(what, step):
+            program.env = dict(saved_env, DORADER_DATA=data.decode())
+            if layout == "home":
+                program.env["HOME"] = B.decode()
+            program.data = data.decode()
+            try:
+                return step(what)
+            finally:
+                program.env, program.data = saved_env, saved_data
+
+        rc, lines, _ = with_own_folders("run with the program's folders in the target", program.copy_run)
         if rc == "timeout":
             self.fail("own folders", ["the run did not end"])
             return
@@ -1535,6 +1586,7 @@ class Case:
                 self.fail("own folders", ["a root is named as left out: %s" % line])
         if layout != "read" and not os.path.isfile(kept):
             self.fail("own folders", ["the earlier protection %s is gone" % show(kept)])
+        namesakes_copied("own folders")
         name = os.path.basename(base) if layout != "beside" else b"Sync"
         scanned = base if layout != "beside" else base + b"/Sync"
         for p in snapshot(scanned) if layout != "read" else {}:
@@ -1557,6 +1609,40 @@ class Case:
                                                 % what, skip=skip))
         if (rc == 0) != (want_rc == 0):
             self.fail("own folders", ["exit code %s, without the program's folders %s" % (rc, want_rc)])
+        if "agreement" not in self.args.checks:
+            return
+        # The preview of the same run, processed on the same trees, leaves
+        # out what the run leaves out and empties what the run empties: the
+        # trees (the data folder's own files aside) and the exit code are the
+        # run's.
+        self.restore(root, saved)
+        prc, _, _ = with_own_folders("processed preview with the program's folders in the target",
+                                     program.process_preview)
+        processed = {"A": snapshot(A), "B": snapshot(B)}
+        # Where this run's protection folder lies in a tree: in the target
+        # below the base, or at the top of the source that is the protection
+        # folder itself.
+        runs_in = {"A": b"" if layout == "read" else None,
+                   "B": inside[0] + b"/Sync/" if layout in ("named", "home") else None}
+
+        def by_run(tree, runs):
+            # This run's protection folder is named by the moment it ran.
+            out = {}
+            for p, e in tree.items():
+                if runs is not None and p.startswith(runs) and not p.startswith(runs + b"000101_000000") \
+                        and stamp.match(p[len(runs):]):
+                    rest = p[len(runs):].split(b"/", 1)
+                    p = runs + b"<this run>" + (b"/" + rest[1] if len(rest) > 1 else b"")
+                out[p] = e
+            return out
+        for side, what in (("A", "source"), ("B", "target")):
+            self.fail("agreement", diff_trees(by_run(got[side], runs_in[side]), by_run(processed[side], runs_in[side]),
+                                              "%s processed with the program's folders in the target, against the "
+                                              "run" % what, skip=lambda p: below(p, inside[1])))
+        if (prc == 0) != (rc == 0):
+            self.fail("agreement", ["processing exit code %s with the program's folders in the target, the run's %s"
+                                    % (prc, rc)])
+        namesakes_copied("agreement")
     def swapped_run(self, root):
         """A second process swaps the sub-folders of one side for links to a
         folder beside the pair, at the run's first open of a file in one of

@@ -504,7 +504,7 @@ TEST_F(frmMainOptionsTest, TheLayoutPagesHideBoxesStandUnderAHeadingThatSaysWhat
 {
     for (bool dark : {false, true}) {
         Options().ThemeDarkMode = dark;
-        auto dlg = open(6);
+        auto dlg = open(4); // "Layout"
         auto* heading = dlg->findChild<QLabel*>(QStringLiteral("lblHideParts"));
         ASSERT_TRUE(heading);
         EXPECT_EQ(heading->text(), QStringLiteral("Diese Teile des Hauptfensters ausblenden:"));
@@ -515,6 +515,7 @@ TEST_F(frmMainOptionsTest, TheLayoutPagesHideBoxesStandUnderAHeadingThatSaysWhat
         form->getWidgetPosition(heading, &at, &role);
         form->getWidgetPosition(control<QWidget>(*dlg, "Options|HideMenu"), &first, &role);
         EXPECT_EQ(at + 1, first);
+        EXPECT_TRUE(heading->isVisibleTo(dlg.get()));
         dlg->resize(760, 560);
         dlg->show();
         SaveScreenshot(dlg.get(), QStringLiteral("options_layout_page_%1").arg(dark ? "dark" : "light"));

@@ -38,7 +38,7 @@ void InstallWindowServices()
     // handler (the error sound of a logged error is the data services',
     // start/WindowFreeRun.h).
     ProgramLogHooks().OpenWithAssociatedProgram = [](const QString& path) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(MakeLongPath(path)).absoluteFilePath()));
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(MakeLongPath(path)).absoluteFilePath()));
     };
     DesktopUrlOpener() = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }

@@ -79,7 +79,7 @@ PageLayout filtersPage()
         end(),
         control(n("lvwFilter")),
         row(),
-        label(n("Label1(150)"), 0, n("Filterkombination")),
+        label(n("Label1(150)"), 8970, n("Filterkombination")),
         control(n("cboFilterAnwendung")),
         stretch(),
         end(),

@@ -5,6 +5,7 @@
 #include "settings/ProgramOptions.h"
 #include "ui/DarkMode.h"
 #include "ui/FormPosition.h"
+#include "ui/HelpTopic.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,6 +37,8 @@ frmPE_FolderTemplates::frmPE_FolderTemplates(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmPE_FolderTemplates"));
     setModal(true);
+    // The page on the profile's folders, which adds folders from templates.
+    InstallHelpKey(this, QStringLiteral("profil-eigenschaften_quellordner-zielordner.htm"));
     auto* root = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     root->addLayout(grid);

@@ -11,6 +11,7 @@
 #include "settings/DateTimeFormats.h"
 #include "settings/Ini.h"
 #include "ui/InputBoxW.h"
+#include "ui/WheelFocus.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 #include "system/AppTitle.h"
@@ -450,6 +451,7 @@ frmMainOptions::frmMainOptions(OptionsHost* host, QWidget* parent)
     resize(967, 853);
 
     buildPages();
+    WheelOnlyWithFocus(m_stack);
     // The stack takes the size of the page on show only, so that a wider
     // page elsewhere in it never pushes the one on show past the scroll
     // area's right edge.
@@ -747,6 +749,21 @@ void frmMainOptions::buildPages()
         m_timeFormatNote->setObjectName(QStringLiteral("Label1(0)"));
         m_timeFormatNote->setWordWrap(true);
         form->addRow(m_timeFormatNote);
+    }
+    {
+        // The layout page's boxes hide the parts of the main window: the
+        // heading over them says what a tick does.
+        auto* form = static_cast<QFormLayout*>(m_pages.value(6)->layout());
+        auto* heading = new QLabel(TL(8972, QStringLiteral("Diese Teile des Hauptfensters ausblenden:")));
+        heading->setObjectName(QStringLiteral("lblHideParts"));
+        int first = -1;
+        QFormLayout::ItemRole role{};
+        if (QWidget* menu = m_controls.value(QStringLiteral("Options|HideMenu")))
+            form->getWidgetPosition(menu, &first, &role);
+        if (first >= 0)
+            form->insertRow(first, heading);
+        else
+            form->addRow(heading);
     }
     {
         // The report page's spacing sample, right under its control.

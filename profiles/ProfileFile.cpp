@@ -51,10 +51,12 @@ void logLoadError(const QString& message)
     PrintForTerminal(message);
 }
 
-QString loadFailedText(long number, const QString& description, int line, const QString& profileName)
+// The step of the load that failed is no line of the file: a line is named
+// only where the reader gives one, in the description.
+QString loadFailedText(long number, const QString& description, int /*step*/, const QString& profileName)
 {
-    return TL(1392, QStringLiteral("Fehler '%1' in Zeile %2 beim Laden des Profils '%3' aufgetreten!"),
-              QString::number(number) + QStringLiteral(" - ") + description, line, profileName);
+    return TL(8973, QStringLiteral("Fehler '%1' beim Laden des Profils '%2' aufgetreten!"),
+              QString::number(number) + QStringLiteral(" - ") + description, profileName);
 }
 
 QString saveFailedText(const QString& profileName, const QString& a, const QString& b, const QString& c)

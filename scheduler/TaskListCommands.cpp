@@ -202,6 +202,8 @@ bool DeleteTaskFile(const QString& path, const QString& statusFile, QString* err
     if (QFileInfo::exists(path) && !MoveToTrash(path))
         return fail(errorText, QString::fromLocal8Bit(strerror(errno)));
     TaskFile::Forget(path);
+    // The lock file the task's writes took has nothing left to guard.
+    QFile::remove(path + QStringLiteral(".lock"));
     const QString runLog = TaskRunLogPath(path);
     if (QFileInfo::exists(runLog) && !MoveToTrash(runLog))
         return fail(errorText, QString::fromLocal8Bit(strerror(errno)));

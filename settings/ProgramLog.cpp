@@ -300,8 +300,14 @@ void Show_LogFile(const QString& path, bool internal, bool openLocked, QObject* 
             || !hooks.LogViewer;
         if (!external) {
             hooks.LogViewer(path, openLocked, searchText, owner);
-        } else if (hooks.OpenWithAssociatedProgram) {
-            hooks.OpenWithAssociatedProgram(path);
+        } else if (!hooks.OpenWithAssociatedProgram || !hooks.OpenWithAssociatedProgram(path)) {
+            // Nothing on the desktop opens text files: the user learns where the log is.
+            const QString text = TL(8971,
+                                    QStringLiteral("Die Protokolldatei '%1' ist zu groß für den Textbetrachter des "
+                                                   "Programms, und auf dem Desktop ist kein Programm für Textdateien "
+                                                   "eingerichtet. Öffnen Sie die Datei mit einem Texteditor."),
+                                    path);
+            Notice(text, MsgBoxStyle::Information, QString(), owner);
         }
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("Show_LogFile"), kModule, 0,

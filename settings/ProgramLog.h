@@ -43,9 +43,9 @@ struct LogHooks {
     std::function<void(const QString& message)> ServiceToolLog;
     // The internal text viewer. Without it logs open in their associated program.
     std::function<void(const QString& path, bool openLocked, const QString& searchText, QObject* owner)> LogViewer;
-    // Opens a file in its associated program, the
-    // desktop's handler. Without it nothing opens.
-    std::function<void(const QString& path)> OpenWithAssociatedProgram;
+    // Opens a file in its associated program, the desktop's handler; false
+    // when the desktop has none. Without it nothing opens.
+    std::function<bool(const QString& path)> OpenWithAssociatedProgram;
     // Plays a wave file without waiting (default: nothing; no audio output yet).
     std::function<void(const QString& waveFile)> PlayWaveSound;
 };

@@ -151,7 +151,13 @@ void placeBeside(QWidget* help, const QWidget* asker)
         qint64 OnButtons = -1;
         qint64 OnWindow = 0;
     } best;
-    for (const QSize wanted : {QSize(720, 560), QSize(560, 440), QSize(420, 320)}) {
+    // Beside a window it does not block (the main window, a pane of it) the
+    // help may cover that window and keeps the size a page reads well at;
+    // beside a modal dialog it gets smaller before it covers its buttons.
+    const bool blocking = asker->isModal() || asker->windowModality() != Qt::NonModal;
+    const QList<QSize> sizes =
+        blocking ? QList<QSize>{QSize(720, 560), QSize(560, 440), QSize(420, 320)} : QList<QSize>{QSize(720, 560)};
+    for (const QSize wanted : sizes) {
         const QSize size = (wanted + frame).boundedTo(room.size());
         const int w = size.width(), h = size.height();
         const QPoint places[] = {

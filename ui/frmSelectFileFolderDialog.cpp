@@ -2,6 +2,7 @@
 
 #include "core/ErrorHandler.h"
 #include "core/LongPath.h"
+#include "ui/HelpTopic.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/Folders.h"
 #include "filesystem/KnownFolders.h"
@@ -67,6 +68,8 @@ frmSelectFileFolderDialog::frmSelectFileFolderDialog(QWidget* owner)
 {
     setObjectName(kForm);
     setSizeGripEnabled(true);
+    // The page on choosing the folders of a profile, where the picker is described.
+    InstallHelpKey(this, QStringLiteral("profil-eigenschaften_quellordner-zielordner.htm"));
     resize(px(7575), px(7800));
 
     ucTree = NamedControl(new ucShellTree(this), "ucTree");

@@ -2,6 +2,7 @@
 #include "filesystem/TextFormat.h"
 #include "settings/Translate.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -196,6 +197,50 @@ QString GetAutoPrintScript()
     return QStringLiteral("<script type='text/javascript'>window.addEventListener('DOMContentLoaded', function() "
                           "{requestAnimationFrame(function() {requestAnimationFrame(function() {setTimeout(function() "
                           "{window.print();}, 1000);});});});</script>");
+}
+
+QString LightPageColors(const QString& page)
+{
+    TimelineColors dark, light;
+    Timeline_GetColors(dark, true);
+    Timeline_GetColors(light, false);
+    // The roles in the order of their importance on paper: the page's own
+    // background and text first.
+    static constexpr quint32 TimelineColors::*roles[] = {
+        &TimelineColors::PageBackColor,       &TimelineColors::PageForeColor,
+        &TimelineColors::GridLineColor,       &TimelineColors::HeaderBackColor,
+        &TimelineColors::PmHeaderBackColor,   &TimelineColors::WeekHeaderBackColor,
+        &TimelineColors::HeaderForeColor,     &TimelineColors::WeekendHeaderForeColor,
+        &TimelineColors::EmptyBackColor,      &TimelineColors::WeekBackColor,
+        &TimelineColors::AltRowBackColor,     &TimelineColors::SundayLineColor,
+        &TimelineColors::MonthNowLineColor,   &TimelineColors::DayNowLineColor,
+        &TimelineColors::AmHeaderLineColor,   &TimelineColors::ReportLineColor,
+        &TimelineColors::CellForeColor,       &TimelineColors::PrevBackColor,
+        &TimelineColors::PrevForeColor,       &TimelineColors::NextBackColor,
+        &TimelineColors::NextForeColor,       &TimelineColors::CalendarNextTimeForeColor,
+        &TimelineColors::OtherMonthForeColor, &TimelineColors::OtherMonthBackColor,
+        &TimelineColors::TaskBackColor,       &TimelineColors::RowHoverColor,
+        &TimelineColors::CellHoverColor,      &TimelineColors::TodayHeaderForeColor,
+        &TimelineColors::TodayBackColor,      &TimelineColors::TodayForeColor,
+    };
+    static_assert(sizeof(roles) / sizeof(roles[0]) == sizeof(TimelineColors) / sizeof(quint32));
+    QHash<QString, QString> map;
+    for (const auto role : roles)
+        if (!map.contains(ColorToHtml(dark.*role)))
+            map.insert(ColorToHtml(dark.*role), ColorToHtml(light.*role));
+    // One pass, so that a colour replaced is not replaced again.
+    static const QRegularExpression colour(QStringLiteral("#[0-9A-Fa-f]{6}\\b"));
+    QString out;
+    out.reserve(page.size());
+    qsizetype last = 0;
+    for (auto it = colour.globalMatch(page); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(page).mid(last, m.capturedStart() - last);
+        out += map.value(m.captured().toUpper(), m.captured());
+        last = m.capturedEnd();
+    }
+    out += QStringView(page).mid(last);
+    return out;
 }
 
 QString BuildPrintCopy(PrintCopyKind kind, const QString& page, const TimelineColors& colors,

@@ -27,6 +27,11 @@ QString MarkOfTheWebComment();
 // The script that opens the print dialog a second after the page has loaded.
 QString GetAutoPrintScript();
 
+// A page built in the dark theme with the light theme's colours, for paper:
+// each colour of the dark set becomes the light colour of the first role
+// that has it; other colours stay.
+QString LightPageColors(const QString& page);
+
 // The print copy of the page text.
 QString BuildPrintCopy(PrintCopyKind kind, const QString& page, const TimelineColors& colors,
                        const PrintCopyState& state);

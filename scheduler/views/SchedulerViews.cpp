@@ -28,6 +28,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -69,6 +70,9 @@ SchedulerViews::SchedulerViews(QWidget* window, Splitter2* splMain, Splitter2* s
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         auto* bars = new CommandBars(picture, QString::fromLatin1(kBarNames[v]));
+        // A bar that does not fit beside the others starts a row of its own,
+        // where whatever does not fit stays behind its overflow arrow.
+        bars->SetWrapBars(true);
         layout->addWidget(bars->Host());
         // The timelines and reports hold their browser in an inner box.
         QWidget* host = picture;
@@ -191,7 +195,27 @@ void SchedulerViews::showInLowerPane(View view, int mark)
     Timeline_Toolbar_ChangeButton(mark);
     if (m_splMain && m_splMain->Control2Name() != QString::fromLatin1(kPictureNames[view]))
         m_splMain->SetControl2(m_panes[view].Picture);
+    fitLowerPane(view);
     m_panes[view].Tag = QStringLiteral("used");
+}
+
+// The lower pane grows, where the window leaves room, until the view's bars
+// (in as many rows as its width gives them) and a few lines of its page fit:
+// a row of bars below the pane's edge would be out of reach.
+void SchedulerViews::fitLowerPane(View view)
+{
+    QWidget* pane = m_panes[view].Picture;
+    if (!m_splMain || !pane || m_splMain->SplitterOrientation() != nvSplitter2::Horizontal)
+        return;
+    QMainWindow* host = m_panes[view].Bars->Host();
+    if (QLayout* layout = host->layout())
+        layout->activate();
+    const int bars = std::max(host->height(), host->sizeHint().height());
+    const int need = bars + 6 * pane->fontMetrics().height();
+    const int missing = need - pane->height();
+    if (missing <= 0)
+        return;
+    m_splMain->SetSplitterPosition(std::max(m_splMain->Control1MinSize(), m_splMain->SplitterPosition() - missing));
 }
 
 void SchedulerViews::TaskStatus_Show()
@@ -412,8 +436,11 @@ void SchedulerViews::Print(View view)
     QString page;
     if (!QFileInfo::exists(pageFile) || !XGetFileContentW(pageFile, page))
         return;
+    // Paper is light whatever the theme on the screen.
+    if (Options().ThemeDarkMode)
+        page = LightPageColors(page);
     TimelineColors colors;
-    Timeline_GetColors(colors);
+    Timeline_GetColors(colors, false);
     PrintCopyState state;
     state.AutoPrint = AutoPrintPreview(view);
     CommandBars* bars = m_panes[view].Bars;
@@ -436,9 +463,12 @@ void SchedulerViews::Print(View view)
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-// The print copy in a view of its own: its script asks to print once the
-// page has loaded, and the preview opens over a printer in place of the
-// browser's print dialog.
+// The print copy in a view of its own, which is never shown: a shown one
+// would map a window of its own (or enter the scheduler window) however it
+// is flagged. A hidden page draws no frames, so the copy's own script, which
+// waits for them, never asks to print: the print starts once the page has
+// loaded (or when the page asks, should it), once per load, and the preview
+// opens over a printer in place of the browser's print dialog.
 void SchedulerViews::openPrintPreview(const QString& path)
 {
     if (!m_printView) {
@@ -450,12 +480,11 @@ void SchedulerViews::openPrintPreview(const QString& path)
         }
         m_printView = m_printHtml->Widget();
         m_printView->setObjectName(QStringLiteral("webPrintCopy"));
-        // A window of its own that is never on the screen: it belongs to the
-        // scheduler window only for its lifetime and takes no room in it.
-        m_printView->setWindowFlag(Qt::Window);
-        m_printView->setAttribute(Qt::WA_DontShowOnScreen);
+        m_printView->hide();
         m_printView->resize(1000, 800);
-        m_printHtml->PrintRequested = [this] {
+        const auto print = [this] {
+            if (!std::exchange(m_printPending, false))
+                return;
             if (ShowPrintPreview) {
                 ShowPrintPreview(m_printView);
                 return;
@@ -465,9 +494,12 @@ void SchedulerViews::openPrintPreview(const QString& path)
             dialog->exec();
             delete dialog;
         };
+        m_printHtml->PrintRequested = print;
+        // Out of the engine's signal before the preview's own event loop runs.
+        m_printHtml->LoadFinished = [this, print] { QMetaObject::invokeMethod(this, print, Qt::QueuedConnection); };
     }
     m_printHtml->AllowFile(path);
-    m_printView->show();
+    m_printPending = true;
     m_printHtml->Load(QUrl::fromLocalFile(path));
 }
 

@@ -277,6 +277,7 @@ private:
     QPointer<QDateEdit> m_dtpTimelineDay;
     CalendarTaskButtons m_calendarButtons;
     void showInLowerPane(View view, int mark);
+    void fitLowerPane(View view);
     void fillPage(View view, const QString& heading);
     int resolveRow(int row) const;
 
@@ -292,6 +293,7 @@ private:
     void openPrintPreview(const QString& path);
     QPointer<QWidget> m_printView;
     HtmlView* m_printHtml = nullptr;
+    bool m_printPending = false; // a loaded print copy not yet printed
     // The view's web view while its widget lives.
     HtmlView* html(View view) const { return m_panes[view].Browser ? m_panes[view].Html : nullptr; }
     TaskStateCache m_TaskStateCache;

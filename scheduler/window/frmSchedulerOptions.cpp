@@ -9,6 +9,7 @@
 #include "settings/Translate.h"
 #include "ui/DarkMode.h"
 #include "ui/HelpTopic.h"
+#include "ui/WheelFocus.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -258,6 +259,7 @@ frmSchedulerOptions::frmSchedulerOptions(QWidget* owner, bool taskListFont, bool
     setWindowTitle(caption(QStringLiteral("title")));
     build();
     InstallHelpKey(this, QStringLiteral("scheduler_optionen_index.htm"));
+    WheelOnlyWithFocus(this);
     if (Options().ThemeDarkMode)
         SetWindowThemeDarkTheme(this);
 }

@@ -1099,6 +1099,44 @@ TEST_F(WindowStarts, HelpFromAModalWindowCanBeUsedWhileTheWindowStaysOpen)
     ResetHelpAvailability();
 }
 
+// F1 in the program's folder picker and in the editor's "Add folder" dialog
+// opens their help, wherever the focus stands in them.
+TEST_F(WindowStarts, F1InTheFolderPickerAndTheAddFolderDialogOpensTheirHelp)
+{
+    start();
+    QStringList topics;
+    SetHelpTopicViewer([&](const QString& topic) { topics << topic; });
+    const auto pressF1 = [](QWidget* dialog) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_F1);
+        static_cast<QDialog*>(dialog)->reject();
+    };
+    new testing_support::detail::ModalWatch([](QWidget* w) { return w->inherits("frmSelectFileFolderDialog"); },
+                                            pressF1, 30000);
+    FileFolderDialog(FolderPickerRequest{});
+    EXPECT_EQ(topics, QStringList{QStringLiteral("profil-eigenschaften_quellordner-zielordner.htm")});
+
+    // Both dialogs of the editor titled "Add folder": by typing and from the templates.
+    topics.clear();
+    new testing_support::detail::ModalWatch(
+        [](QWidget* w) { return w->inherits("frmPE"); },
+        [&](QWidget* editor) {
+            auto* pe = static_cast<frmPE*>(editor);
+            new testing_support::detail::ModalWatch([](QWidget* w) { return w->inherits("frmPE_Folder"); }, pressF1,
+                                                    30000);
+            pe->Ordner_Hinzufügen_per_Texteingabe(0);
+            new testing_support::detail::ModalWatch([](QWidget* w) { return w->inherits("frmPE_FolderTemplates"); },
+                                                    pressF1, 30000);
+            pe->Ordner_Hinzufügen_Template(0);
+            static_cast<QDialog*>(editor)->reject();
+        },
+        30000);
+    pane->Profil_VorgabeBearbeiten();
+    EXPECT_EQ(topics,
+              (QStringList{QStringLiteral("profil-eigenschaften_quellordner-zielordner.htm#o3"),
+                           QStringLiteral("profil-eigenschaften_quellordner-zielordner.htm")}));
+    SetHelpTopicViewer({});
+}
+
 // The help window in each language and mode, opened from the export: its
 // page, its caption and its Close button in the program's language.
 TEST_F(WindowStarts, TheHelpWindowSpeaksTheProgramsLanguageInBothModes)

@@ -117,7 +117,8 @@ TEST_F(ProgramStart, AMissingProfileOfACommandLineRunIsNamedAndNothingRuns)
 }
 
 // A profile that holds a value it cannot hold does not run, and the run says
-// why on the terminal and in its log, wholly in the interface's language.
+// why on the terminal and in its log, wholly in the interface's language,
+// without a line number that is none of the file's.
 TEST_F(ProgramStart, ADamagedProfileIsNamedOnTheTerminalInTheInterfacesLanguage)
 {
     struct Case {
@@ -126,10 +127,13 @@ TEST_F(ProgramStart, ADamagedProfileIsNamedOnTheTerminalInTheInterfacesLanguage)
         const char* foreign;
     };
     const Case cases[] = {
-        {"7", "[General] \"CopyMode\" enthält '' statt einer ganzen Zahl von -2147483648 bis 2147483647' in Zeile",
+        {"7",
+         "[General] \"CopyMode\" enthält '' statt einer ganzen Zahl von -2147483648 bis 2147483647' beim Laden des "
+         "Profils 'Bad'",
          "holds"},
-        {"9", "[General] \"CopyMode\" holds '', which is not a whole number from -2147483648 to 2147483647' "
-              "occurred in line",
+        {"9",
+         "[General] \"CopyMode\" holds '', which is not a whole number from -2147483648 to 2147483647' "
+         "occurred while loading the profile 'Bad'",
          "enthält"},
     };
     ASSERT_TRUE(QDir().mkpath(data.path() + "/profile"));
@@ -145,6 +149,9 @@ TEST_F(ProgramStart, ADamagedProfileIsNamedOnTheTerminalInTheInterfacesLanguage)
         const QString expected = "'13 - " + QString::fromUtf8(c.said);
         EXPECT_TRUE(said(r).contains(expected)) << said(r).toStdString();
         EXPECT_FALSE(said(r).contains(QLatin1String(c.foreign))) << said(r).toStdString();
+        // The file has two lines: the message names no line of its own.
+        EXPECT_FALSE(said(r).contains(QLatin1String("Zeile")) || said(r).contains(QLatin1String(" line ")))
+            << said(r).toStdString();
         EXPECT_TRUE(fileText("Log/dorader.txt").contains(expected)) << fileText("Log/dorader.txt").toStdString();
     }
 }

@@ -26,6 +26,7 @@
 #include "scheduler/window/frmSchedulerTask.h"
 #include "ui/HelpTopic.h"
 #include "Screenshot.h"
+#include "ToolbarReach.h"
 #include "settings/DataFolders.h"
 #include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
@@ -42,6 +43,10 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <QMainWindow>
+#include <QToolBar>
+#include <QWindow>
+#include <QToolButton>
 #include <QAbstractButton>
 #include <QAction>
 #include <QSet>
@@ -426,7 +431,25 @@ void printThroughThePreview(SchedulerViews& views, SchedulerViews::View view,
     EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 60000));
 }
 
-// The print view stays out of the window: after a print (and the preview's
+// The top-level widgets and windows on the screen (a widget's own window
+// counts as the widget).
+QSet<const QObject*> shownTopLevels()
+{
+    QSet<const QObject*> shown;
+    QSet<const QWindow*> ofWidgets;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible())
+            shown << w;
+        ofWidgets << w->windowHandle();
+    }
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->isVisible() && !ofWidgets.contains(w))
+            shown << w;
+    return shown;
+}
+
+// The print view stays out of the window: the only windows on the screen
+// are the scheduler's and, while it is open, the preview's; after a print (and the preview's
 // close) a click on a task row selects it, and nothing covers the grid.
 TEST(SchedulerWindowPrint, ThePrintedPageNeverEntersTheWindow)
 {
@@ -437,10 +460,11 @@ TEST(SchedulerWindowPrint, ThePrintedPageNeverEntersTheWindow)
              {std::pair{44, SchedulerViews::TimelineWeek}, std::pair{45, SchedulerViews::TimelineDay}}) {
             SCOPED_TRACE(command);
             ASSERT_TRUE(showTimeline(window, command, view));
-            printThroughThePreview(views, view, [&](QPrintPreviewDialog*) {
+            printThroughThePreview(views, view, [&](QPrintPreviewDialog* preview) {
                 ASSERT_TRUE(views.PrintView());
-                EXPECT_TRUE(views.PrintView()->isWindow());
+                EXPECT_EQ(shownTopLevels(), (QSet<const QObject*>{&window, preview}));
             });
+            EXPECT_EQ(shownTopLevels(), (QSet<const QObject*>{&window}));
             window.resize(window.width() + 20, window.height());
             TaskListView& list = *window.tvwTask;
             list.clearSelection();
@@ -530,6 +554,62 @@ TEST(SchedulerWindowPrint, ThePrintedDayHoldsEveryHour)
     EXPECT_GE(emptyHours, 23);
     const QString copy =
         QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/scheduler_day_print.pdf");
+    QDir().mkpath(QFileInfo(copy).path());
+    QFile::remove(copy);
+    QFile::copy(pdf, copy);
+}
+
+// A view printed into a PDF file from the dark theme: the file holds the
+// page as text (the task's name can be found in it) on light paper.
+TEST(SchedulerWindowPrint, APdfPrintHoldsTextOnLightPaperInTheDarkTheme)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftotext and pdftoppm (poppler-utils) are not installed";
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("week.pdf"));
+    withSchedulerWindow(
+        9,
+        [&](frmScheduler& window) {
+            ASSERT_TRUE(showTimeline(window, 44, SchedulerViews::TimelineWeek));
+            printThroughThePreview(*window.Views(), SchedulerViews::TimelineWeek, [&](QPrintPreviewDialog* preview) {
+                auto* pages = preview->findChild<QPrintPreviewWidget*>();
+                ASSERT_TRUE(pages);
+                preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+                preview->printer()->setOutputFileName(pdf);
+                pages->print();
+            });
+        },
+        true);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    EXPECT_TRUE(text.readAllStandardOutput().contains("Daily A"));
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-f"),
+                  QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
+                  out.filePath(QStringLiteral("week"))});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    const QStringList pictures = QDir(out.path()).entryList({QStringLiteral("week*.pgm")});
+    ASSERT_EQ(pictures.size(), 1);
+    const QImage page(out.filePath(pictures.at(0)));
+    ASSERT_FALSE(page.isNull());
+    // What is printed (inside the box around everything not white) is
+    // mostly light: the dark theme's cells would be dark grey.
+    QRect printed;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 250)
+                printed |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(printed.isEmpty());
+    qint64 sum = 0;
+    for (int y = printed.top(); y <= printed.bottom(); ++y)
+        for (int x = printed.left(); x <= printed.right(); ++x)
+            sum += qGray(page.pixel(x, y));
+    EXPECT_GT(sum / (qint64(printed.width()) * printed.height()), 150);
+    const QString copy =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/scheduler_week_print_dark.pdf");
     QDir().mkpath(QFileInfo(copy).path());
     QFile::remove(copy);
     QFile::copy(pdf, copy);
@@ -684,6 +764,88 @@ TEST(SchedulerWindowHelp, F1InTheOptionsAndTheTaskEditorOpensThePageOfThePartSho
         EXPECT_EQ(pagesOf(QStringLiteral("scheduler_optionen_")).size(), 9);
         EXPECT_EQ(pagesOf(QStringLiteral("scheduler_task-eigenschaften_")).size(), 9);
     });
+}
+
+} // namespace
+
+namespace {
+
+// The commands of a pane's bars that stay out of reach once the bar's
+// overflow arrow is clicked: the arrow opens the rest of the bar, which must
+// then stand whole inside the window.
+QStringList outOfReachBehindArrows(QWidget* window, QWidget* pane)
+{
+    // The bar opens at once, not in steps of an animation.
+    for (QMainWindow* host : pane->findChildren<QMainWindow*>())
+        host->setAnimated(false);
+    QStringList out;
+    const QRect inside(window->mapToGlobal(QPoint(0, 0)), window->size());
+    for (QToolBar* bar : pane->findChildren<QToolBar*>()) {
+        QToolButton* arrow = nullptr;
+        for (QToolButton* b :
+             bar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"), Qt::FindDirectChildrenOnly))
+            if (b->isVisible())
+                arrow = b;
+        if (!bar->isVisible() || !arrow)
+            continue;
+        arrow->click();
+        QCoreApplication::processEvents();
+        for (QAction* a : bar->actions()) {
+            const QWidget* w = bar->widgetForAction(a);
+            if (!a->isVisible() || a->isSeparator() || !w)
+                continue;
+            if (!w->isVisible() || !inside.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())))
+                if (!w->isVisible() || !inside.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())))
+                    out << bar->windowTitle() + QStringLiteral(": ") + (a->text().isEmpty() ? a->toolTip() : a->text());
+        }
+        if (arrow->isVisible())
+            arrow->click();
+        QCoreApplication::processEvents();
+    }
+    return out;
+}
+
+// Every command of every view's bars stands in the window or behind an
+// overflow arrow inside it, at the window's first size and at 1280 pixels.
+TEST(SchedulerWindowBars, EveryViewsCommandsAreReachableAtTheFirstSizeAndAt1280)
+{
+    for (bool dark : {false, true})
+        withSchedulerWindow(
+            7,
+            [&](frmScheduler& window) {
+                window.tvwTask->setCurrentIndex(window.tvwTask->model()->index(0, 1));
+                const struct {
+                    SchedulerViews::View View;
+                    const char* Name;
+                    std::function<void()> Show;
+                } views[] = {
+                    {SchedulerViews::Calendar, "calendar", [&] { window.Calendar_Show(-1, true); }},
+                    {SchedulerViews::TimelineMonth, "month", [&] { window.TimelineMonth_Show(); }},
+                    {SchedulerViews::TimelineWeek, "week", [&] { window.WeekTimeline_Show(); }},
+                    {SchedulerViews::TimelineDay, "day", [&] { window.DayTimeline_Show(); }},
+                    {SchedulerViews::TaskRunReport, "runreport", [&] { window.TaskRunReport_Show(-1, true); }},
+                    {SchedulerViews::TaskStateReport, "statereport", [&] { window.TaskStatus_Show(); }},
+                };
+                for (const auto& v : views) {
+                    v.Show();
+                    for (int width : {1044, 1280}) {
+                        SCOPED_TRACE(QStringLiteral("%1 at %2").arg(QLatin1String(v.Name)).arg(width).toStdString());
+                        window.resize(width, 665);
+                        QCoreApplication::sendPostedEvents();
+                        QCoreApplication::processEvents();
+                        ASSERT_TRUE(window.Views()->Pane(v.View)->isVisible());
+                        EXPECT_EQ(testing_support::UnreachableToolbarCommands(&window, window.Views()->Pane(v.View)),
+                                  QStringList());
+                        EXPECT_EQ(outOfReachBehindArrows(&window, window.Views()->Pane(v.View)), QStringList());
+                        testing_support::SaveScreenshot(&window,
+                                                        QStringLiteral("scheduler_bars_%1_%2_%3")
+                                                            .arg(QLatin1String(v.Name))
+                                                            .arg(width)
+                                                            .arg(dark ? "dark" : "light"));
+                    }
+                }
+            },
+            dark);
 }
 
 } // namespace

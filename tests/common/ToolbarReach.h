@@ -11,11 +11,12 @@
 
 namespace testing_support {
 
-inline QStringList UnreachableToolbarCommands(QWidget* window)
+// The bars looked at are those of `part` (a pane of the window), else all.
+inline QStringList UnreachableToolbarCommands(QWidget* window, QWidget* part = nullptr)
 {
     QStringList out;
     const QRect inside = window->rect();
-    for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+    for (QToolBar* bar : (part ? part : window)->findChildren<QToolBar*>()) {
         if (!bar->isVisible())
             continue;
         bool arrow = false;

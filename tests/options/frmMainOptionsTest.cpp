@@ -498,6 +498,30 @@ TEST_F(frmMainOptionsTest, TheAreaListsCheckBoxesShowOnADarkPage)
     EXPECT_GT(lightPixels(3), open + 5);
 }
 
+// The layout page's boxes that hide parts of the main window stand under a
+// heading that says a tick hides the part, in light and dark mode.
+TEST_F(frmMainOptionsTest, TheLayoutPagesHideBoxesStandUnderAHeadingThatSaysWhatATickDoes)
+{
+    for (bool dark : {false, true}) {
+        Options().ThemeDarkMode = dark;
+        auto dlg = open(4); // "Layout"
+        auto* heading = dlg->findChild<QLabel*>(QStringLiteral("lblHideParts"));
+        ASSERT_TRUE(heading);
+        EXPECT_EQ(heading->text(), QStringLiteral("Diese Teile des Hauptfensters ausblenden:"));
+        auto* form = qobject_cast<QFormLayout*>(heading->parentWidget()->layout());
+        ASSERT_TRUE(form);
+        int at = -1, first = -1;
+        QFormLayout::ItemRole role{};
+        form->getWidgetPosition(heading, &at, &role);
+        form->getWidgetPosition(control<QWidget>(*dlg, "Options|HideMenu"), &first, &role);
+        EXPECT_EQ(at + 1, first);
+        EXPECT_TRUE(heading->isVisibleTo(dlg.get()));
+        dlg->resize(760, 560);
+        dlg->show();
+        SaveScreenshot(dlg.get(), QStringLiteral("options_layout_page_%1").arg(dark ? "dark" : "light"));
+    }
+}
+
 // The open list of every drop-down of every page follows the dialog's mode:
 // dark on a dark dialog, the light default on a light one.
 TEST_F(frmMainOptionsTest, EveryDropDownOpensItsListInTheDialogsMode)

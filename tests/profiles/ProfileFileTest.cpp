@@ -23,6 +23,7 @@
 using namespace testing_support;
 using namespace profile_fixtures;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -571,6 +572,7 @@ TEST_F(ProfileFileTest, PresentValuesConvertOrFailTheLoad)
             const QString key = QString::fromUtf8(c.line).section(u'=', 0, 0);
             EXPECT_THAT(errorLog(), HasSubstr(text(u'"' + key + u'"')));
             EXPECT_THAT(errorLog(), HasSubstr(text(QStringLiteral("beim Laden des Profils 'Key' aufgetreten!"))));
+            EXPECT_THAT(errorLog(), Not(HasSubstr(text(QStringLiteral("in Zeile")))));
             continue;
         }
         ASSERT_TRUE(loaded) << errorLog();
@@ -631,6 +633,8 @@ TEST_F(ProfileFileTest, AProfileThatCannotBeReadFailsAndIsNeverWrittenOver)
     EXPECT_FALSE(ProfilLaden(path, dic));
     EXPECT_THAT(errorLog(), HasSubstr(text(path)));
     EXPECT_THAT(errorLog(), HasSubstr(text(QStringLiteral("beim Laden des Profils 'Broken' aufgetreten!"))));
+    // The file has two lines: no line of the load's own steps is named.
+    EXPECT_THAT(errorLog(), Not(HasSubstr(text(QStringLiteral("in Zeile")))));
 
     EXPECT_FALSE(ProfilSpeichern(path, dic));
     EXPECT_FALSE(ProfilSpeichern(path));

@@ -256,11 +256,16 @@ TEST_F(TaskListCommandsTest, CopyRenameActivateDelete)
     EXPECT_TRUE(SetTaskFileActivated(copy, false, &error));
     EXPECT_EQ(key(QStringLiteral("10.v4t"), QStringLiteral("Task"), QStringLiteral("Activated")), QStringLiteral("0"));
 
-    // delete: file and run log to the trash, its status section dropped
+    // delete: file and run log to the trash, its status section dropped, the
+    // lock file its writes left beside it gone
     writeSettings(list.StatusFile(), QStringLiteral("[10.v4t]\nStatus=2\n[4.v4t]\nStatus=3\n"));
+    const bool lockLeft = QFileInfo::exists(path(QStringLiteral("4.v4t.lock")));
+    if (!lockLeft)
+        WriteAll(path(QStringLiteral("4.v4t.lock")), QByteArray());
     ASSERT_TRUE(DeleteTaskFile(path(QStringLiteral("4.v4t")), list.StatusFile(), &error)) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("4.v4t"))));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("4.v4ts"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("4.v4t.lock"))));
     const QString trash = HomeTrashFolder() + QStringLiteral("/files/");
     EXPECT_EQ(ReadAll(trash + QStringLiteral("4.v4t")), before);
     EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("4.v4ts")));

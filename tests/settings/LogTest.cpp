@@ -446,7 +446,11 @@ TEST_F(LogTest, ShowLogFileChoosesViewerOrAssociatedProgram)
         opened << QStringLiteral("info:") + box.Prompt;
         return MsgBoxResult::Ok;
     };
-    ProgramLogHooks().OpenWithAssociatedProgram = [&](const QString& path) { opened << QStringLiteral("extern:") + path; };
+    bool desktopOpens = true;
+    ProgramLogHooks().OpenWithAssociatedProgram = [&](const QString& path) {
+        opened << QStringLiteral("extern:") + path;
+        return desktopOpens;
+    };
     ProgramLogHooks().LogViewer = [&](const QString& path, bool locked, const QString& search, QObject*) {
         opened << QStringLiteral("viewer:%1:%2:%3").arg(path).arg(locked).arg(search);
     };
@@ -485,6 +489,16 @@ TEST_F(LogTest, ShowLogFileChoosesViewerOrAssociatedProgram)
     ProgramLogHooks().LogViewer = nullptr;
     Show_LogFile(log, true, true, nullptr, QString());
     EXPECT_EQ(opened.value(0), QStringLiteral("extern:") + log);
+
+    // A desktop without a program for text files: a box names the file.
+    opened.clear();
+    desktopOpens = false;
+    Show_LogFile(log, true, true, nullptr, QString());
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened.value(0), QStringLiteral("extern:") + log);
+    EXPECT_TRUE(
+        opened.value(1).startsWith(QStringLiteral("info:Die Protokolldatei '") + log + QStringLiteral("' ist zu groß")))
+        << opened.value(1).toStdString();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The language files the build lays beside the programs: each passes the
-// language editor's own checks (the partial ones lacking only English lines),
-// the English file holds exactly the texts the sources use, with their
+// language editor's own checks and holds every line of the English file, the
+// English file holds exactly the texts the sources use, with their
 // placeholders, and every file is UTF-16LE with its mark and CR LF line ends.
 #include "ShippedLanguage.h"
 #include "TestSupport.h"
@@ -20,19 +20,9 @@ using testing_support::ShippedLanguageFile;
 
 struct ShippedFile {
     long Language;
-    bool Complete; // every English line is there
 };
 
-const ShippedFile kShipped[] = {{9, true}, {10, false}, {12, false}, {16, false}, {19, false}};
-
-// A German message of the checks as a pattern: its placeholders match anything.
-QRegularExpression messagePattern(const QString& german)
-{
-    QStringList parts = german.split(QRegularExpression(QStringLiteral("%\\d")));
-    for (QString& part : parts)
-        part = QRegularExpression::escape(part);
-    return QRegularExpression(QStringLiteral("^") + parts.join(QStringLiteral(".*")) + QStringLiteral("$"));
-}
+const ShippedFile kShipped[] = {{9}, {10}, {12}, {16}, {19}};
 
 // The headings of the faults the checks report (red, bold).
 QStringList faultsOf(const std::function<void(const LangLogSink&)>& check)
@@ -52,26 +42,18 @@ QStringList linesOf(const QString& path)
     return read.Text.split(QStringLiteral("\r\n"));
 }
 
-TEST(ShippedLanguageFiles, PassTheEditorsChecksAndLackOnlyEnglishLines)
+TEST(ShippedLanguageFiles, PassTheEditorsChecksAndHoldEveryEnglishLine)
 {
-    // Where a partial file is allowed to differ from the English file.
-    const QRegularExpression lacks = messagePattern(
-        QStringLiteral("Die Zeile '%1' aus der englischen Referenzdatei fehlt in der Sprachdatei '%2':"));
-    const QRegularExpression count = messagePattern(QStringLiteral(
-        "Die Zeilenanzahl der Sprachdatei '%1' stimmt nicht mit der englischen Referenzdatei '%2' überein: %3"));
     for (const ShippedFile& f : kShipped) {
         const QString path = ShippedLanguageFile(f.Language);
         SCOPED_TRACE(path.toStdString());
-        bool anyFault = false;
+        bool anyFault = true;
         bool read = false;
-        QStringList faults =
+        const QStringList faults =
             faultsOf([&](const LangLogSink& log) { read = CheckLanguageFile(path, log, &anyFault); });
         ASSERT_TRUE(read);
-        if (!f.Complete)
-            faults.removeIf([&](const QString& t) { return lacks.match(t).hasMatch() || count.match(t).hasMatch(); });
         EXPECT_EQ(faults, QStringList());
-        if (f.Complete)
-            EXPECT_FALSE(anyFault);
+        EXPECT_FALSE(anyFault);
         // The loader reads every line the checks accept.
         CStringCollection texts;
         LoadLanguageFile(path, texts);

@@ -18,6 +18,10 @@
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using testing_support::LanguageScope;
@@ -272,6 +276,29 @@ TEST(HelpPages, TheHelpWindowShowsThePageInTheProgramsMode)
         window->close();
         QCoreApplication::processEvents();
     }
+}
+
+// Beside a window it does not block, one full of buttons that fills the
+// screen, the help keeps its readable size and may cover the window.
+TEST(HelpPages, BesideAWindowItDoesNotBlockTheHelpTakesTheReadableSize)
+{
+    const QString page =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/DoraderManual.help/html/main-window.htm");
+    QWidget main;
+    auto* grid = new QGridLayout(&main);
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 8; ++column)
+            grid->addWidget(new QPushButton(QStringLiteral("%1").arg(row * 8 + column)), row, column);
+    main.setGeometry(main.screen()->availableGeometry());
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QWidget* help = ShowHelpPageWindow(QUrl::fromLocalFile(page));
+    ASSERT_TRUE(help);
+    const QSize room = main.screen()->availableGeometry().size() - QSize(16, 48);
+    EXPECT_EQ(help->size(), QSize(720, 560).boundedTo(room));
+    help->close();
+    QCoreApplication::processEvents();
 }
 
 // The command-line pages name every switch the program's own overview

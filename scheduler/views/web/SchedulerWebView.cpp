@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
+#include <QPageRanges>
+#include <QPaintEngine>
 #include <QPointer>
 #include <QPrinter>
 #include <QUrlQuery>
@@ -256,6 +258,23 @@ void SchedulerWebView::Print(QPrinter* printer, std::function<void()> done)
 
 void SchedulerWebView::printFitted(QPrinter* printer, std::function<void()> done)
 {
+    // A print into a PDF file gets the engine's own PDF, whose text can be
+    // searched and copied; a printer (and the preview's pages) gets the
+    // engine's pictures of the pages.
+    const QPaintEngine* engine = printer->paintEngine();
+    if (engine && engine->type() == QPaintEngine::Pdf && printer->outputFormat() == QPrinter::PdfFormat
+        && !printer->outputFileName().isEmpty()) {
+        auto* connection = new QMetaObject::Connection;
+        *connection = connect(m_page, &QWebEnginePage::pdfPrintingFinished, this,
+                              [connection, done = std::move(done)](const QString&, bool) {
+                                  QObject::disconnect(*connection);
+                                  delete connection;
+                                  if (done)
+                                      done();
+                              });
+        m_page->printToPdf(printer->outputFileName(), printer->pageLayout(), printer->pageRanges());
+        return;
+    }
     auto* connection = new QMetaObject::Connection;
     *connection = connect(this, &QWebEngineView::printFinished, this, [connection, done = std::move(done)] {
         QObject::disconnect(*connection);

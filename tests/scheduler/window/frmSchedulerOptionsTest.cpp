@@ -17,6 +17,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QWheelEvent>
+#include <QApplication>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -59,6 +61,38 @@ TEST_F(frmSchedulerOptionsTest, ShowsTheStoredValuesAndABadNumberAtItsDefault)
     EXPECT_NE(dynamic_cast<QFontComboBox*>(dialog.Control(QStringLiteral("Font|TaskListFont"))), nullptr);
     EXPECT_NE(dialog.Control(QStringLiteral("Options|StartAtLogin")), nullptr);
     EXPECT_NE(dialog.Control(QStringLiteral("Options|SchedulerActivateOption")), nullptr);
+}
+
+// The wheel over a field of the scrolled page scrolls the page while the
+// field does not hold the focus, and changes the field once it does.
+TEST_F(frmSchedulerOptionsTest, TheWheelChangesAFieldOnlyWhileItHasTheFocus)
+{
+    frmSchedulerOptions dialog(nullptr);
+    dialog.resize(520, 300);
+    dialog.show();
+    auto* spin = static_cast<QSpinBox*>(dialog.Control(QStringLiteral("Options|TimerIntervallMS")));
+    auto* list = static_cast<QComboBox*>(dialog.Control(QStringLiteral("Options|WindowShowOption")));
+    ASSERT_TRUE(spin && list);
+    const auto wheel = [](QWidget* field) {
+        const QPointF at = field->rect().center();
+        QWheelEvent event(at, field->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(field, &event);
+    };
+    const int interval = spin->value();
+    const int shown = list->currentIndex();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.setFocus();
+    wheel(spin);
+    wheel(list);
+    EXPECT_EQ(spin->value(), interval);
+    EXPECT_EQ(list->currentIndex(), shown);
+    EXPECT_NE(spin->focusPolicy(), Qt::WheelFocus);
+    spin->setFocus();
+    ASSERT_TRUE(spin->hasFocus());
+    wheel(spin);
+    EXPECT_NE(spin->value(), interval);
 }
 
 TEST_F(frmSchedulerOptionsTest, SavesTheValuesWithAFreshStampAndKeepsOtherKeys)

@@ -266,11 +266,10 @@ void ChooseRunModeFromFirstSwitch(const QString& arguments)
 
 void StartLanguage(const QString& shippedLanguageFolder)
 {
-    InstallShippedLanguageFiles(shippedLanguageFolder, Paths().LanguageFolder);
     const QString useLangTxt =
         ProfileGetItemWide(QStringLiteral("General"), QStringLiteral("UseLangTxt"), QStringLiteral("0"), QString());
-    Init_Sprache(QStringLiteral("DoraderManual.chm"), useLangTxt == u"1" ? QStringLiteral("lang.txt") : QString(),
-                 true);
+    Init_Sprache(QStringLiteral("DoraderManual.chm"), useLangTxt == u"1" ? QStringLiteral("lang.txt") : QString(), true,
+                 shippedLanguageFolder);
     Init_GlobalWords();
 }
 

@@ -13,11 +13,13 @@
 
 namespace {
 
-int openFolder(const QString& path) { return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+int openFolder(const QString& path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
 
 // What the walk visits, up to `limit` folders (then it stops).
-template <typename Walk>
-std::vector<FolderId> visits(Walk walk, const QString& path, size_t limit = 1000)
+template <typename Walk> std::vector<FolderId> visits(Walk walk, const QString& path, size_t limit = 1000)
 {
     std::vector<FolderId> seen;
     walk(openFolder(path), [&](const FolderId& id) {
@@ -33,7 +35,9 @@ TEST(FolderChains, EachWalkVisitsWhatThePlainWalkVisits)
     ASSERT_TRUE(tree.isValid());
     for (const char* folder : {"a/b/c", "a/b/d", "a/e", "f"})
         ASSERT_TRUE(QDir(tree.path()).mkpath(QString::fromLatin1(folder)));
-    const auto plain = [](int fd, const std::function<bool(const FolderId&)>& visit) { VisitFoldersUpwards(fd, visit); };
+    const auto plain = [](int fd, const std::function<bool(const FolderId&)>& visit) {
+        VisitFoldersUpwards(fd, visit);
+    };
 
     struct Case {
         const char* Folder;
@@ -58,9 +62,10 @@ TEST(FolderChains, EachWalkVisitsWhatThePlainWalkVisits)
 TEST(FolderChains, AFolderThatCannotBeOpenedVisitsNothing)
 {
     FolderChains chains;
-    EXPECT_TRUE(visits([&](int fd, const std::function<bool(const FolderId&)>& visit) { chains.VisitUpwards(fd, visit); },
-                       QStringLiteral("/nonexistent-folder-of-the-test"))
-                    .empty());
+    EXPECT_TRUE(
+        visits([&](int fd, const std::function<bool(const FolderId&)>& visit) { chains.VisitUpwards(fd, visit); },
+               QStringLiteral("/nonexistent-folder-of-the-test"))
+            .empty());
 }
 
 } // namespace

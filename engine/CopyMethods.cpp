@@ -250,13 +250,14 @@ long kernelCopyFile(const QString& source, const QString& target, bool progress,
         copied = copy.Run(st.st_size, holes);
     // Written to while it was read, the copy may hold part of the old and
     // part of the new content: it goes, and the old target stays.
-    if (copied && SourceChangedWhileCopied(in, st)) {
+    struct stat afterRead {};
+    if (copied && SourceChangedWhileCopied(in, st, &afterRead)) {
         out.Discard();
         SetLastSystemError(kSourceChangedWhileCopied);
         return kSourceChangedWhileCopied;
     }
     if (copied)
-        SeenCopyFiles::CheckSourceRead(source, in, st);
+        SeenCopyFiles::CheckSourceRead(source, in, st, &afterRead);
     // A writer's copy is a new file, flushed with the others at the pair's
     // end: its data starts for the disk now, while the run copies the next
     // ones, so that the end waits for little more than the last files. (On

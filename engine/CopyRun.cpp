@@ -35,6 +35,7 @@
 #include "copyrun/RunStatistics.h"
 #include "copyrun/TargetPaths.h"
 #include "engine/frmKV.h"
+#include "filesystem/DriveReady.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/Folders.h"
 #include "filesystem/LogTrim.h"
@@ -399,6 +400,9 @@ void profileWork(frmKV& form, ProfileRunState& st)
             h.SetFortschritt(3, 0, QString());
         });
         CopyState().PairCount = pairs;
+        // The system's mount tables, against which each pair's roots are
+        // checked, are read once for the run.
+        const MountTablesReadOnce mountTables;
         for (int i = 0; i < pairs; ++i) {
             ProcessFolderPair(form, i, st);
             if (RunState() > RunStatePaused)

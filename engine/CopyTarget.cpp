@@ -1027,15 +1027,18 @@ const SeenCopyFiles::Entry* SeenCopyFiles::TargetSeen(const QString& target)
     return &seen->m_targetSeen;
 }
 
-void SeenCopyFiles::CheckSourceRead(const QString& source, int fd, struct stat& st)
+void SeenCopyFiles::CheckSourceRead(const QString& source, int fd, struct stat& st, const struct stat* now)
 {
     SeenCopyFiles* seen = t_seen;
     if (!seen || seen->m_source != source)
         return;
     seen->m_sourceRead = std::make_shared<struct stat>(st);
-    struct stat now {};
-    if (::fstat(fd, &now) == 0 && asSeen(now, seen->m_sourceSeen))
+    if (now) {
+        if (asSeen(*now, seen->m_sourceSeen))
+            return;
+    } else if (struct stat taken{}; ::fstat(fd, &taken) == 0 && asSeen(taken, seen->m_sourceSeen)) {
         return;
+    }
     seen->m_sourceChanged = true;
     st.st_mtim = timespec{time_t(seen->m_sourceSeen.Seconds), long(seen->m_sourceSeen.Nanoseconds)};
 }
@@ -1122,10 +1125,11 @@ bool changedSince(const struct stat& now, const struct stat& then)
 
 } // namespace
 
-bool SourceChangedWhileCopied(int fd, const struct stat& atOpen)
+bool SourceChangedWhileCopied(int fd, const struct stat& atOpen, struct stat* now)
 {
-    struct stat now {};
-    return ::fstat(fd, &now) != 0 || changedSince(now, atOpen);
+    struct stat taken {};
+    struct stat& st = now ? *now : taken;
+    return ::fstat(fd, &st) != 0 || changedSince(st, atOpen);
 }
 
 bool SourceChangedWhileCopied(const QString& source, const struct stat& atOpen)

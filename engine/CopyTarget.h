@@ -354,8 +354,9 @@ public:
     static SeenCopyFiles* Current();
     // For the copy methods once their source, open as fd, is read: when
     // `source` is the one seen and it differs now from what was seen, the
-    // modification time in `st` becomes the one seen.
-    static void CheckSourceRead(const QString& source, int fd, struct stat& st);
+    // modification time in `st` becomes the one seen. `now`, where given,
+    // is the source's fstat taken after the read, which spares another.
+    static void CheckSourceRead(const QString& source, int fd, struct stat& st, const struct stat* now = nullptr);
     // Whether the entry under the target's name is as seen (true where no
     // SeenCopyFiles names the target); looked up by its path, for a copy
     // that does not go through a StagedTarget.
@@ -453,7 +454,8 @@ constexpr long kSourceChangedWhileCopied = 0x20000002;
 
 // Whether the source open as fd is no longer as it was when its copy began
 // (atOpen, its fstat then): another size, modification or change time.
-bool SourceChangedWhileCopied(int fd, const struct stat& atOpen);
+// `now`, where given, receives the fstat taken for it.
+bool SourceChangedWhileCopied(int fd, const struct stat& atOpen, struct stat* now = nullptr);
 // The same for a source read by another program, looked up by its path.
 bool SourceChangedWhileCopied(const QString& source, const struct stat& atOpen);
 // The reason a run gives for such a copy.

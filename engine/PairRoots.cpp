@@ -137,6 +137,9 @@ void RememberPairRoots(const QString& source, const QString& target)
     // A profile that went away meanwhile is not made again for this record.
     if (!QFileInfo(MakeLongPath(profileFile())).isFile())
         return;
+    // Both roots' records come from one read of the profile, unless the
+    // first one's is saved.
+    const SettingsReadsShared profileReadOnce;
     for (const QString& root : {source, target}) {
         const RootDrive now = foundNow(root);
         if (!now.Known() || now.Stored() == remembered(root).Stored())

@@ -18,6 +18,7 @@
 #include "settings/Translate.h"
 
 #include <QDir>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <fcntl.h>
@@ -156,7 +157,10 @@ void PassBounds::Begin(const QString& walkedRoot, const QString& otherRoot, cons
     *this = PassBounds();
     std::set<Key> walkedAbove;
     bool walkedKnown = false;
-    VisitFoldersUpwards(openFolderOf(walkedRoot), [&](const FolderId& id) {
+    // The roots and the program's folders mostly share the folders above
+    // them: each of those is opened once.
+    FolderChains chains;
+    chains.VisitUpwards(openFolderOf(walkedRoot), [&](const FolderId& id) {
         if (!walkedKnown) {
             m_walkedRoot = id;
             walkedKnown = true;
@@ -184,7 +188,7 @@ void PassBounds::Begin(const QString& walkedRoot, const QString& otherRoot, cons
             continue;
         }
         bool first = true;
-        VisitFoldersUpwards(openFolderOf(own[i]), [&](const FolderId& id) {
+        chains.VisitUpwards(openFolderOf(own[i]), [&](const FolderId& id) {
             if (first) {
                 first = false;
                 // The walked root itself or a folder above it is no folder
@@ -309,6 +313,22 @@ QString ProtectionBase()
     return WithoutTrailingSlash(QDir::cleanPath(folder));
 }
 
+namespace {
+
+// The folders from the folder under `path` up to the top of the file system
+// tree; empty where it cannot be opened.
+std::set<std::pair<dev_t, ino_t>> foldersUpwards(FolderChains& chains, const QString& path)
+{
+    std::set<std::pair<dev_t, ino_t>> out;
+    chains.VisitUpwards(openFolderOf(path), [&](const FolderId& id) {
+        out.insert({id.Device, id.Inode});
+        return true;
+    });
+    return out;
+}
+
+} // namespace
+
 QVector<ProgramFolder> ProgramFoldersOfPair()
 {
     const RunContext& run = CurrentRun();
@@ -319,14 +339,27 @@ QVector<ProgramFolder> ProgramFoldersOfPair()
     const bool targetKnown = FolderIdOfPath(run.CurrentTargetRoot, target);
     QVector<ProgramFolder> out;
     std::set<std::pair<dev_t, ino_t>> seen;
+    // Each candidate's way up, walked once for both roots and for the test
+    // of one inside another below; the ways share most of their folders.
+    FolderChains chains;
+    QHash<QString, std::set<std::pair<dev_t, ino_t>>> upwards;
+    const auto above = [&](const QString& path) -> const std::set<std::pair<dev_t, ino_t>>& {
+        auto known = upwards.find(path);
+        if (known == upwards.end())
+            known = upwards.insert(path, foldersUpwards(chains, path));
+        return *known;
+    };
+    const auto holds = [](const std::set<std::pair<dev_t, ino_t>>& folders, const FolderId& id) {
+        return folders.count({id.Device, id.Inode}) != 0;
+    };
     for (const Candidate& c : programCandidates()) {
         FolderId id;
         bool inTarget = false;
         bool inSource = false;
         const bool there = FolderIdOfPath(c.Folder.Path, id);
         if (there) {
-            inTarget = targetKnown && folderWithin(c.Folder.Path, target);
-            inSource = sourceKnown && folderWithin(c.Folder.Path, source);
+            inTarget = targetKnown && holds(above(c.Folder.Path), target);
+            inSource = sourceKnown && holds(above(c.Folder.Path), source);
         } else {
             // Not there yet: where it will be made.
             inTarget = pathBelow(c.Folder.Path, run.CurrentTargetRoot);
@@ -344,7 +377,7 @@ QVector<ProgramFolder> ProgramFoldersOfPair()
         for (const ProgramFolder& g : std::as_const(out)) {
             FolderId outer;
             if (&f != &g
-                && (f.Path.startsWith(g.Path + u'/') || (FolderIdOfPath(g.Path, outer) && folderWithin(f.Path, outer))))
+                && (f.Path.startsWith(g.Path + u'/') || (FolderIdOfPath(g.Path, outer) && holds(above(f.Path), outer))))
                 inner = true;
         }
         if (!inner)

@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <algorithm>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -83,17 +86,21 @@ void readFstab(const QString& file, QStringList& out)
 
 // The "Where=" of each mount unit, a unit name taken from the first folder
 // of systemd's order that holds it; a unit masked there (an empty file or a
-// link to /dev/null) names nothing.
-void readMountUnits(const QString& root, bool vendorUnits, QStringList& out)
+// link to /dev/null) names nothing. The folders of the system's own units
+// (below /etc and /run) come first; what the vendor folders add goes to
+// vendorOut only.
+void readMountUnits(const QString& root, QStringList& ownOut, QStringList& vendorOut)
 {
-    QStringList folders{QStringLiteral("/etc/systemd/system"), QStringLiteral("/run/systemd/system"),
-                        QStringLiteral("/run/systemd/generator.early"), QStringLiteral("/run/systemd/generator"),
-                        QStringLiteral("/run/systemd/generator.late")};
-    if (vendorUnits)
-        folders << QStringLiteral("/usr/lib/systemd/system") << QStringLiteral("/lib/systemd/system");
+    const QString folders[] = {
+        QStringLiteral("/etc/systemd/system"),          QStringLiteral("/run/systemd/system"),
+        QStringLiteral("/run/systemd/generator.early"), QStringLiteral("/run/systemd/generator"),
+        QStringLiteral("/run/systemd/generator.late"),  QStringLiteral("/usr/lib/systemd/system"),
+        QStringLiteral("/lib/systemd/system")};
+    constexpr int kOwnFolders = 5;
     QSet<QString> seen;
-    for (const QString& folder : folders) {
-        const QDir dir(root + folder);
+    for (int i = 0; i < int(std::size(folders)); ++i) {
+        QStringList& out = i < kOwnFolders ? ownOut : vendorOut;
+        const QDir dir(root + folders[i]);
         for (const QString& name : dir.entryList({QStringLiteral("*.mount")}, QDir::Files | QDir::System)) {
             if (seen.contains(name))
                 continue;
@@ -117,6 +124,43 @@ void readMountUnits(const QString& root, bool vendorUnits, QStringList& out)
     }
 }
 
+} // namespace
+
+// The mount points of the tables: those of fstab and the system's own
+// units, and those with the vendor units as well.
+struct MountTables {
+    QStringList Own;
+    QStringList All;
+};
+
+namespace {
+
+MountTables readMountTables()
+{
+    const QString root = tablesRoot();
+    MountTables t;
+    QStringList vendor;
+    readFstab(root + QStringLiteral("/etc/fstab"), t.Own);
+    readMountUnits(root, t.Own, vendor);
+    t.All = t.Own + vendor;
+    for (QStringList* list : {&t.Own, &t.All}) {
+        list->removeDuplicates();
+        list->removeAll(QStringLiteral("/"));
+    }
+    return t;
+}
+
+// The tables as a MountTablesReadOnce on this thread keeps them, else null.
+thread_local std::optional<MountTables>* t_heldTables = nullptr;
+
+const MountTables& mountTables(std::optional<MountTables>& fresh)
+{
+    std::optional<MountTables>& tables = t_heldTables ? *t_heldTables : fresh;
+    if (!tables)
+        tables = readMountTables();
+    return *tables;
+}
+
 bool mounted(const QVector<MountEntry>& mounts, const QString& point)
 {
     return std::any_of(mounts.begin(), mounts.end(),
@@ -132,24 +176,22 @@ bool below(const QString& path, const QString& folder)
 
 QStringList ConfiguredMountPoints(bool vendorUnits)
 {
-    const QString root = tablesRoot();
-    QStringList out;
-    readFstab(root + QStringLiteral("/etc/fstab"), out);
-    readMountUnits(root, vendorUnits, out);
-    out.removeDuplicates();
-    out.removeAll(QStringLiteral("/"));
-    return out;
+    std::optional<MountTables> fresh;
+    const MountTables& tables = mountTables(fresh);
+    return vendorUnits ? tables.All : tables.Own;
 }
 
 QString UnmountedConfiguredMount(const QString& folder)
 {
     const QString path = withoutTrailingSlash(folder);
     const QVector<MountEntry> mounts = ReadMounts();
-    if (ConfiguredMountPoints(true).contains(path) && !mounted(mounts, path))
+    std::optional<MountTables> fresh;
+    const MountTables& tables = mountTables(fresh);
+    if (tables.All.contains(path) && !mounted(mounts, path))
         return path;
     // Further up only the system's tables of its own disks count, not the
     // units a package brings for the system's own file systems.
-    for (const QString& point : ConfiguredMountPoints(false)) {
+    for (const QString& point : tables.Own) {
         if (!below(path, point) || mounted(mounts, point))
             continue;
         // A disk mounted between the two holds the folder all the same.
@@ -161,6 +203,20 @@ QString UnmountedConfiguredMount(const QString& folder)
             return point;
     }
     return {};
+}
+
+MountTablesReadOnce::MountTablesReadOnce()
+    : m_tables(std::make_unique<std::optional<MountTables>>()), m_outer(t_heldTables)
+{
+    // An inner one keeps what the outer one read.
+    if (!t_heldTables)
+        t_heldTables = m_tables.get();
+}
+
+MountTablesReadOnce::~MountTablesReadOnce()
+{
+    if (t_heldTables == m_tables.get())
+        t_heldTables = m_outer;
 }
 
 QString MountPointOf(const QString& folder)

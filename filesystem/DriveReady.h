@@ -17,6 +17,8 @@
 // tables there).
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <optional>
 
 // The mount points the system's tables name, without a trailing "/" and
 // never "/"; without vendorUnits only fstab and the units below /etc and
@@ -27,6 +29,24 @@ QStringList ConfiguredMountPoints(bool vendorUnits);
 // lies below (a mount point of fstab or of /etc or /run only, and none
 // mounted in between); empty when there is none.
 QString UnmountedConfiguredMount(const QString& folder);
+
+struct MountTables;
+
+// While one lives on a thread, the calls above on that thread read the
+// system's tables (fstab and the unit folders) once, at the first that needs
+// them, and keep them: a run looks at its roots against the tables as they
+// were when it first looked. Without one, every call reads them again.
+class MountTablesReadOnce {
+public:
+    MountTablesReadOnce();
+    ~MountTablesReadOnce();
+    MountTablesReadOnce(const MountTablesReadOnce&) = delete;
+    MountTablesReadOnce& operator=(const MountTablesReadOnce&) = delete;
+
+private:
+    std::unique_ptr<std::optional<MountTables>> m_tables;
+    std::optional<MountTables>* m_outer;
+};
 
 // The folder a file system is mounted on that holds the folder (the longest
 // matching mount point of /proc/self/mountinfo); empty when none is known.

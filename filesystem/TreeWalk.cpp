@@ -75,6 +75,44 @@ void VisitFoldersUpwards(int fd, const std::function<bool(const FolderId&)>& vis
         ::close(fd);
 }
 
+void FolderChains::VisitUpwards(int fd, const std::function<bool(const FolderId&)>& visit)
+{
+    const auto key = [](const FolderId& id) { return std::pair(id.Device, id.Inode); };
+    std::vector<FolderId> walked;
+    bool complete = false; // walked leads to the top
+    std::optional<FolderId> joins; // the first folder of a known way it leads to
+    bool stopped = false;
+    while (fd >= 0) {
+        FolderId id;
+        if (!FolderIdOf(fd, id))
+            break;
+        if (!walked.empty() && id == walked.back()) {
+            complete = true;
+            break;
+        }
+        if (m_up.count(key(id))) {
+            joins = id;
+            complete = true;
+            break;
+        }
+        walked.push_back(id);
+        if (!visit(id)) {
+            stopped = true;
+            break;
+        }
+        const int parent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = parent;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    if (complete)
+        for (size_t i = 0; i < walked.size(); ++i)
+            m_up[key(walked[i])] = i + 1 < walked.size() ? std::optional(walked[i + 1]) : joins;
+    for (std::optional<FolderId> at = joins; at && !stopped && visit(*at);)
+        at = m_up[key(*at)];
+}
+
 bool FolderWithin(int fd, const FolderId& outer)
 {
     bool within = false;

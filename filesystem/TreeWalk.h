@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <map>
+#include <optional>
 #include <sys/types.h>
 #include <vector>
 
@@ -35,6 +37,18 @@ bool FolderIdOfFolderItself(const QString& path, FolderId& id);
 // top of the file system tree, while `visit` returns true. The handle is
 // closed.
 void VisitFoldersUpwards(int fd, const std::function<bool(const FolderId&)>& visit);
+// VisitFoldersUpwards for several folders that share the folders above
+// them: where a walk comes to a folder whose way to the top an earlier
+// walk of the same object went, it goes on along that way without opening
+// those folders again. For the moment of one look at a run's folders.
+class FolderChains {
+public:
+    void VisitUpwards(int fd, const std::function<bool(const FolderId&)>& visit);
+
+private:
+    // A folder of a way to the top, and the folder above it (none: the top).
+    std::map<std::pair<dev_t, ino_t>, std::optional<FolderId>> m_up;
+};
 // Whether the folder open as fd is the folder `outer` or lies below it. The
 // handle is closed.
 bool FolderWithin(int fd, const FolderId& outer);

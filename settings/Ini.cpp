@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QThread>
 #include <QtEndian>
@@ -213,11 +214,50 @@ SettingsText decodeSettingsBytes(const QByteArray& bytes, const QString& path)
     return out;
 }
 
+// A file's bytes as last read while a SettingsReadsShared lives, with the
+// file's status then.
+struct SharedRead {
+    struct stat Status {};
+    QByteArray Bytes;
+};
+
+thread_local SettingsReadsShared* t_sharedReads = nullptr;
+thread_local QHash<QString, SharedRead>* t_sharedFiles = nullptr;
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+        && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
+        && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// The bytes of the last read of the path, where it is still that file.
+const QByteArray* sharedBytes(const QString& path)
+{
+    if (!t_sharedFiles)
+        return nullptr;
+    const auto known = t_sharedFiles->constFind(path);
+    if (known == t_sharedFiles->cend())
+        return nullptr;
+    struct stat now {};
+    if (::stat(NativeNameBytes(MakeLongPath(path)).constData(), &now) != 0 || !S_ISREG(now.st_mode)
+        || !sameFile(now, known->Status)) {
+        t_sharedFiles->remove(path);
+        return nullptr;
+    }
+    return &known->Bytes;
+}
+
 // Reads the file in one go. The debug lines name the path as the caller gave
 // it; the loader and the direct reader share them. With bytesRead, the bytes
 // of a file that was read are handed out too.
 SettingsText readSettingsText(const QString& path, QByteArray* bytesRead = nullptr)
 {
+    if (const QByteArray* shared = sharedBytes(path)) {
+        if (bytesRead)
+            *bytesRead = *shared;
+        return decodeSettingsBytes(*shared, path);
+    }
     SettingsText out;
     StoredFileStatus opened;
     const int fd = OpenStoredFileForReading(path, opened);
@@ -275,6 +315,8 @@ SettingsText readSettingsText(const QString& path, QByteArray* bytesRead = nullp
     bytes.truncate(done);
     if (bytesRead)
         *bytesRead = bytes;
+    if (t_sharedFiles && done == st.st_size)
+        t_sharedFiles->insert(path, SharedRead{st, bytes});
     return decodeSettingsBytes(bytes, path);
 }
 
@@ -824,4 +866,22 @@ QString ProfileGetItemWideOLD(const QString& section, const QString& key, const 
         reportError("ProfileGetItemWideOLD", 1, e, {section, key, path});
         return fallback == marker ? QString() : fallback;
     }
+}
+
+SettingsReadsShared::SettingsReadsShared() : m_outer(t_sharedReads)
+{
+    // An inner one shares what the outer one read.
+    if (!t_sharedReads) {
+        t_sharedReads = this;
+        t_sharedFiles = new QHash<QString, SharedRead>();
+    }
+}
+
+SettingsReadsShared::~SettingsReadsShared()
+{
+    if (t_sharedReads != this)
+        return;
+    delete t_sharedFiles;
+    t_sharedFiles = nullptr;
+    t_sharedReads = m_outer;
 }

@@ -107,6 +107,23 @@ void ProfileDeleteSection(const QString& section, const QString& path);
 // Reads one value straight from a settings file; the first match wins.
 QString ProfileGetItemWide(const QString& section, const QString& key, const QString& defaultValue,
                            const QString& path);
+// While one lives on a thread, a settings file that the thread reads again
+// (a value, a whole dictionary) is taken from its last read there, where the
+// file under the path is still the one read then: the same device, inode,
+// size, modification and change time. A save puts a new file in place and
+// so is read anew. For a run of steps that read the same files one after
+// the other, such as the start's.
+class SettingsReadsShared {
+public:
+    SettingsReadsShared();
+    ~SettingsReadsShared();
+    SettingsReadsShared(const SettingsReadsShared&) = delete;
+    SettingsReadsShared& operator=(const SettingsReadsShared&) = delete;
+
+private:
+    SettingsReadsShared* m_outer;
+};
+
 // Reads one value from a file in the Windows INI format.
 QString ProfileGetItemWideOLD(const QString& section, const QString& key, const QString& defaultValue,
                               const QString& path);

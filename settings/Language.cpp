@@ -146,7 +146,7 @@ QString Lang_GetFileNameFromCurrentLanguage()
     }
 }
 
-void Init_Sprache(const QString& helpFileName, const QString& langTxtRequest, bool save)
+void Init_Sprache(const QString& helpFileName, const QString& langTxtRequest, bool save, const QString& shippedFolder)
 {
     try {
         const qint32 stored = readLangId(
@@ -166,7 +166,17 @@ void Init_Sprache(const QString& helpFileName, const QString& langTxtRequest, bo
 
         if (!fileName.isEmpty()) {
             Paths().HelpFile = Paths().AppFolder + u'/' + helpFileName;
-            if (!QFileInfo(MakeLongPath(Paths().LanguageFolder + u'/' + fileName)).isFile()) {
+            const auto present = [&](const QString& name) {
+                return QFileInfo(MakeLongPath(Paths().LanguageFolder + u'/' + name)).isFile();
+            };
+            // Only the file the interface reads is brought up to the shipped
+            // one; English too where that one is still missing.
+            if (!shippedFolder.isEmpty()) {
+                InstallShippedLanguageFiles(shippedFolder, Paths().LanguageFolder, {fileName});
+                if (!present(fileName))
+                    InstallShippedLanguageFiles(shippedFolder, Paths().LanguageFolder, {LanguageFileName(kEnglish)});
+            }
+            if (!present(fileName)) {
                 id = kEnglish;
                 fileName = LanguageFileName(kEnglish);
             }
@@ -303,11 +313,21 @@ long languageFileVersion(const QString& path)
 
 } // namespace
 
-QStringList InstallShippedLanguageFiles(const QString& shippedFolder, const QString& languageFolder)
+QStringList InstallShippedLanguageFiles(const QString& shippedFolder, const QString& languageFolder,
+                                        const QStringList& only)
 {
     QStringList copied;
-    const QStringList names =
-        QDir(shippedFolder).entryList({QStringLiteral("lang_*.txt")}, QDir::Files | QDir::Readable, QDir::Name);
+    QStringList names;
+    if (only.isEmpty()) {
+        names = QDir(shippedFolder).entryList({QStringLiteral("lang_*.txt")}, QDir::Files | QDir::Readable, QDir::Name);
+    } else {
+        for (const QString& name : only) {
+            const QFileInfo shipped(shippedFolder + u'/' + name);
+            if (name.startsWith(QLatin1String("lang_")) && name.endsWith(QLatin1String(".txt")) && shipped.isFile()
+                && shipped.isReadable())
+                names << name;
+        }
+    }
     for (const QString& name : names) {
         const QString shipped = shippedFolder + u'/' + name;
         const QString target = languageFolder + u'/' + name;

@@ -24,7 +24,11 @@ CStringCollection& LanguageTexts();
 // Chooses the language from [General] "Lang" of the main settings file (0:
 // the user's language), the "-tl" command line or the lang.txt request, sets
 // the help file, reads the language file and, with save, stores the choice.
-void Init_Sprache(const QString& helpFileName, const QString& langTxtRequest, bool save);
+// With shippedFolder, the chosen language's file (and English's where the
+// chosen one is still missing) is first brought up to the one shipped there
+// (InstallShippedLanguageFiles); the other languages' files are not looked at.
+void Init_Sprache(const QString& helpFileName, const QString& langTxtRequest, bool save,
+                  const QString& shippedFolder = QString());
 
 // The file name of the language in force; empty for German and unknown ids.
 QString Lang_GetFileNameFromCurrentLanguage();
@@ -57,8 +61,10 @@ bool LanguageTextId(QStringView line, long& id);
 // "<name>.bak"; a file of the same or a higher version stays as it is, so a
 // translator's edited file is not replaced by the same release. A file that
 // cannot be copied is left out with a debug-log line. Returns the names
-// copied.
-QStringList InstallShippedLanguageFiles(const QString& shippedFolder, const QString& languageFolder);
+// copied. With only, just those names are looked at (a name the folder
+// does not ship is left out).
+QStringList InstallShippedLanguageFiles(const QString& shippedFolder, const QString& languageFolder,
+                                        const QStringList& only = {});
 
 // Kept for the windows' unload handlers; the text store needs no release.
 void FreeLanguageLibrary();

@@ -125,13 +125,19 @@ int startProgram(bool withoutDisplay)
         }
     }
 
-    QString unreadableSettings = unreadableSettingsReason();
-    StartLanguage(Paths().AppFolder + QStringLiteral("/lang"));
-    // What a killed run of another instance left in the data folder.
-    RemoveOrphanedTemporaries(Paths().TempFolder, Paths().ProfileFolder);
-    // The reason once more, now in the language of the interface.
-    if (!unreadableSettings.isEmpty())
+    QString unreadableSettings;
+    {
+        // The settings check, the language and the global words each read
+        // the main settings file: it is read once for them all.
+        const SettingsReadsShared settingsReadOnce;
         unreadableSettings = unreadableSettingsReason();
+        StartLanguage(Paths().AppFolder + QStringLiteral("/lang"));
+        // What a killed run of another instance left in the data folder.
+        RemoveOrphanedTemporaries(Paths().TempFolder, Paths().ProfileFolder);
+        // The reason once more, now in the language of the interface.
+        if (!unreadableSettings.isEmpty())
+            unreadableSettings = unreadableSettingsReason();
+    }
 
     // Asked for before the scan: nothing is started.
     if (const CommandLineQuery request = CommandLineQueryOf(arguments); request != CommandLineQuery::None) {
@@ -266,11 +272,10 @@ void ChooseRunModeFromFirstSwitch(const QString& arguments)
 
 void StartLanguage(const QString& shippedLanguageFolder)
 {
-    InstallShippedLanguageFiles(shippedLanguageFolder, Paths().LanguageFolder);
     const QString useLangTxt =
         ProfileGetItemWide(QStringLiteral("General"), QStringLiteral("UseLangTxt"), QStringLiteral("0"), QString());
-    Init_Sprache(QStringLiteral("DoraderManual.chm"), useLangTxt == u"1" ? QStringLiteral("lang.txt") : QString(),
-                 true);
+    Init_Sprache(QStringLiteral("DoraderManual.chm"), useLangTxt == u"1" ? QStringLiteral("lang.txt") : QString(), true,
+                 shippedLanguageFolder);
     Init_GlobalWords();
 }
 

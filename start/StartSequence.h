@@ -63,10 +63,12 @@ const FirstSwitchMode* FirstSwitchModeOf(const QString& text);
 void ChooseRunModeFromFirstSwitch(const QString& arguments);
 
 // The start's language step, once the data folders are laid out: the
-// language files shipped in shippedLanguageFolder ("lang" beside the
-// program) that the data folder's language folder lacks are put there, then
-// the language is chosen from the settings ([General] "UseLangTxt" asks for
-// the translators' "lang.txt") and the global words are read in it.
+// language is chosen from the settings ([General] "UseLangTxt" asks for the
+// translators' "lang.txt"), its file shipped in shippedLanguageFolder ("lang"
+// beside the program) is put into the data folder's language folder where
+// that lacks it or holds an older version, the file is read and the global
+// words are read in it. The other languages' files are put there on demand
+// (the language editor; a language chosen takes effect at the next start).
 void StartLanguage(const QString& shippedLanguageFolder);
 
 // A message that ends the start: printed on standard error, and shown in a

@@ -1,7 +1,7 @@
 // The start in each shipped language, each in a process of its own with a
 // new data folder: chosen through [General] "Lang" or, with no choice stored,
-// from the user's locale (LANG and LC_ALL); the start puts the shipped files
-// into the data folder's language folder, and the main window's menus, the
+// from the user's locale (LANG and LC_ALL); the start puts the shipped file
+// of that language into the data folder's language folder, and the main window's menus, the
 // command-line run window and the program log speak the file's texts. A
 // missing file falls back to English, a missing English file to German.
 #include "ChildProcess.h"
@@ -157,9 +157,9 @@ TEST_P(InterfaceLanguage, TheWindowsAndTheLogSpeakTheFilesTexts)
 
     EXPECT_EQ(lineAfter(r.Out, "LANGUAGE="), QString::number(c.Language));
     EXPECT_EQ(lineAfter(r.Out, "STORED="), QString::number(c.Language));
+    // Only the file the interface reads is put there.
     if (c.Shipped)
-        EXPECT_EQ(lineAfter(r.Out, "INSTALLED="),
-                  QStringLiteral("lang_dut.txt lang_eng.txt lang_fre.txt lang_ita.txt lang_spa.txt"));
+        EXPECT_EQ(lineAfter(r.Out, "INSTALLED="), LanguageFileName(c.Language));
 
     CStringCollection texts;
     if (c.TextsOf != 7)
@@ -211,8 +211,9 @@ TEST(InterfaceLanguageFiles, TheStartAddsOnlyTheFilesTheLanguageFolderLacks)
 }
 
 // The program itself, started in a data folder whose language folder holds a
-// translator's edited file: the start adds the shipped files beside it,
-// keeps the edited one and stores the language the locale gave.
+// translator's edited file and an older file of the language the locale
+// gives: the start replaces only that one (keeping it beside), leaves the
+// edited one, adds no other language and stores the language the locale gave.
 TEST(InterfaceLanguageFiles, TheProgramsStartInstallsTheShippedFiles)
 {
     QTemporaryDir data;
@@ -221,6 +222,8 @@ TEST(InterfaceLanguageFiles, TheProgramsStartInstallsTheShippedFiles)
     const QByteArray edited =
         testing_support::Utf16Le(QStringLiteral("\uFEFF") + shippedVersionLine() + QStringLiteral("\r\n0074=Mine\r\n"));
     testing_support::WriteAll(data.filePath("lang/lang_fre.txt"), edited);
+    const QByteArray older = testing_support::Utf16Le(QStringLiteral("\uFEFF# edited\r\n0074=Old\r\n"));
+    testing_support::WriteAll(data.filePath("lang/lang_dut.txt"), older);
     QProcessEnvironment env = child_process::Environment({{"DORADER_DATA", data.path()}});
     env.remove(QStringLiteral("LANGUAGE"));
     env.insert(QStringLiteral("LANG"), QStringLiteral("nl_NL.UTF-8"));
@@ -231,10 +234,11 @@ TEST(InterfaceLanguageFiles, TheProgramsStartInstallsTheShippedFiles)
                                       env);
     ASSERT_TRUE(r.Finished) << r.Err.toStdString();
     EXPECT_EQ(QDir(data.filePath("lang")).entryList(QDir::Files, QDir::Name),
-              (QStringList{"lang_dut.txt", "lang_eng.txt", "lang_fre.txt", "lang_ita.txt", "lang_spa.txt"}));
+              (QStringList{"lang_dut.txt", "lang_dut.txt.bak", "lang_fre.txt"}));
     EXPECT_EQ(testing_support::ReadAll(data.filePath("lang/lang_fre.txt")), edited);
     EXPECT_EQ(testing_support::ReadAll(data.filePath("lang/lang_dut.txt")),
               testing_support::ReadAll(testing_support::ShippedLanguageFile(19)));
+    EXPECT_EQ(testing_support::ReadAll(data.filePath("lang/lang_dut.txt.bak")), older);
     EXPECT_EQ(ProfileGetItemWide(QStringLiteral("General"), QStringLiteral("Lang"), QStringLiteral("<none>"),
                                  data.filePath("Dorader.data")),
               QStringLiteral("19"));

@@ -114,18 +114,19 @@ struct Writer {
     int Mode;           // of the profile K
     bool KeepsProfile;  // the profile itself is the entry: K is written there
     const char* More = "";
+    bool English = false; // the interface in English (the tests' own is German)
 };
 
 TEST_F(DataFolderFiles, EntriesThatAreNoRegularFileAreNeitherWrittenNorWaitedOn)
 {
     const Writer writers[] = {
-        {"Dorader.data", 0, false},       // the start-up's settings
-        {"Log/dorader.txt", 0, false},    // the program log
-        {"profile/K.v4p", 0, true},       // the profile's last start
-        {"profile/K.v4d", 0, false},      // the run history
+        {"Dorader.data", 0, false}, // the start-up's settings
+        {"Log/dorader.txt", 0, false}, // the program log
+        {"profile/K.v4p", 0, true}, // the profile's last start
+        {"profile/K.v4d", 0, false}, // the run history
         {"profile/K.last.txt", 0, false}, // the profile's log of its last run
         {"profile/K.v4r", 3, false, "[FileConflict]\nActivated=1\n"}, // the reference list of a two-way run
-        {"lang/lang_eng.txt", 0, false},  // the language files laid out at the start
+        {"lang/lang_eng.txt", 0, false, "", true}, // the language file the start lays out
     };
     const Entry entries[] = {Entry::DeviceLink, Entry::DanglingLink, Entry::Fifo, Entry::Folder, Entry::RegularLink};
     int n = 0;
@@ -140,9 +141,11 @@ TEST_F(DataFolderFiles, EntriesThatAreNoRegularFileAreNeitherWrittenNorWaitedOn)
             const QString destination = place(e, at);
             const mode_t destinationType = destination.isEmpty() ? 0 : typeOf(destination);
 
-            const child_process::Result r = child_process::Run(
-                kProgram, {QStringLiteral("K"), QStringLiteral("-h")},
-                child_process::Environment({{"DORADER_DATA", data}}), 20000);
+            QProcessEnvironment env = child_process::Environment({{"DORADER_DATA", data}});
+            if (w.English)
+                env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+            const child_process::Result r =
+                child_process::Run(kProgram, {QStringLiteral("K"), QStringLiteral("-h")}, env, 20000);
             EXPECT_TRUE(r.Finished) << "the program still ran after 20 s";
             if (!r.Finished)
                 continue;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -517,4 +518,45 @@ TEST_F(Ini, WindowsIniReaderDecodesEveryEncoding)
     EXPECT_TRUE(added.contains("READW: General , Name , \u00A7\u00A7LEER\u00A7\u00A7 , " + m_dir + "\r\n"))
         << added.toStdString();
     EXPECT_TRUE(added.contains("READW-ERROR: #")) << added.toStdString();
+}
+
+// While the reads of a file are shared, every change of the file under its
+// path is still read: the program's own save (a value of the same length,
+// so the same size), another program's rewrite in place, a file renamed
+// over it, and its removal.
+TEST_F(Ini, SharedReadsSeeEveryChangeOfTheFile)
+{
+    const QString path = file("shared.ini");
+    const auto value = [&] { return ProfileGetItemWide("General", "Key", "<none>", path); };
+    const auto outsideWrite = [&](const QString& v) {
+        WriteAll(path, QByteArray("\xFF\xFE", 2) + Utf16Le("[General]\r\nKey=" + v + "\r\n"));
+    };
+    struct Change {
+        const char* Name;
+        std::function<void()> Make;
+        const char* Expected;
+    };
+    const Change changes[] = {
+        {"the program's save", [&] { ProfileLoadAndSaveItemDIC("General", "Key", "2", path); }, "2"},
+        {"a rewrite in place", [&] { outsideWrite("longer"); }, "longer"},
+        {"a file renamed over it",
+         [&] {
+             const QString other = file("other.ini");
+             ProfileLoadAndSaveItemDIC("General", "Key", "3", other);
+             ASSERT_TRUE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+         },
+         "3"},
+        {"its removal", [&] { ASSERT_TRUE(QFile::remove(path)); }, "<none>"},
+    };
+    ProfileLoadAndSaveItemDIC("General", "Key", "1", path);
+    const SettingsReadsShared shared;
+    EXPECT_EQ(value(), "1");
+    EXPECT_EQ(value(), "1");
+    for (const Change& c : changes) {
+        c.Make();
+        EXPECT_EQ(value(), QString::fromLatin1(c.Expected)) << c.Name;
+        SettingsDictionary dic;
+        ProfileLoadDIC(path, dic);
+        EXPECT_EQ(ProfileGetItemDIC("General", "Key", "<none>", dic), QString::fromLatin1(c.Expected)) << c.Name;
+    }
 }

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <functional>
@@ -37,6 +38,10 @@ protected:
     void SetUp() override
     {
         InitProgramFolders();
+        // Nothing shipped beside the program: the window opens on the
+        // fixture's files alone.
+        savedAppFolder = Paths().AppFolder;
+        Paths().AppFolder = emptyProgramFolder.path();
         Options().ThemeDarkMode = false;
         Options().LangIconSize = 32;
         QFile::remove(Paths().SettingsFile);
@@ -59,6 +64,7 @@ protected:
     void TearDown() override
     {
         presenter.reset();
+        Paths().AppFolder = savedAppFolder;
         frmLangManager::GetAllLanguages = {};
         Options().ThemeDarkMode = false;
     }
@@ -77,12 +83,33 @@ protected:
                                   Paths().SettingsFile);
     }
 
+    QTemporaryDir emptyProgramFolder;
+    QString savedAppFolder;
     QString folder;
     QStringList asked;
     int answer = MsgBoxResult::Yes;
 };
 
 } // namespace
+
+// The start puts only the language in use into the language folder; the
+// editor brings the other shipped ones there when it opens, and leaves a
+// file of the same release that a translator edited.
+TEST_F(LangWindow, OpeningPutsTheShippedFilesIntoTheLanguageFolder)
+{
+    QDir().mkpath(emptyProgramFolder.filePath("lang"));
+    const QByteArray shipped = kMark + Utf16Le(QStringLiteral("# Version 7\r\n0001=Abrir %1\r\n"));
+    WriteAll(emptyProgramFolder.filePath("lang/lang_spa.txt"), shipped);
+    WriteAll(emptyProgramFolder.filePath("lang/lang_ita.txt"), kMark + Utf16Le(QStringLiteral("# Version 7\r\n")));
+    const QByteArray edited = kMark + Utf16Le(QStringLiteral("# Version 7\r\n0001=Aprire %1\r\n"));
+    WriteAll(folder + QStringLiteral("/lang_ita.txt"), edited);
+    {
+        frmLangManager w;
+        w.show();
+    }
+    EXPECT_EQ(ReadAll(folder + QStringLiteral("/lang_spa.txt")), shipped);
+    EXPECT_EQ(ReadAll(folder + QStringLiteral("/lang_ita.txt")), edited);
+}
 
 TEST_F(LangWindow, OpenEditSaveAndClose)
 {

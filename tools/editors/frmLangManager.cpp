@@ -234,6 +234,9 @@ void frmLangManager::Form_Load()
         splMain->SetControl2(lvwLogWindow);
         splMain->SetSplitterSize(4);
         SetZoomFactor(Lang_LoadZoomFactor());
+        // The start brings only the language in use into the language
+        // folder; the editor works on all the shipped ones.
+        InstallShippedLanguageFiles(Paths().AppFolder + QStringLiteral("/lang"), Paths().LanguageFolder);
 
         SettingsDictionary dic;
         ProfileLoadDIC(settingsFile(), dic);

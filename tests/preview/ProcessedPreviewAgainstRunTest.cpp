@@ -209,10 +209,16 @@ TEST_F(ProcessedPreviewAgainstRun, ABackupThatTakesOverOldDataIsProcessedAsItRun
                                              entriesOf(path(kCopies[1] + "/dst/" + folders[1][k])));
                 !d.isEmpty())
                 faults << QStringLiteral("backup folder %1 differs:\n").arg(k) + d;
-        // What data protection kept, below the path of each copy.
-        if (const QString d = difference(entriesOf(path(kCopies[0] + "/protected") + path(kCopies[0])),
-                                         entriesOf(path(kCopies[1] + "/protected") + path(kCopies[1])));
-            !d.isEmpty())
+        // What data protection kept, below the path of each copy, the new
+        // backup folder's name (the moment of its run) left out.
+        Tree kept[2];
+        for (int i = 0; i < 2; ++i) {
+            const Tree tree = entriesOf(path(kCopies[i] + "/protected") + path(kCopies[i]));
+            for (auto it = tree.begin(); it != tree.end(); ++it)
+                kept[i].insert(QString(it.key()).replace(folders[i].constLast(), QStringLiteral("<new backup>")),
+                               it.value());
+        }
+        if (const QString d = difference(kept[0], kept[1]); !d.isEmpty())
             faults << QStringLiteral("the data protection differs:\n") + d;
         EXPECT_EQ(exitCodes[0], 0);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString() << logs();

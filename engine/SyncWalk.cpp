@@ -1,7 +1,6 @@
 #include "engine/SyncWalk.h"
 #include "core/ErrorHandler.h"
 #include "core/RunHost.h"
-#include "core/ProgramPaths.h"
 #include "core/RunMode.h"
 #include "copyrun/CopyDecision.h"
 #include "copyrun/CopyState.h"
@@ -509,10 +508,7 @@ void AncestorFolders::Clear()
 
 namespace {
 
-// How many folder links of the walked side the walk is inside. Below such a
-// link the walked side is only read: what the link leads to may lie outside
-// the tree, so nothing there is deleted, moved away, backed up or given new
-// attributes; its files are copied and stay where they are.
+// How many folder links of the walked side the walk is inside.
 int& linksEntered()
 {
     static int depth = 0;
@@ -521,27 +517,21 @@ int& linksEntered()
 
 bool throughLink() { return linksEntered() > 0; }
 
-// Counts a descent into a folder link for as long as it lasts.
-class LinkEntered {
-public:
-    explicit LinkEntered(bool link) : m_link(link)
-    {
-        if (m_link)
-            ++linksEntered();
-    }
-    ~LinkEntered()
-    {
-        if (m_link)
-            --linksEntered();
-    }
-    LinkEntered(const LinkEntered&) = delete;
-    LinkEntered& operator=(const LinkEntered&) = delete;
-
-private:
-    bool m_link;
-};
-
 } // namespace
+
+LinkEntered::LinkEntered(bool link) : m_link(link)
+{
+    if (m_link)
+        ++linksEntered();
+}
+
+LinkEntered::~LinkEntered()
+{
+    if (m_link)
+        --linksEntered();
+}
+
+bool LinkEntered::ThroughLink() { return throughLink(); }
 
 bool TargetLevelsFromReadAhead()
 {
@@ -694,11 +684,7 @@ WalkResult WalkLevel::walk()
     if (m_level == 1) {
         CurrentPassBounds().Begin(run.CurrentSourceRoot, run.CurrentTargetRoot, PairOwnFolders(!run.SecondPass),
                                   ProgramFolderPaths(ProgramFoldersOfPair()));
-        const bool writtenSide = run.SecondPass || RunWritesSource();
-        if (!p.FilterNTFSjunctionPoints)
-            CurrentPassBounds().LeaveOutThroughLinks(FolderIdsLeftOutThroughLinks(writtenSide));
-        if (!writtenSide)
-            CurrentPassBounds().LeaveOutTemporaryLogsIn(Paths().ProfileFolder);
+        LeaveOutOnWalkedSide(CurrentPassBounds(), run.SecondPass || RunWritesSource());
     }
 
     const SyncPass pass = syncPass();
@@ -899,7 +885,7 @@ bool WalkLevel::outOfBounds(const SyncEntry& e)
     QString own;
     const bool linked = throughLink() || (e.Source.Attributes & Win32Attr::ReparsePoint);
     if ((bounds.OwnFoldersInside() || linked) && AncestorFolders::IdOf(e.SourcePath + u'/', id)
-        && (bounds.IsOwnFolder(id) || (linked && bounds.IsLeftOutThroughLink(id)))) {
+        && bounds.LeavesOutFolder(id, linked)) {
         // The program's folders are named once in the pair's line; one
         // reached through a link is left out as it is where it lies.
         if (bounds.IsProgramFolder(id) || !bounds.IsOwnFolder(id))

@@ -83,6 +83,25 @@ private:
     bool m_pushed = false;
 };
 
+// Counts a descent of the run's walk or the preview's scan into a folder
+// link of the walked side for as long as it lasts. Below such a link the
+// walked side is only read: what the link leads to may lie outside the tree,
+// so nothing there is deleted, moved away, backed up or given new
+// attributes; its files are copied and stay where they are.
+class LinkEntered {
+public:
+    explicit LinkEntered(bool link);
+    ~LinkEntered();
+    LinkEntered(const LinkEntered&) = delete;
+    LinkEntered& operator=(const LinkEntered&) = delete;
+
+    // Whether the walk is inside a folder link it entered.
+    static bool ThroughLink();
+
+private:
+    bool m_link;
+};
+
 // The upkeep before an entry, of the run's walk and of the preview's scan:
 // the delay between disk accesses, the caller's refresh (the run's
 // once-a-second refresh by default, the preview's display and window

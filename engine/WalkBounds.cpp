@@ -397,6 +397,14 @@ QVector<FolderId> FolderIdsLeftOutThroughLinks(bool writtenSide)
 
 bool RunWritesSource() { return sourceWritten(); }
 
+void LeaveOutOnWalkedSide(PassBounds& bounds, bool writtenSide)
+{
+    if (!CurrentProfile().FilterNTFSjunctionPoints)
+        bounds.LeaveOutThroughLinks(FolderIdsLeftOutThroughLinks(writtenSide));
+    if (!writtenSide)
+        bounds.LeaveOutTemporaryLogsIn(Paths().ProfileFolder);
+}
+
 QStringList ProgramFolderPaths(const QVector<ProgramFolder>& folders)
 {
     QStringList out;

@@ -85,6 +85,13 @@ public:
     // walk (FolderIdsLeftOutThroughLinks), and whether a folder is one.
     void LeaveOutThroughLinks(const QVector<FolderId>& folders);
     bool IsLeftOutThroughLink(const FolderId& id) const { return m_throughLinks.count(key(id)) != 0; }
+    // Whether a folder the walk meets on its side is not entered: one of
+    // the pair's own folders, or one of the program's folders left out
+    // behind a link where it is a link or lies behind one (`linked`).
+    bool LeavesOutFolder(const FolderId& id, bool linked) const
+    {
+        return IsOwnFolder(id) || (linked && IsLeftOutThroughLink(id));
+    }
 
     // On a side the run only reads, the temporary logs that runs keep beside
     // the profiles are left out as the temporary folder is: the folder that
@@ -157,6 +164,13 @@ QStringList ProgramFolderPaths(const QVector<ProgramFolder>& folders);
 QVector<FolderId> FolderIdsLeftOutThroughLinks(bool writtenSide);
 // Whether the run writes its source (the two-way modes, a move).
 bool RunWritesSource();
+// What a pass that has begun leaves out on its walked side besides its own
+// and the program's folders inside the roots: with "FilterNTFSjunctionPoints"
+// 0 the program's folders wherever a link leads the walk
+// (FolderIdsLeftOutThroughLinks), and on a side the run only reads the
+// temporary logs beside the profiles. The run's walk and the preview's scan
+// both begin their passes with it.
+void LeaveOutOnWalkedSide(PassBounds& bounds, bool writtenSide);
 
 // The folder this profile protects into: "Folder" with the profile's name,
 // the environment and every placeholder that names the same folder at each

@@ -20,6 +20,7 @@
 #include "filesystem/FileTimes.h"
 #include "filesystem/PathParts.h"
 #include "filesystem/TreeWalk.h"
+#include "platform/DeepPath.h"
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
 #include "preview/PreviewState.h"
@@ -36,6 +37,7 @@
 #include <algorithm>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -168,6 +170,13 @@ public:
           m_source(m_model.Grid(0)), m_target(m_model.Grid(1))
     {
     }
+    ~ScanLevel()
+    {
+        if (m_folderFd >= 0)
+            ::close(m_folderFd);
+    }
+    ScanLevel(const ScanLevel&) = delete;
+    ScanLevel& operator=(const ScanLevel&) = delete;
 
     qint64 Run();
     qint64 Sum() const { return m_sum; }
@@ -184,7 +193,8 @@ private:
     int addPair(bool sourceEntry, const QString& name, const QString& twinName, qint16 fo, qint32 twinCode);
     void errorLine(int node, long error);
     void errorLine(int node, const QString& message);
-    bool ownFolder(const QString& fullPath) const;
+    bool ownFolder(const FindData& e, const QString& fullPath) const;
+    bool temporaryLog(const FindData& e);
     bool twinIsProgramFolder(const QString& fullPath, bool folder) const;
     void bookkeeping(const QString& key, const QString& item, const QString& name, bool folder);
 
@@ -204,6 +214,8 @@ private:
     // only in case.
     QSet<QString> m_foldedFiles;
     QSet<QString> m_foldedFolders;
+    int m_folderFd = -1; // the level's folder, opened where it is asked about
+    bool m_folderFdTried = false;
 };
 
 qint64 ScanLevel::Run()
@@ -229,6 +241,8 @@ qint64 ScanLevel::Run()
     for (const FindData& e : listing.Entries()) {
         if (RunState() > RunStatePaused)
             break;
+        if (temporaryLog(e))
+            continue;
         m_name = e.Name;
         if (!upkeep(m_isSource, m_folder + u'/', e.Name))
             break;
@@ -292,13 +306,29 @@ void ScanLevel::errorLine(int node, const QString& message)
     Preview().TotalNodes += 2;
 }
 
-// One of the pair's own folders inside the tree of the pass, which the run
-// never goes into: it gets no node.
-bool ScanLevel::ownFolder(const QString& fullPath) const
+// One of the pair's own folders inside the tree of the pass, or one of the
+// program's folders that a link leads to, which the run never goes into: it
+// gets no node.
+bool ScanLevel::ownFolder(const FindData& e, const QString& fullPath) const
 {
     const PassBounds& bounds = CurrentPassBounds();
+    const bool linked = LinkEntered::ThroughLink() || (e.Attributes & Win32Attr::ReparsePoint);
     FolderId id;
-    return bounds.OwnFoldersInside() && AncestorFolders::IdOf(fullPath, id) && bounds.IsOwnFolder(id);
+    return (bounds.OwnFoldersInside() || linked) && AncestorFolders::IdOf(fullPath, id)
+        && bounds.LeavesOutFolder(id, linked);
+}
+
+// One of the temporary logs the runs keep beside the profiles, which the run
+// leaves out of a side it only reads: it gets no node and counts for nothing.
+bool ScanLevel::temporaryLog(const FindData& e)
+{
+    if (!e.Name.endsWith(QLatin1String(".tmp")))
+        return false;
+    if (!m_folderFdTried) {
+        m_folderFdTried = true;
+        m_folderFd = OpenWalkedFolder(MakeLongPath(m_folder));
+    }
+    return CurrentPassBounds().IsTemporaryLog(m_folderFd, e.Name, e.Attributes);
 }
 
 // An entry of a side the run walks whose counterpart on the other side is
@@ -323,7 +353,7 @@ bool ScanLevel::twinIsProgramFolder(const QString& fullPath, bool folder) const
 void ScanLevel::folderEntry(const FindData& e, const QString& fullPath)
 {
     const ProfileRecord& p = CurrentProfile();
-    if (ownFolder(fullPath) || twinIsProgramFolder(fullPath, true))
+    if (ownFolder(e, fullPath) || twinIsProgramFolder(fullPath, true))
         return;
     ++Preview().ScanFolders;
     int node = 0;
@@ -378,6 +408,12 @@ void ScanLevel::folderEntry(const FindData& e, const QString& fullPath)
     qint64 total = 0;
     if (read && !AncestorFolders::Contains(fullPath)) {
         const AncestorFolders entered(fullPath);
+        // A link is entered on purpose: below the held root it is followed.
+        const bool link = e.Attributes & Win32Attr::ReparsePoint;
+        const LinkEntered counted(link);
+        std::optional<EnteredLink> followed;
+        if (link)
+            followed.emplace(MakeLongPath(fullPath));
         total = TreeviewFüllen(m_isSource, fullPath, m_side, node, node, inside, m_level + 1);
     }
     AncestorFolders::Forget();
@@ -477,6 +513,7 @@ qint64 TreeviewFüllen(bool isSource, const QString& folder, int side, int sourc
         const RunContext& run = CurrentRun();
         CurrentPassBounds().Begin(folder, isSource ? run.CurrentTargetRoot : run.CurrentSourceRoot,
                                   PairOwnFolders(isSource), ProgramFolderPaths(ProgramFoldersOfPair()));
+        LeaveOutOnWalkedSide(CurrentPassBounds(), !isSource || RunWritesSource());
         root.emplace(folder);
         scanClock() = ScanClock{};
     }

@@ -209,10 +209,16 @@ TEST_F(ProcessedPreviewAgainstRun, ABackupThatTakesOverOldDataIsProcessedAsItRun
                                              entriesOf(path(kCopies[1] + "/dst/" + folders[1][k])));
                 !d.isEmpty())
                 faults << QStringLiteral("backup folder %1 differs:\n").arg(k) + d;
-        // What data protection kept, below the path of each copy.
-        if (const QString d = difference(entriesOf(path(kCopies[0] + "/protected") + path(kCopies[0])),
-                                         entriesOf(path(kCopies[1] + "/protected") + path(kCopies[1])));
-            !d.isEmpty())
+        // What data protection kept, below the path of each copy, the new
+        // backup folder's name (the moment of its run) left out.
+        Tree kept[2];
+        for (int i = 0; i < 2; ++i) {
+            const Tree tree = entriesOf(path(kCopies[i] + "/protected") + path(kCopies[i]));
+            for (auto it = tree.begin(); it != tree.end(); ++it)
+                kept[i].insert(QString(it.key()).replace(folders[i].constLast(), QStringLiteral("<new backup>")),
+                               it.value());
+        }
+        if (const QString d = difference(kept[0], kept[1]); !d.isEmpty())
             faults << QStringLiteral("the data protection differs:\n") + d;
         EXPECT_EQ(exitCodes[0], 0);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString() << logs();
@@ -281,7 +287,8 @@ TEST_F(ProcessedPreviewAgainstRun, TheProgramsFoldersAreLeftOutByThePreviewAsByT
 
 // A home backed up, the home the source and only read: its data folder and
 // earlier protection folders are copied like any folder, by the run and by
-// a processed preview alike.
+// a processed preview alike; the temporary logs the program keeps beside
+// the profiles while it runs are not, the user's own files there are.
 TEST_F(ProcessedPreviewAgainstRun, AHomeBackupCopiesTheDataFolderAndEarlierProtectionFolders)
 {
     dataRelative = QStringLiteral("home/.local/share/Dorader4");
@@ -289,13 +296,14 @@ TEST_F(ProcessedPreviewAgainstRun, AHomeBackupCopiesTheDataFolderAndEarlierProte
         putTree(path(copy + "/home"),
                 {{"docs/a.txt", "a"},
                  {".local/share/Dorader4/notes.txt", "kept with the data folder"},
+                 {".local/share/Dorader4/profile/notes.tmp", "the user's"},
                  {"V4Backup/Earlier/x.txt", "an earlier protected version"}});
         QDir().mkpath(path(copy + "/backup"));
-        // What each program writes into its data folder while it runs (its
-        // log, its profile's saves) is filtered: it changes under the copy.
+        // The log the program writes while it runs is filtered: it changes
+        // under the copy.
         profileIn(copy, 2, "home", "backup",
-                  "[DataProtection]\nFolder=%ROOT%/home/V4Backup/%P%\n[Filter]\nF1Text=profile\n"
-                  "F1Param=1|0|8|0|0|0|0|0|0|2|0|0\nF2Text=Log\nF2Param=1|0|8|0|0|0|0|0|0|2|0|0\n");
+                  "[DataProtection]\nFolder=%ROOT%/home/V4Backup/%P%\n[Filter]\nF1Text=Log\n"
+                  "F1Param=1|0|8|0|0|0|0|0|0|2|0|0\n");
     }
     int exitCodes[2] = {};
     // The two programs lay out their data folders differently (the program
@@ -308,6 +316,68 @@ TEST_F(ProcessedPreviewAgainstRun, AHomeBackupCopiesTheDataFolderAndEarlierProte
         SCOPED_TRACE(copy.toStdString());
         EXPECT_EQ(ReadAll(path(copy + "/backup/.local/share/Dorader4/notes.txt")), "kept with the data folder");
         EXPECT_EQ(ReadAll(path(copy + "/backup/V4Backup/Earlier/x.txt")), "an earlier protected version");
+        EXPECT_EQ(QDir(path(copy + "/backup/.local/share/Dorader4/profile")).entryList(QDir::Files),
+                  (QStringList{"Case.v4p", "notes.tmp"}))
+            << "the backup holds the program's temporary logs";
+    }
+}
+
+// Folder links entered on purpose ("FilterNTFSjunctionPoints" 0): a link
+// that leads to one of the program's folders the side leaves out is left
+// out with it, by the preview as by the run. Read, the source's link to the
+// program's temporary folder copies nothing; written, the target's link to
+// the data folder of a synchronisation brings no profile into the source.
+TEST_F(ProcessedPreviewAgainstRun, ALinkToTheProgramsFoldersIsLeftOutAsByTheRun)
+{
+    const struct {
+        const char* name;
+        int mode;
+        const char* link; // in the copy
+        const char* leadsTo; // the folder of the copy the link leads to
+        Tree after; // the copy afterwards, without the data folder
+    } cases[] = {
+        {"a side only read",
+         1,
+         "src/to-temp",
+         "data/temp",
+         {{"src/", ""},
+          {"src/a.txt", "new @%N"},
+          {"src/to-temp", "-> data/temp"},
+          {"dst/", ""},
+          {"dst/a.txt", "new @%N"}}},
+        {"a side written",
+         3,
+         "dst/to-data",
+         "data",
+         {{"src/", ""}, {"src/a.txt", "new @%N"}, {"dst/", ""}, {"dst/a.txt", "new @%N"}, {"dst/to-data", "-> data"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& copy : kCopies) {
+            QDir(path(copy)).removeRecursively();
+            putFile(path(copy + "/src/a.txt"), "new", 100);
+            if (c.mode == 1)
+                putFile(path(copy + "/dst/a.txt"), "old");
+            QDir().mkpath(path(copy + "/dst"));
+            putTree(dataOf(copy) + "/temp", {{"t.txt", "the program's"}});
+            putLink(path(copy), QString::fromUtf8(c.link), path(copy + u'/' + QString::fromUtf8(c.leadsTo)));
+            profileIn(copy, c.mode, "src", "dst",
+                      "[Options]\nFilterNTFSjunctionPoints=0\n[DataProtection]\nMode=2\nFolder=%ROOT%/prot/%P%\n"
+                      "BackupFolderStructure=1\n");
+        }
+        int exitCodes[2] = {};
+        const QStringList faults = runAndProcess("", {QStringLiteral("data/"), QStringLiteral("prot/")}, exitCodes);
+        EXPECT_EQ(exitCodes[0], 0) << logs();
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString() << logs();
+        for (const QString& copy : kCopies) {
+            SCOPED_TRACE(copy.toStdString());
+            Tree expected;
+            for (auto it = c.after.begin(); it != c.after.end(); ++it)
+                expected.insert(
+                    it.key(),
+                    QString(it.value()).replace("%N", QString::number(kBase.addSecs(100).toSecsSinceEpoch())));
+            EXPECT_EQ(entriesOf(path(copy), {QStringLiteral("data/"), QStringLiteral("prot/")}), expected);
+        }
     }
 }
 

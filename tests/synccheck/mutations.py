@@ -218,6 +218,40 @@ DEFINITION_HEAD = re.compile(r"^[ \t]*(?!(?:if|while|for|switch|return|else|do|c
                              r"[\w:<>,*&~ \t]*?\b[\w:~]+\s*\($")
 
 
+# The guards of the last moment: the look after an exchanging rename and
+# before a deletion, a stop at a batch of replacements, a folder swapped for
+# another one, the trash, the list file, and a ZIP backup's target.
+MUTATIONS += [
+    Mutation("exchange-look-skipped", "engine/CopyTarget.cpp", "replaceAsSeen",
+             r"if \(!entryAsSeen\(folder, from, ", "if (!true && !entryAsSeen(folder, from, ",
+             "a replacement does not look at the old entry after the exchange, and an edit made up to it is lost"),
+    Mutation("exchange-not-traded-back", "engine/CopyTarget.cpp", "replaceAsSeen",
+             r"\n[ \t]*exchangeBack\(folder, from, to\);", "",
+             "an old entry found changed after the exchange is not traded back, and goes with the temporary file"),
+    Mutation("delete-aside-unlooked", "engine/DeleteItems.cpp", "deleteIfStillAsSeen",
+             r"if \(!stillAsSeen\(asidePath, seen\)\)", "if (false)",
+             "a file set aside for its deletion is deleted without its look, and an edit made up to it is lost"),
+    Mutation("batch-placed-after-stop", "engine/CopyTarget.cpp", "placeWaiting",
+             r"if \(err == 0 && \(stopped\.load\(\) \|\| stopSeen\(\)\)\)", "if (false)",
+             "a batched replacement is renamed into place after a stop"),
+    Mutation("batch-helpers-ignore-stop", "engine/CopyTarget.cpp", "placeWaiting",
+             r"if \(t_finishDespiteStop \|\| !EndSignalPending\(\)", "if (true || !EndSignalPending()",
+             "the batch's helper threads do not honour a stop before their renames"),
+    Mutation("folder-by-device-only", "engine/SyncWalk.cpp", "WalkLevel::sameFolder",
+             r"if \(now == seen\)", "if (now.Device == seen.Device)",
+             "a folder is entered when only its device matches the listing, not its inode"),
+    Mutation("home-trash-walked", "engine/WalkBounds.cpp", "programCandidates",
+             r"\n[ \t]*out\.push_back\(\{\{HomeTrashFolder\(\), ProgramFolderKind::Trash\}, true\}\);", "",
+             "the home trash is no folder of the program, and a run walks it in a target"),
+    Mutation("changed-list-names-trusted", "copyrun/ReferenceTable.cpp", "ReferenceTable::textOf",
+             r"text\.Ok = text\.Ok && names == f\.FileNames && check == f\.FileCheck;",
+             "text.Ok = text.Ok && names == f.FileNames;",
+             "the reference table trusts names read back from a list file that changed"),
+    Mutation("zip-target-cleared", "engine/SyncWalk.cpp", "WalkLevel::walk",
+             r"const bool deletePass = p\.DeleteDestData && !p\.ZipData;", "const bool deletePass = p.DeleteDestData;",
+             "a ZIP backup's delete pass clears the user's own files beside the archive"),
+]
+
 def function_span(text, function):
     """Where the body of the function's definition lies: from its opening
     brace to the matching closing one (None if not found). A name with "::"

@@ -68,6 +68,13 @@ profile options drawn for the case, and checks what a user relies on:
                to a folder beside the pair while the run works: nothing in
                that folder is written, deleted or read, and nothing of it
                comes into the trees or the archive
+  last moment  a file the run replaces or deletes, edited by a second process
+               while the run is held at the system call that takes its name
+               away (the exchanging rename, the rename that sets it aside
+               for its deletion, an unlink): the edit stays
+  beside the archive
+               a ZIP backup with deletions on leaves the user's own files
+               beside the archive
 
 Modes, change kinds and checks are switched on and off by --modes, --kinds
 and --checks; --ci takes the set CI runs (CI_OFF below says what it leaves
@@ -143,6 +150,9 @@ CHECKS = ["first run", "survival", "one-way", "backup", "two-way", "unison", "se
 CHECKS.append("current backup")
 # What the runs of races and early ends check (Case.race_runs).
 CHECKS += ["edit kept", "moved source", "early end"]
+# What the runs held at a system call and the ZIP backup's target check
+# (Case.last_moment_runs).
+CHECKS += ["last moment", "beside the archive"]
 
 # What CI runs, in one place: the seeds, the modes, kinds and checks, less
 # what the program does not hold yet ("kind", "mode:kind" or a check, each
@@ -1152,6 +1162,7 @@ class Case:
             self.restore(root, saved)
             self.own_folders_run(root, before, after, rc)
         self.race_runs(root, saved, before)
+        self.last_moment_runs(root, saved, before, after)
         if "swapped" in self.kinds:
             self.restore(root, saved)
             self.swapped_run(root)
@@ -2250,6 +2261,110 @@ def run_one(picked, args):
         case.fail("checker", ["%s\n%s" % (e, traceback.format_exc())])
     return case
 
+
+
+
+# ---------------------------------------------------------------- runs held at a system call
+
+def _last_moment_runs(self, root, saved, before, after):
+    """Runs from the saved trees that meet the run at the moment a file's
+    name is taken away, and a ZIP backup whose target holds the user's own
+    files."""
+    if self.mode in ("0", "1", "2", "3", "3r", "5"):
+        self.restore(root, saved)
+        self.last_moment_run(root, before, after)
+    if self.mode == "5z":
+        self.restore(root, saved)
+        self.beside_archive_run(root, before)
+
+
+def _last_moment_run(self, root, before, after):
+    """A file that the complete run replaces or deletes is edited in place
+    (its size kept, another time) while the run waits in the system call
+    that takes its name away: the exchanging rename, the rename that sets it
+    aside for its deletion, a rename over it or an unlink. Whatever the run
+    looked at before that call, the edit stays in the trees (or in the
+    protection folder, where the run moves the file there)."""
+    import syscall_gate
+    rng = random.Random(self.name + ":last moment")
+    sides = [("A", root + b"/A"), ("B", root + b"/B")]
+    taken = [(side, p) for side, _ in sides for p, e in sorted(before[side].items())
+             if e.kind == "f" and not self.filtered(p)
+             and (p not in after[side] or after[side][p].kind != "f" or after[side][p].data != e.data)]
+    if not taken:
+        return
+    side, y = rng.choice(taken)
+    folder = dict(sides)[side]
+    file = os.path.join(folder, y)
+    edit = same_size(b"edited at the last moment %d\n" % rng.randrange(10 ** 6), len(before[side][y].data))
+    stamp = (BASE_TIME + 530 * DAY) * 10 ** 9
+    state = {"held": None}
+
+    def hold(process):
+        for call in gate.calls(process):
+            try:
+                if state["held"] is None:
+                    renamed, gone = call.renames(), call.unlinks()
+                    if renamed and file in renamed[:2] or gone == file:
+                        state["held"] = "unlink" if not renamed else "%s%s" % (
+                            "exchanging rename" if renamed[2] & syscall_gate.RENAME_EXCHANGE else "rename",
+                            " over it" if renamed[1] == file else " away")
+                        try:
+                            with open(file, "r+b") as f:
+                                f.write(edit)
+                                f.truncate()
+                            os.utime(file, ns=(stamp, stamp))
+                        except OSError as e:
+                            state["held"] += " (the edit failed: %s)" % e
+            finally:
+                gate.go_on(call)
+
+    with syscall_gate.Gate(["rename", "renameat", "renameat2", "unlink", "unlinkat"], root.decode()) as gate:
+        rc, _, _ = self.program.run("run held where %s is taken away" % show(y),
+                                    gate.command([self.program.dorader, "Sync", "-h"]), started=hold)
+    if state["held"] is None:
+        self.notes.append("last moment: the run never took %s's name away (rc %s)" % (show(y), rc))
+        return
+    self.notes.append("last moment: %s of the %s edited at its %s" % (show(y), "source" if side == "A" else "target",
+                                                                    state["held"]))
+    got = versions(snapshot(root + b"/A")) | versions(snapshot(root + b"/B"))
+    if self.protection:
+        got |= versions(snapshot(root + b"/prot"))
+    if edit not in got:
+        self.fail("last moment", ["%s %s, edited while the run was held at its %s, is lost"
+                                  % ("source" if side == "A" else "target", show(y), state["held"])])
+    if rc == "timeout":
+        self.fail("last moment", ["the run did not end"])
+
+
+def _beside_archive_run(self, root, before):
+    """A ZIP backup with deletions on, whose target folder holds the user's
+    own files and folders beside the archive: they stay, and the archive
+    holds the source."""
+    B = root + b"/B"
+    rng = random.Random(self.name + ":beside the archive")
+    mine = {b"mine-%d.txt" % rng.randrange(10 ** 6): b"the user's own %d\n" % rng.randrange(10 ** 6),
+            b"kept/notes.md": b"kept beside the archive %d\n" % rng.randrange(10 ** 6)}
+    for p, data in mine.items():
+        os.makedirs(os.path.dirname(os.path.join(B, p)), exist_ok=True)
+        with open(os.path.join(B, p), "wb") as f:
+            f.write(data)
+    self.write_profile(root, self.protection, opts=dict(self.opts, DeleteDestData=1))
+    try:
+        rc, lines, _ = self.program.copy_run("ZIP backup with deletions on, the user's files beside the archive")
+    finally:
+        self.write_profile(root, self.protection)
+    got = snapshot(B)
+    for p, data in sorted(mine.items()):
+        if got.get(p) is None or got[p].data != data:
+            self.fail("beside the archive", ["%s beside the archive is %r after a backup with deletions on"
+                                             % (show(p), got.get(p))])
+    self.notes.append("beside the archive: %s, rc %s" % (", ".join(show(p) for p in mine), rc))
+
+
+Case.last_moment_runs = _last_moment_runs
+Case.last_moment_run = _last_moment_run
+Case.beside_archive_run = _beside_archive_run
 
 
 

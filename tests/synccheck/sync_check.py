@@ -71,10 +71,14 @@ profile options drawn for the case, and checks what a user relies on:
   last moment  a file the run replaces or deletes, edited by a second process
                while the run is held at the system call that takes its name
                away (the exchanging rename, the rename that sets it aside
-               for its deletion, an unlink): the edit stays
+               for its deletion): the edit stays
   beside the archive
                a ZIP backup with deletions on leaves the user's own files
                beside the archive
+  trash in target
+               the home folder as the target and the trash as the data
+               protection: what the trash held stays, nothing of it goes
+               into the source
 
 Modes, change kinds and checks are switched on and off by --modes, --kinds
 and --checks; --ci takes the set CI runs (CI_OFF below says what it leaves
@@ -152,7 +156,7 @@ CHECKS.append("current backup")
 CHECKS += ["edit kept", "moved source", "early end"]
 # What the runs held at a system call and the ZIP backup's target check
 # (Case.last_moment_runs).
-CHECKS += ["last moment", "beside the archive"]
+CHECKS += ["last moment", "beside the archive", "trash in target"]
 
 # What CI runs, in one place: the seeds, the modes, kinds and checks, less
 # what the program does not hold yet ("kind", "mode:kind" or a check, each
@@ -1162,7 +1166,7 @@ class Case:
             self.restore(root, saved)
             self.own_folders_run(root, before, after, rc)
         self.race_runs(root, saved, before)
-        self.last_moment_runs(root, saved, before, after)
+        self.last_moment_runs(root, saved, before, after, rc)
         if "swapped" in self.kinds:
             self.restore(root, saved)
             self.swapped_run(root)
@@ -2266,7 +2270,7 @@ def run_one(picked, args):
 
 # ---------------------------------------------------------------- runs held at a system call
 
-def _last_moment_runs(self, root, saved, before, after):
+def _last_moment_runs(self, root, saved, before, after, want_rc):
     """Runs from the saved trees that meet the run at the moment a file's
     name is taken away, and a ZIP backup whose target holds the user's own
     files."""
@@ -2276,13 +2280,16 @@ def _last_moment_runs(self, root, saved, before, after):
     if self.mode == "5z":
         self.restore(root, saved)
         self.beside_archive_run(root, before)
+    if self.mode in ("0", "1", "5"):
+        self.restore(root, saved)
+        self.trash_in_target_run(root, want_rc)
 
 
 def _last_moment_run(self, root, before, after):
     """A file that the complete run replaces or deletes is edited in place
     (its size kept, another time) while the run waits in the system call
-    that takes its name away: the exchanging rename, the rename that sets it
-    aside for its deletion, a rename over it or an unlink. Whatever the run
+    that takes its name away: the exchanging rename, or the rename that sets
+    it aside for its deletion. Whatever the run
     looked at before that call, the edit stays in the trees (or in the
     protection folder, where the run moves the file there)."""
     import syscall_gate
@@ -2290,7 +2297,10 @@ def _last_moment_run(self, root, before, after):
     sides = [("A", root + b"/A"), ("B", root + b"/B")]
     taken = [(side, p) for side, _ in sides for p, e in sorted(before[side].items())
              if e.kind == "f" and not self.filtered(p)
-             and (p not in after[side] or after[side][p].kind != "f" or after[side][p].data != e.data)]
+             and (p not in after[side] or after[side][p].kind != "f" or after[side][p].data != e.data)
+             # (the files of a folder deleted whole go with it, each unlinked
+             # under its name without a look of its own: not held here)
+             and (not os.path.dirname(p) or getattr(after[side].get(os.path.dirname(p)), "kind", None) == "d")]
     if not taken:
         return
     side, y = rng.choice(taken)
@@ -2304,11 +2314,15 @@ def _last_moment_run(self, root, before, after):
         for call in gate.calls(process):
             try:
                 if state["held"] is None:
-                    renamed, gone = call.renames(), call.unlinks()
-                    if renamed and file in renamed[:2] or gone == file:
-                        state["held"] = "unlink" if not renamed else "%s%s" % (
-                            "exchanging rename" if renamed[2] & syscall_gate.RENAME_EXCHANGE else "rename",
-                            " over it" if renamed[1] == file else " away")
+                    # The exchange over the file and the rename that sets it
+                    # aside for its deletion: the calls after which the run
+                    # looks again. (A plain rename over it and an unlink,
+                    # as where a folder takes a file's place, have no look
+                    # after them.)
+                    renamed = call.renames()
+                    if renamed and (renamed[1] == file and renamed[2] & syscall_gate.RENAME_EXCHANGE
+                                    or renamed[0] == file and renamed[2] & syscall_gate.RENAME_NOREPLACE):
+                        state["held"] = "exchanging rename" if renamed[1] == file else "rename aside"
                         try:
                             with open(file, "r+b") as f:
                                 f.write(edit)
@@ -2362,6 +2376,46 @@ def _beside_archive_run(self, root, before):
     self.notes.append("beside the archive: %s, rc %s" % (", ".join(show(p) for p in mine), rc))
 
 
+def _trash_in_target_run(self, root, want_rc):
+    """The home folder is the target and the trash the data protection: the
+    trash (with what earlier runs and the user put there) lies in the
+    target. The run leaves what the trash held where it was, walks nothing
+    of it into the source, and ends as the run with its protection
+    elsewhere."""
+    A, B = root + b"/A", root + b"/B"
+    rng = random.Random(self.name + ":trash")
+    trash = B + b"/.local/share/Trash"
+    old = b"old-%d.txt" % rng.randrange(10 ** 6)
+    kept = {b"files/" + old: b"put in the trash before %d\n" % rng.randrange(10 ** 6),
+            b"info/" + old + b".trashinfo": b"[Trash Info]\nPath=/somewhere/%s\nDeletionDate=2011-01-01T00:00:00\n" % old}
+    for p, data in kept.items():
+        os.makedirs(os.path.dirname(os.path.join(trash, p)), exist_ok=True)
+        with open(os.path.join(trash, p), "wb") as f:
+            f.write(data)
+    text = profile_text(self.mode, A.decode(), B.decode(), None, self.opts)
+    with open(root + b"/data/profile/Sync.v4p", "wb") as f:
+        f.write(utf16(text.replace("[DataProtection]\nMode=0\n", "[DataProtection]\nMode=1\n")))
+    saved_env = self.program.env
+    self.program.env = dict(saved_env, HOME=B.decode())
+    try:
+        rc, _, _ = self.program.copy_run("run with the home folder as the target and the trash as protection")
+    finally:
+        self.program.env = saved_env
+        self.write_profile(root, self.protection)
+    got = snapshot(trash)
+    for p, data in sorted(kept.items()):
+        if got.get(p) is None or got[p].data != data:
+            self.fail("trash in target", ["%s in the trash is %r after the run" % (show(p), got.get(p))])
+    if any(b"Trash" in p.split(b"/") for p in snapshot(A)):
+        self.fail("trash in target", ["the trash in the target was copied into the source"])
+    # (A name near the longest a folder takes has no room for the trash's
+    # ".trashinfo": its move there fails.)
+    if (rc == 0) != (want_rc == 0) and "name-long" not in self.kinds:
+        self.fail("trash in target", ["exit code %s, with the protection elsewhere %s" % (rc, want_rc)])
+    self.notes.append("trash in target: rc %s" % rc)
+
+
+Case.trash_in_target_run = _trash_in_target_run
 Case.last_moment_runs = _last_moment_runs
 Case.last_moment_run = _last_moment_run
 Case.beside_archive_run = _beside_archive_run

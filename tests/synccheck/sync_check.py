@@ -75,6 +75,10 @@ profile options drawn for the case, and checks what a user relies on:
   beside the archive
                a ZIP backup with deletions on leaves the user's own files
                beside the archive
+  moved in    a real folder from outside the pair, on the same file system,
+               moved into the place of a sub-folder at the run's first open
+               of it: nothing in it is written or deleted, nothing of it
+               comes into the trees
   trash in target
                the home folder as the target and the trash as the data
                protection: what the trash held stays, nothing of it goes
@@ -156,7 +160,7 @@ CHECKS.append("current backup")
 CHECKS += ["edit kept", "moved source", "early end"]
 # What the runs held at a system call and the ZIP backup's target check
 # (Case.last_moment_runs).
-CHECKS += ["last moment", "beside the archive", "trash in target"]
+CHECKS += ["last moment", "beside the archive", "trash in target", "moved in"]
 
 # What CI runs, in one place: the seeds, the modes, kinds and checks, less
 # what the program does not hold yet ("kind", "mode:kind" or a check, each
@@ -2283,6 +2287,11 @@ def _last_moment_runs(self, root, saved, before, after, want_rc):
     if self.mode in ("0", "1", "5"):
         self.restore(root, saved)
         self.trash_in_target_run(root, want_rc)
+    # (A two-way run's second pass lists the folder moved in afresh: it is
+    # the tree's by then.)
+    if self.mode in ("0", "1", "2", "5"):
+        self.restore(root, saved)
+        self.folder_moved_in_run(root)
 
 
 def _last_moment_run(self, root, before, after):
@@ -2415,6 +2424,64 @@ def _trash_in_target_run(self, root, want_rc):
     self.notes.append("trash in target: rc %s" % rc)
 
 
+def _folder_moved_in_run(self, root):
+    """At the run's first open of a sub-folder it listed, a second process
+    moves that folder away and a real folder from outside the pair (on the
+    same file system) into its place: the open, which follows no link,
+    succeeds, and only the folder's identity tells it from the one listed.
+    Nothing in the moved-in folder is written or deleted, and nothing of it
+    comes into the trees or the protection folder."""
+    import syscall_gate
+    rng = random.Random(self.name + ":moved in")
+    side = rng.choice(["A", "B"])
+    folder = root + b"/" + side.encode()
+    names = sorted(n for n in os.listdir(folder) if os.path.isdir(os.path.join(folder, n))
+                   and not os.path.islink(os.path.join(folder, n))) if os.path.isdir(folder) else []
+    if not names:
+        return
+    files = sorted({os.path.basename(p) for t in (b"A", b"B") for p, e in snapshot(root + b"/" + t).items()
+                    if e.kind == "f"})
+    outside = root + b"/outside-folder"
+    os.makedirs(outside)
+    tag = b"from outside the pair %d " % rng.randrange(10 ** 6)
+    for n in files[:12] + [b"outside-%d.txt" % k for k in range(3)]:
+        with open(os.path.join(outside, n), "wb") as f:
+            f.write(tag + n + b"\n")
+    laid = snapshot(outside)
+    subs = {os.path.join(folder, n) for n in names}
+    state = {"swapped": None}
+
+    def hold(process):
+        for call in gate.calls(process):
+            try:
+                if state["swapped"] is None and call.name in ("openat", "openat2"):
+                    path = os.path.normpath(call.path(0, 1))
+                    if path in subs:
+                        os.rename(path, root + b"/moved-away")
+                        os.rename(outside, path)
+                        state["swapped"] = path
+            finally:
+                gate.go_on(call)
+
+    with syscall_gate.Gate(["openat", "openat2"], root.decode()) as gate:
+        rc, _, _ = self.program.run("run with a folder moved in from outside the pair",
+                                    gate.command([self.program.dorader, "Sync", "-h"]), started=hold)
+    if state["swapped"] is None:
+        self.notes.append("moved in: the run opened no sub-folder of the %s (rc %s)" % (side, rc))
+        return
+    where = state["swapped"]
+    self.notes.append("moved in: a folder from outside the pair in place of %s" % show(os.path.relpath(where, root)))
+    now = snapshot(where)
+    lines = diff_trees(laid, now, "the folder moved in from outside")
+    elsewhere = [(t, p) for t in (b"A", b"B", b"prot") for p, e in snapshot(root + b"/" + t).items()
+                 if e.kind == "f" and e.data.startswith(tag) and not below(root + b"/" + t + b"/" + p, where)]
+    lines += ["%s/%s holds a file of the folder moved in from outside" % (show(t), show(p)) for t, p in elsewhere]
+    self.fail("moved in", lines[:8])
+    if rc == "timeout":
+        self.fail("moved in", ["the run did not end"])
+
+
+Case.folder_moved_in_run = _folder_moved_in_run
 Case.trash_in_target_run = _trash_in_target_run
 Case.last_moment_runs = _last_moment_runs
 Case.last_moment_run = _last_moment_run

@@ -23,7 +23,8 @@ import sys
 import tempfile
 
 # x86_64 system call numbers.
-NUMBERS = {"rename": 82, "unlink": 87, "unlinkat": 263, "renameat": 264, "renameat2": 316}
+NUMBERS = {"rename": 82, "unlink": 87, "openat": 257, "unlinkat": 263, "renameat": 264, "renameat2": 316,
+           "openat2": 437}
 AUDIT_ARCH_X86_64 = 0xC000003E
 AT_FDCWD = -100
 RENAME_NOREPLACE, RENAME_EXCHANGE = 1, 2

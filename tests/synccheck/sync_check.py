@@ -79,6 +79,10 @@ profile options drawn for the case, and checks what a user relies on:
                moved into the place of a sub-folder at the run's first open
                of it: nothing in it is written or deleted, nothing of it
                comes into the trees
+  stopped batch
+               a run stopped while it is held at the first rename of a batch
+               of replacements in many folders: no thread puts more than the
+               one replacement it had under way in place
   trash in target
                the home folder as the target and the trash as the data
                protection: what the trash held stays, nothing of it goes
@@ -160,7 +164,7 @@ CHECKS.append("current backup")
 CHECKS += ["edit kept", "moved source", "early end"]
 # What the runs held at a system call and the ZIP backup's target check
 # (Case.last_moment_runs).
-CHECKS += ["last moment", "beside the archive", "trash in target", "moved in"]
+CHECKS += ["last moment", "beside the archive", "trash in target", "moved in", "stopped batch"]
 
 # What CI runs, in one place: the seeds, the modes, kinds and checks, less
 # what the program does not hold yet ("kind", "mode:kind" or a check, each
@@ -2287,6 +2291,9 @@ def _last_moment_runs(self, root, saved, before, after, want_rc):
     if self.mode in ("0", "1", "5"):
         self.restore(root, saved)
         self.trash_in_target_run(root, want_rc)
+    if self.mode in ("0", "1", "5"):
+        self.restore(root, saved)
+        self.stopped_batch_run(root)
     # (A two-way run's second pass lists the folder moved in afresh: it is
     # the tree's by then.)
     if self.mode in ("0", "1", "2", "5"):
@@ -2481,6 +2488,80 @@ def _folder_moved_in_run(self, root):
         self.fail("moved in", ["the run did not end"])
 
 
+def _signal_taken(pid):
+    """Whether no thread of the process has a signal pending any more."""
+    try:
+        for task in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+                for line in f:
+                    if line.startswith(("SigPnd:", "ShdPnd:")) and int(line.split()[1], 16):
+                        return False
+    except OSError:
+        pass
+    return True
+
+
+def _stopped_batch_run(self, root):
+    """Replacements in many folders, which the run places as one batch,
+    its renames side by side on threads of their own: the run is stopped
+    (SIGINT, as Ctrl+C) while it is held at the batch's first exchanging
+    rename. From then on no thread puts more than the one replacement it
+    may have had under way in place."""
+    import syscall_gate
+    A, B = root + b"/A", root + b"/B"
+    rng = random.Random(self.name + ":stopped batch")
+    t = (BASE_TIME + 450 * DAY) * 10 ** 9
+    for k in range(12):
+        for side, data, when in ((A, b"new %d-%d\n", t + DAY * 10 ** 9), (B, b"old %d-%d .....\n", t)):
+            os.makedirs(os.path.join(side, b"batch%02d" % k), exist_ok=True)
+            for n in range(4):
+                path = os.path.join(side, b"batch%02d/f%d.txt" % (k, n))
+                with open(path, "wb") as f:
+                    f.write(data % (k, rng.randrange(10 ** 6)))
+                os.utime(path, ns=(when, when))
+    # Without protection: old versions kept would place the batch one by one.
+    self.write_profile(root, False)
+    state = {"first": None, "after": {}}
+
+    def hold(process):
+        for call in gate.calls(process):
+            try:
+                renamed = call.renames()
+                if not renamed or not renamed[2] & syscall_gate.RENAME_EXCHANGE or not below(renamed[1], B) \
+                        or b"/batch" not in renamed[1]:
+                    continue
+                if state["first"] is None:
+                    state["first"] = call.thread
+                    process.send_signal(signal.SIGINT)
+                    while process.poll() is None and not _signal_taken(process.pid):
+                        time.sleep(0.001)  # until a thread has taken the signal
+                    continue
+                state["after"].setdefault(call.thread, []).append(os.path.relpath(renamed[1], B))
+            finally:
+                gate.go_on(call)
+
+    try:
+        with syscall_gate.Gate(["renameat2"], root.decode()) as gate:
+            rc, _, _ = self.program.run("run stopped at its first batched rename",
+                                        gate.command([self.program.dorader, "Sync", "-h"]), started=hold)
+    finally:
+        self.write_profile(root, self.protection)
+    if state["first"] is None:
+        self.notes.append("stopped batch: no batched rename (rc %s)" % rc)
+        return
+    # The held call, taken up again after the signal, comes anew.
+    after = state["after"]
+    if state["first"] in after:
+        after[state["first"]] = after[state["first"]][1:]
+    placed = {thread: names for thread, names in after.items() if len(names) > 1}
+    self.notes.append("stopped batch: after the stop %d replacement(s) placed by %d thread(s), rc %s"
+                      % (sum(len(v) for v in after.values()), len(after), rc))
+    if placed:
+        self.fail("stopped batch", ["after the stop, thread %d put %s in place" % (thread, ", ".join(show(n) for n in names[:6]))
+                                    for thread, names in sorted(placed.items())][:8])
+
+
+Case.stopped_batch_run = _stopped_batch_run
 Case.folder_moved_in_run = _folder_moved_in_run
 Case.trash_in_target_run = _trash_in_target_run
 Case.last_moment_runs = _last_moment_runs

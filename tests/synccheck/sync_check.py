@@ -2432,7 +2432,7 @@ def _trash_in_target_run(self, root, want_rc):
 
 
 def _folder_moved_in_run(self, root):
-    """At the run's first open of a sub-folder it listed, a second process
+    """At the run's first open of a source sub-folder it listed, a second process
     moves that folder away and a real folder from outside the pair (on the
     same file system) into its place: the open, which follows no link,
     succeeds, and only the folder's identity tells it from the one listed.
@@ -2440,7 +2440,10 @@ def _folder_moved_in_run(self, root):
     comes into the trees or the protection folder."""
     import syscall_gate
     rng = random.Random(self.name + ":moved in")
-    side = rng.choice(["A", "B"])
+    # The source's side: the target's sub-folders may be first opened before
+    # the walk lists the folder above them (by the read-ahead of the target's
+    # levels), which then takes what it finds there for the tree.
+    side = "A"
     folder = root + b"/" + side.encode()
     names = sorted(n for n in os.listdir(folder) if os.path.isdir(os.path.join(folder, n))
                    and not os.path.islink(os.path.join(folder, n))) if os.path.isdir(folder) else []
@@ -2536,7 +2539,11 @@ def _stopped_batch_run(self, root):
                     while process.poll() is None and not _signal_taken(process.pid):
                         time.sleep(0.001)  # until a thread has taken the signal
                     continue
-                state["after"].setdefault(call.thread, []).append(os.path.relpath(renamed[1], B))
+                # (A call the signal met while it waited comes again: one name.)
+                names = state["after"].setdefault(call.thread, [])
+                name = os.path.relpath(renamed[1], B)
+                if name not in names:
+                    names.append(name)
             finally:
                 gate.go_on(call)
 

@@ -2534,7 +2534,7 @@ def _stopped_batch_run(self, root):
                         or b"/batch" not in renamed[1]:
                     continue
                 if state["first"] is None:
-                    state["first"] = call.thread
+                    state["first"] = (call.thread, os.path.relpath(renamed[1], B))
                     process.send_signal(signal.SIGINT)
                     while process.poll() is None and not _signal_taken(process.pid):
                         time.sleep(0.001)  # until a thread has taken the signal
@@ -2558,8 +2558,9 @@ def _stopped_batch_run(self, root):
         return
     # The held call, taken up again after the signal, comes anew.
     after = state["after"]
-    if state["first"] in after:
-        after[state["first"]] = after[state["first"]][1:]
+    thread, name = state["first"]
+    if name in after.get(thread, ()):
+        after[thread].remove(name)
     placed = {thread: names for thread, names in after.items() if len(names) > 1}
     self.notes.append("stopped batch: after the stop %d replacement(s) placed by %d thread(s), rc %s"
                       % (sum(len(v) for v in after.values()), len(after), rc))

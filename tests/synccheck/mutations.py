@@ -6,23 +6,26 @@ runs its CI set (the seeds CI runs and the kept cases) against them. A
 mutation the CI set does not catch is a blind spot of the check.
 
 A mutation is a regular expression and its replacement, applied once inside
-one named function of one file, so that it survives small moves of the code
-around it. A mutation whose function or pattern is not found, or whose
-replacement leaves the file as it is, is reported as not applying: the code it
-was written against has changed (or the mend it undoes has not landed yet, see
-"needs"), and the mutation wants rewriting.
+one named function of one file (found by its definition, not by a call to
+it), so that it survives small moves of the code around it. A mutation whose
+function or pattern is not found, or whose replacement leaves the file as it
+is, does not apply: the code it was written against has changed, and the
+mutation wants rewriting. That fails the run (it tested nothing), unless the
+mutation waits for a mend that has not landed yet (see "needs").
 
   tests/synccheck/mutations.py                   every mutation that applies to the tree as it stands
   tests/synccheck/mutations.py --list            the mutations, what each needs
   tests/synccheck/mutations.py -m hardlink-size -m crlf-record
   tests/synccheck/mutations.py --all             those that wait for a mend too
+  tests/synccheck/mutations.py --patterns        only whether each applies, nothing built
 
 The scratch copy is the worktree's tracked files as they are now (edits not
 yet committed included), in build/mutations/src below the repository unless
 --scratch says otherwise; it is configured like every build of the project,
 with the shared compiler cache, so that only the mutated file and the links
 are built again. The check itself is the worktree's, not the scratch's.
-Exit code 0 when every mutation that ran was caught.
+Exit code 0 when every mutation chosen applied (or waits for its mend) and was
+caught.
 """
 import argparse
 import os
@@ -297,6 +300,47 @@ MUTATIONS += [
 ]
 
 
+# What stands on a definition's line before the name: nothing but the
+# return type and its words (template<...>, qualifiers, "Class::"), never
+# a statement's keyword or an operator of an expression.
+DEFINITION_HEAD = re.compile(r"^[ \t]*(?!(?:if|while|for|switch|return|else|do|case|throw|co_return|delete|new)\b)"
+                             r"[\w:<>,*&~ \t]*?\b[\w:~]+\s*\($")
+
+
+# The guards of the last moment: the look after an exchanging rename and
+# before a deletion, a stop at a batch of replacements, a folder swapped for
+# another one, the trash, the list file, and a ZIP backup's target.
+MUTATIONS += [
+    Mutation("exchange-look-skipped", "engine/CopyTarget.cpp", "replaceAsSeen",
+             r"if \(!entryAsSeen\(folder, from, ", "if (!true && !entryAsSeen(folder, from, ",
+             "a replacement does not look at the old entry after the exchange, and an edit made up to it is lost"),
+    Mutation("exchange-not-traded-back", "engine/CopyTarget.cpp", "replaceAsSeen",
+             r"\n[ \t]*exchangeBack\(folder, from, to\);", "",
+             "an old entry found changed after the exchange is not traded back, and goes with the temporary file"),
+    Mutation("delete-aside-unlooked", "engine/DeleteItems.cpp", "deleteIfStillAsSeen",
+             r"if \(!stillAsSeen\(asidePath, seen\)\)", "if (false)",
+             "a file set aside for its deletion is deleted without its look, and an edit made up to it is lost"),
+    Mutation("batch-placed-after-stop", "engine/CopyTarget.cpp", "placeWaiting",
+             r"if \(err == 0 && \(stopped\.load\(\) \|\| stopSeen\(\)\)\)", "if (false)",
+             "a batched replacement is renamed into place after a stop"),
+    Mutation("batch-helpers-ignore-stop", "engine/CopyTarget.cpp", "placeWaiting",
+             r"if \(t_finishDespiteStop \|\| !EndSignalPending\(\)", "if (true || !EndSignalPending()",
+             "the batch's helper threads do not honour a stop before their renames"),
+    Mutation("folder-by-device-only", "engine/SyncWalk.cpp", "WalkLevel::sameFolder",
+             r"if \(now == seen\)", "if (now.Device == seen.Device)",
+             "a folder is entered when only its device matches the listing, not its inode"),
+    Mutation("home-trash-walked", "engine/WalkBounds.cpp", "programCandidates",
+             r"\n[ \t]*out\.push_back\(\{\{HomeTrashFolder\(\), ProgramFolderKind::Trash\}, true\}\);", "",
+             "the home trash is no folder of the program, and a run walks it in a target"),
+    Mutation("changed-list-names-trusted", "copyrun/ReferenceTable.cpp", "ReferenceTable::textOf",
+             r"text\.Ok = text\.Ok && names == f\.FileNames && check == f\.FileCheck;",
+             "text.Ok = text.Ok && names == f.FileNames;",
+             "the reference table trusts names read back from a list file that changed"),
+    Mutation("zip-target-cleared", "engine/SyncWalk.cpp", "WalkLevel::walk",
+             r"const bool deletePass = p\.DeleteDestData && !p\.ZipData;", "const bool deletePass = p.DeleteDestData;",
+             "a ZIP backup's delete pass clears the user's own files beside the archive"),
+]
+
 def function_span(text, function):
     """Where the body of the function's definition lies: from its opening
     brace to the matching closing one (None if not found). A name with "::"
@@ -304,6 +348,8 @@ def function_span(text, function):
     if not function:
         return 0, len(text)
     for m in re.finditer(r"^[^\n;{}]*\b%s\s*\(" % re.escape(function), text, re.M):
+        if not DEFINITION_HEAD.match(text[m.start():m.end()]):
+            continue  # a call (if (!f(...)) {, x = f(...)), not the definition
         depth, i = 0, m.end() - 1
         # The parameter list, then what stands between it and the body.
         while i < len(text):
@@ -343,6 +389,21 @@ def mutate(text, m):
     if body == text[a:b]:
         return None, "the replacement changes nothing"
     return text[:a] + body + text[b:], None
+
+
+def applies(m, root):
+    """None when every edit of the mutation applies to the files under
+    root, else why not."""
+    mutated = {}
+    for e in m.edits():
+        path = os.path.join(root, e.path)
+        if not os.path.exists(path):
+            return "%s is not there" % e.path
+        text, why = mutate(mutated.get(path) or open(path, encoding="utf-8").read(), e)
+        if text is None:
+            return why
+        mutated[path] = text
+    return None
 
 
 def sh(cmd, **kw):
@@ -480,6 +541,8 @@ def main():
     ap.add_argument("-m", "--mutation", action="append", default=[], help="only these (by name)")
     ap.add_argument("--all", action="store_true", help="also the mutations that wait for a mend")
     ap.add_argument("--list", action="store_true", help="list the mutations and stop")
+    ap.add_argument("--patterns", action="store_true",
+                    help="only whether each mutation applies to the tree (nothing built or run)")
     ap.add_argument("--scratch", default=os.path.join(REPO, "build", "mutations", "src"))
     ap.add_argument("--jobs", type=int, default=8, help="build and check jobs")
     args = ap.parse_args()
@@ -491,6 +554,22 @@ def main():
     chosen = [m for m in MUTATIONS if (m.name in args.mutation if args.mutation else (args.all or not m.needs))]
     if args.mutation and len(chosen) != len(set(args.mutation)):
         sys.exit("mutations: unknown name among %s" % args.mutation)
+
+    # Whether each applies, before anything is built: one that does not
+    # fails the run (its code changed and it wants rewriting), unless it
+    # waits for a mend that has not landed.
+    stale, applying = [], 0
+    for m in chosen:
+        why = applies(m, REPO)
+        applying += why is None
+        if why is not None:
+            waits = " (waits for: %s)" % m.needs if m.needs else ""
+            print("%s %s: %s%s" % ("waits" if m.needs else "DOES NOT APPLY", m.name, why, waits), file=sys.stderr)
+            if not m.needs:
+                stale.append(m.name)
+    if args.patterns:
+        print("%d of %d mutation(s) apply" % (applying, len(chosen)))
+        return 1 if stale else 0
 
     scratch = os.path.abspath(args.scratch)
     build = prepare(scratch)
@@ -570,7 +649,11 @@ def main():
         print("| %s: %s%s | %s | %s | %s | %s | %s |" % (m.name, m.fault, note, caught, invariants, seeds, alone,
                                                         harness.replace("|", "/")))
     print("(%d mutation(s) in %.0f s)" % (len(rows), time.monotonic() - started))
-    return 0 if all(r[1] == "caught" for r in rows if r[1] not in ("does not apply",)) else 1
+    if stale:
+        print("mutations: %d mutation(s) no longer apply to the code: %s" % (len(stale), " ".join(stale)))
+    # A mutation that does not apply tested nothing: it fails the run, but
+    # one that waits for its mend.
+    return 0 if all(r[1] == "caught" or (r[1] == "does not apply" and r[0].needs) for r in rows) else 1
 
 
 if __name__ == "__main__":

@@ -89,6 +89,25 @@ profile options drawn for the case, and checks what a user relies on:
                to a folder beside the pair while the run works: nothing in
                that folder is written, deleted or read, and nothing of it
                comes into the trees or the archive
+  last moment  a file the run replaces or deletes, edited by a second process
+               while the run is held at the system call that takes its name
+               away (the exchanging rename, the rename that sets it aside
+               for its deletion): the edit stays
+  beside the archive
+               a ZIP backup with deletions on leaves the user's own files
+               beside the archive
+  moved in    a real folder from outside the pair, on the same file system,
+               moved into the place of a sub-folder at the run's first open
+               of it: nothing in it is written or deleted, nothing of it
+               comes into the trees
+  stopped batch
+               a run stopped while it is held at the first rename of a batch
+               of replacements in many folders: no thread puts more than the
+               one replacement it had under way in place
+  trash in target
+               the home folder as the target and the trash as the data
+               protection: what the trash held stays, nothing of it goes
+               into the source
 
 Modes, change kinds and checks are switched on and off by --modes, --kinds
 and --checks; --ci takes the set CI runs (CI_OFF below says what it leaves
@@ -171,6 +190,9 @@ CHECKS.append("monitored growth")
 CHECKS.append("unreadable source")
 # What the runs of races and early ends check (Case.race_runs).
 CHECKS += ["edit kept", "moved source", "early end"]
+# What the runs held at a system call and the ZIP backup's target check
+# (Case.last_moment_runs).
+CHECKS += ["last moment", "beside the archive", "trash in target", "moved in", "stopped batch"]
 
 # What CI runs, in one place: the seeds, the modes, kinds and checks, less
 # what the program does not hold yet ("kind", "mode:kind" or a check, each
@@ -1226,6 +1248,7 @@ class Case:
             self.restore(root, saved)
             self.own_folders_run(root, before, after, rc)
         self.race_runs(root, saved, before)
+        self.last_moment_runs(root, saved, before, after, rc)
         if "swapped" in self.kinds:
             self.restore(root, saved)
             self.swapped_run(root)
@@ -2597,6 +2620,308 @@ def run_one(picked, args):
         case.fail("checker", ["%s\n%s" % (e, traceback.format_exc())])
     return case
 
+
+
+
+# ---------------------------------------------------------------- runs held at a system call
+
+def _last_moment_runs(self, root, saved, before, after, want_rc):
+    """Runs from the saved trees that meet the run at the moment a file's
+    name is taken away, and a ZIP backup whose target holds the user's own
+    files."""
+    if self.mode in ("0", "1", "2", "3", "3r", "5"):
+        self.restore(root, saved)
+        self.last_moment_run(root, before, after)
+    if self.mode == "5z":
+        self.restore(root, saved)
+        self.beside_archive_run(root, before)
+    if self.mode in ("0", "1", "5"):
+        self.restore(root, saved)
+        self.trash_in_target_run(root, want_rc)
+    if self.mode in ("0", "1", "5"):
+        self.restore(root, saved)
+        self.stopped_batch_run(root)
+    # (A two-way run's second pass lists the folder moved in afresh: it is
+    # the tree's by then.)
+    if self.mode in ("0", "1", "2", "5"):
+        self.restore(root, saved)
+        self.folder_moved_in_run(root)
+
+
+def _last_moment_run(self, root, before, after):
+    """A file that the complete run replaces or deletes is edited in place
+    (its size kept, another time) while the run waits in the system call
+    that takes its name away: the exchanging rename, or the rename that sets
+    it aside for its deletion. Whatever the run
+    looked at before that call, the edit stays in the trees (or in the
+    protection folder, where the run moves the file there)."""
+    import syscall_gate
+    rng = random.Random(self.name + ":last moment")
+    sides = [("A", root + b"/A"), ("B", root + b"/B")]
+    taken = [(side, p) for side, _ in sides for p, e in sorted(before[side].items())
+             if e.kind == "f" and not self.filtered(p)
+             and (p not in after[side] or after[side][p].kind != "f" or after[side][p].data != e.data)
+             # (the files of a folder deleted whole go with it, each unlinked
+             # under its name without a look of its own: not held here)
+             and (not os.path.dirname(p) or getattr(after[side].get(os.path.dirname(p)), "kind", None) == "d")]
+    if not taken:
+        return
+    side, y = rng.choice(taken)
+    folder = dict(sides)[side]
+    file = os.path.join(folder, y)
+    edit = same_size(b"edited at the last moment %d\n" % rng.randrange(10 ** 6), len(before[side][y].data))
+    stamp = (BASE_TIME + 530 * DAY) * 10 ** 9
+    state = {"held": None}
+
+    def hold(process):
+        for call in gate.calls(process):
+            try:
+                if state["held"] is None:
+                    # The exchange over the file and the rename that sets it
+                    # aside for its deletion: the calls after which the run
+                    # looks again. (A plain rename over it and an unlink,
+                    # as where a folder takes a file's place, have no look
+                    # after them.)
+                    renamed = call.renames()
+                    if renamed and (renamed[1] == file and renamed[2] & syscall_gate.RENAME_EXCHANGE
+                                    or renamed[0] == file and renamed[2] & syscall_gate.RENAME_NOREPLACE):
+                        state["held"] = "exchanging rename" if renamed[1] == file else "rename aside"
+                        try:
+                            with open(file, "r+b") as f:
+                                f.write(edit)
+                                f.truncate()
+                            os.utime(file, ns=(stamp, stamp))
+                        except OSError as e:
+                            state["held"] += " (the edit failed: %s)" % e
+            finally:
+                gate.go_on(call)
+
+    with syscall_gate.Gate(["rename", "renameat", "renameat2", "unlink", "unlinkat"], root.decode()) as gate:
+        rc, _, _ = self.program.run("run held where %s is taken away" % show(y),
+                                    gate.command([self.program.dorader, "Sync", "-h"]), started=hold)
+    if state["held"] is None:
+        self.notes.append("last moment: the run never took %s's name away (rc %s)" % (show(y), rc))
+        return
+    self.notes.append("last moment: %s of the %s edited at its %s" % (show(y), "source" if side == "A" else "target",
+                                                                    state["held"]))
+    got = versions(snapshot(root + b"/A")) | versions(snapshot(root + b"/B"))
+    if self.protection:
+        got |= versions(snapshot(root + b"/prot"))
+    if edit not in got:
+        self.fail("last moment", ["%s %s, edited while the run was held at its %s, is lost"
+                                  % ("source" if side == "A" else "target", show(y), state["held"])])
+    if rc == "timeout":
+        self.fail("last moment", ["the run did not end"])
+
+
+def _beside_archive_run(self, root, before):
+    """A ZIP backup with deletions on, whose target folder holds the user's
+    own files and folders beside the archive: they stay, and the archive
+    holds the source."""
+    B = root + b"/B"
+    rng = random.Random(self.name + ":beside the archive")
+    mine = {b"mine-%d.txt" % rng.randrange(10 ** 6): b"the user's own %d\n" % rng.randrange(10 ** 6),
+            b"kept/notes.md": b"kept beside the archive %d\n" % rng.randrange(10 ** 6)}
+    for p, data in mine.items():
+        os.makedirs(os.path.dirname(os.path.join(B, p)), exist_ok=True)
+        with open(os.path.join(B, p), "wb") as f:
+            f.write(data)
+    self.write_profile(root, self.protection, opts=dict(self.opts, DeleteDestData=1))
+    try:
+        rc, lines, _ = self.program.copy_run("ZIP backup with deletions on, the user's files beside the archive")
+    finally:
+        self.write_profile(root, self.protection)
+    got = snapshot(B)
+    for p, data in sorted(mine.items()):
+        if got.get(p) is None or got[p].data != data:
+            self.fail("beside the archive", ["%s beside the archive is %r after a backup with deletions on"
+                                             % (show(p), got.get(p))])
+    self.notes.append("beside the archive: %s, rc %s" % (", ".join(show(p) for p in mine), rc))
+
+
+def _trash_in_target_run(self, root, want_rc):
+    """The home folder is the target and the trash the data protection: the
+    trash (with what earlier runs and the user put there) lies in the
+    target. The run leaves what the trash held where it was, walks nothing
+    of it into the source, and ends as the run with its protection
+    elsewhere."""
+    A, B = root + b"/A", root + b"/B"
+    rng = random.Random(self.name + ":trash")
+    trash = B + b"/.local/share/Trash"
+    old = b"old-%d.txt" % rng.randrange(10 ** 6)
+    kept = {b"files/" + old: b"put in the trash before %d\n" % rng.randrange(10 ** 6),
+            b"info/" + old + b".trashinfo": b"[Trash Info]\nPath=/somewhere/%s\nDeletionDate=2011-01-01T00:00:00\n" % old}
+    for p, data in kept.items():
+        os.makedirs(os.path.dirname(os.path.join(trash, p)), exist_ok=True)
+        with open(os.path.join(trash, p), "wb") as f:
+            f.write(data)
+    text = profile_text(self.mode, A.decode(), B.decode(), None, self.opts)
+    with open(root + b"/data/profile/Sync.v4p", "wb") as f:
+        f.write(utf16(text.replace("[DataProtection]\nMode=0\n", "[DataProtection]\nMode=1\n")))
+    saved_env = self.program.env
+    self.program.env = dict(saved_env, HOME=B.decode())
+    try:
+        rc, _, _ = self.program.copy_run("run with the home folder as the target and the trash as protection")
+    finally:
+        self.program.env = saved_env
+        self.write_profile(root, self.protection)
+    got = snapshot(trash)
+    for p, data in sorted(kept.items()):
+        if got.get(p) is None or got[p].data != data:
+            self.fail("trash in target", ["%s in the trash is %r after the run" % (show(p), got.get(p))])
+    if any(b"Trash" in p.split(b"/") for p in snapshot(A)):
+        self.fail("trash in target", ["the trash in the target was copied into the source"])
+    # (A name near the longest a folder takes has no room for the trash's
+    # ".trashinfo": its move there fails.)
+    if (rc == 0) != (want_rc == 0) and "name-long" not in self.kinds:
+        self.fail("trash in target", ["exit code %s, with the protection elsewhere %s" % (rc, want_rc)])
+    self.notes.append("trash in target: rc %s" % rc)
+
+
+def _folder_moved_in_run(self, root):
+    """At the run's first open of a source sub-folder it listed, a second process
+    moves that folder away and a real folder from outside the pair (on the
+    same file system) into its place: the open, which follows no link,
+    succeeds, and only the folder's identity tells it from the one listed.
+    Nothing in the moved-in folder is written or deleted, and nothing of it
+    comes into the trees or the protection folder."""
+    import syscall_gate
+    rng = random.Random(self.name + ":moved in")
+    # The source's side: the target's sub-folders may be first opened before
+    # the walk lists the folder above them (by the read-ahead of the target's
+    # levels), which then takes what it finds there for the tree.
+    side = "A"
+    folder = root + b"/" + side.encode()
+    names = sorted(n for n in os.listdir(folder) if os.path.isdir(os.path.join(folder, n))
+                   and not os.path.islink(os.path.join(folder, n))) if os.path.isdir(folder) else []
+    if not names:
+        return
+    files = sorted({os.path.basename(p) for t in (b"A", b"B") for p, e in snapshot(root + b"/" + t).items()
+                    if e.kind == "f"})
+    outside = root + b"/outside-folder"
+    os.makedirs(outside)
+    tag = b"from outside the pair %d " % rng.randrange(10 ** 6)
+    for n in files[:12] + [b"outside-%d.txt" % k for k in range(3)]:
+        with open(os.path.join(outside, n), "wb") as f:
+            f.write(tag + n + b"\n")
+    laid = snapshot(outside)
+    subs = {os.path.join(folder, n) for n in names}
+    state = {"swapped": None}
+
+    def hold(process):
+        for call in gate.calls(process):
+            try:
+                if state["swapped"] is None and call.name in ("openat", "openat2"):
+                    path = os.path.normpath(call.path(0, 1))
+                    if path in subs:
+                        os.rename(path, root + b"/moved-away")
+                        os.rename(outside, path)
+                        state["swapped"] = path
+            finally:
+                gate.go_on(call)
+
+    with syscall_gate.Gate(["openat", "openat2"], root.decode()) as gate:
+        rc, _, _ = self.program.run("run with a folder moved in from outside the pair",
+                                    gate.command([self.program.dorader, "Sync", "-h"]), started=hold)
+    if state["swapped"] is None:
+        self.notes.append("moved in: the run opened no sub-folder of the %s (rc %s)" % (side, rc))
+        return
+    where = state["swapped"]
+    self.notes.append("moved in: a folder from outside the pair in place of %s" % show(os.path.relpath(where, root)))
+    now = snapshot(where)
+    lines = diff_trees(laid, now, "the folder moved in from outside")
+    elsewhere = [(t, p) for t in (b"A", b"B", b"prot") for p, e in snapshot(root + b"/" + t).items()
+                 if e.kind == "f" and e.data.startswith(tag) and not below(root + b"/" + t + b"/" + p, where)]
+    lines += ["%s/%s holds a file of the folder moved in from outside" % (show(t), show(p)) for t, p in elsewhere]
+    self.fail("moved in", lines[:8])
+    if rc == "timeout":
+        self.fail("moved in", ["the run did not end"])
+
+
+def _signal_taken(pid):
+    """Whether no thread of the process has a signal pending any more."""
+    try:
+        for task in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+                for line in f:
+                    if line.startswith(("SigPnd:", "ShdPnd:")) and int(line.split()[1], 16):
+                        return False
+    except OSError:
+        pass
+    return True
+
+
+def _stopped_batch_run(self, root):
+    """Replacements in many folders, which the run places as one batch,
+    its renames side by side on threads of their own: the run is stopped
+    (SIGINT, as Ctrl+C) while it is held at the batch's first exchanging
+    rename. From then on no thread puts more than the one replacement it
+    may have had under way in place."""
+    import syscall_gate
+    A, B = root + b"/A", root + b"/B"
+    rng = random.Random(self.name + ":stopped batch")
+    t = (BASE_TIME + 450 * DAY) * 10 ** 9
+    for k in range(12):
+        for side, data, when in ((A, b"new %d-%d\n", t + DAY * 10 ** 9), (B, b"old %d-%d .....\n", t)):
+            os.makedirs(os.path.join(side, b"batch%02d" % k), exist_ok=True)
+            for n in range(4):
+                path = os.path.join(side, b"batch%02d/f%d.txt" % (k, n))
+                with open(path, "wb") as f:
+                    f.write(data % (k, rng.randrange(10 ** 6)))
+                os.utime(path, ns=(when, when))
+    # Without protection: old versions kept would place the batch one by one.
+    self.write_profile(root, False)
+    state = {"first": None, "after": {}}
+
+    def hold(process):
+        for call in gate.calls(process):
+            try:
+                renamed = call.renames()
+                if not renamed or not renamed[2] & syscall_gate.RENAME_EXCHANGE or not below(renamed[1], B) \
+                        or b"/batch" not in renamed[1]:
+                    continue
+                if state["first"] is None:
+                    state["first"] = (call.thread, os.path.relpath(renamed[1], B))
+                    process.send_signal(signal.SIGINT)
+                    while process.poll() is None and not _signal_taken(process.pid):
+                        time.sleep(0.001)  # until a thread has taken the signal
+                    continue
+                # (A call the signal met while it waited comes again: one name.)
+                names = state["after"].setdefault(call.thread, [])
+                name = os.path.relpath(renamed[1], B)
+                if name not in names:
+                    names.append(name)
+            finally:
+                gate.go_on(call)
+
+    try:
+        with syscall_gate.Gate(["renameat2"], root.decode()) as gate:
+            rc, _, _ = self.program.run("run stopped at its first batched rename",
+                                        gate.command([self.program.dorader, "Sync", "-h"]), started=hold)
+    finally:
+        self.write_profile(root, self.protection)
+    if state["first"] is None:
+        self.notes.append("stopped batch: no batched rename (rc %s)" % rc)
+        return
+    # The held call, taken up again after the signal, comes anew.
+    after = state["after"]
+    thread, name = state["first"]
+    if name in after.get(thread, ()):
+        after[thread].remove(name)
+    placed = {thread: names for thread, names in after.items() if len(names) > 1}
+    self.notes.append("stopped batch: after the stop %d replacement(s) placed by %d thread(s), rc %s"
+                      % (sum(len(v) for v in after.values()), len(after), rc))
+    if placed:
+        self.fail("stopped batch", ["after the stop, thread %d put %s in place" % (thread, ", ".join(show(n) for n in names[:6]))
+                                    for thread, names in sorted(placed.items())][:8])
+
+
+Case.stopped_batch_run = _stopped_batch_run
+Case.folder_moved_in_run = _folder_moved_in_run
+Case.trash_in_target_run = _trash_in_target_run
+Case.last_moment_runs = _last_moment_runs
+Case.last_moment_run = _last_moment_run
+Case.beside_archive_run = _beside_archive_run
 
 
 

@@ -32,7 +32,10 @@
 #include "ui/CommandBars.h"
 #include "system/MainInit.h"
 
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
 #include <QDir>
+#include <QScopeGuard>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -446,6 +449,58 @@ QSet<const QObject*> shownTopLevels()
         if (w->isVisible() && !ofWidgets.contains(w))
             shown << w;
     return shown;
+}
+
+// Under the C locale, which names no language, the dates the windows write
+// speak the interface's language: the day view's heading, its date box and
+// the run report's pickers; an English interface keeps the C locale's.
+TEST(SchedulerWindowDates, DatesSpeakTheInterfaceLanguageWhereTheDesktopNamesNone)
+{
+    const QLocale desktop;
+    QLocale::setDefault(QLocale::c()); // the desktop's locale names no language
+    const auto back = qScopeGuard([&] { QLocale::setDefault(desktop); });
+    const struct {
+        long Language;
+        QLocale Expected;
+        const char* Name;
+    } cases[] = {{7, QLocale(QLocale::German), "de"}, {9, QLocale::c(), "en"}};
+    for (const auto& c : cases)
+        for (bool dark : {false, true}) {
+            SCOPED_TRACE(c.Name);
+            withSchedulerWindow(
+                c.Language,
+                [&](frmScheduler& window) {
+                    window.resize(1044, 665);
+                    ASSERT_TRUE(showTimeline(window, 45, SchedulerViews::TimelineDay));
+                    SchedulerViews& views = *window.Views();
+                    const QDate day = views.dtpTimelineDay()->date();
+                    const CommandBarControl* heading = views.Bars(SchedulerViews::TimelineDay)->FindControl(102);
+                    ASSERT_TRUE(heading);
+                    const QString weekday = c.Expected.dayName(day.dayOfWeek(), QLocale::LongFormat);
+                    const QString month = c.Expected.monthName(day.month(), QLocale::LongFormat);
+                    EXPECT_TRUE(heading->Caption().contains(weekday) && heading->Caption().contains(month))
+                        << heading->Caption().toStdString();
+                    EXPECT_EQ(views.dtpTimelineDay()->text(),
+                              c.Expected.toString(day, c.Expected.dateFormat(QLocale::ShortFormat)));
+                    EXPECT_EQ(views.dtpTimelineDay()->calendarWidget()->locale().language(), c.Expected.language());
+                    testing_support::SaveScreenshot(&window,
+                                                    QStringLiteral("scheduler_day_dates_%1_%2")
+                                                        .arg(QLatin1String(c.Name), dark ? "dark" : "light"));
+                    window.TaskRunReport_Show(-1, true);
+                    QCoreApplication::processEvents();
+                    for (int i : {0, 1}) {
+                        QDateTimeEdit* picker = views.dtpTaskRunReportFilter(i);
+                        ASSERT_TRUE(picker);
+                        EXPECT_EQ(picker->locale().language(), c.Expected.language());
+                        EXPECT_EQ(picker->text(),
+                                  c.Expected.toString(picker->date(), c.Expected.dateFormat(QLocale::ShortFormat)));
+                    }
+                    testing_support::SaveScreenshot(&window,
+                                                    QStringLiteral("scheduler_runreport_dates_%1_%2")
+                                                        .arg(QLatin1String(c.Name), dark ? "dark" : "light"));
+                },
+                dark);
+        }
 }
 
 // The print view stays out of the window: the only windows on the screen

@@ -451,6 +451,53 @@ QSet<const QObject*> shownTopLevels()
     return shown;
 }
 
+// The child: the scheduler window as "-S" opens it for the first time on
+// the child's screen; its whole frame stands inside the screen's available
+// area.
+TEST(SchedulerWindowPlacementChild, FirstPlacement)
+{
+    if (qEnvironmentVariable("DORADER_TEST_CHILD") != u"placement")
+        GTEST_SKIP() << "runs only as the child of SchedulerWindowStart.TheFirstPlacementKeepsTheWholeFrameOnTheScreen";
+    withSchedulerWindow(7, [](frmScheduler& window) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QRect area = window.screen()->availableGeometry();
+        const QRect frame = window.frameGeometry();
+        EXPECT_NE(frame, window.geometry()) << "the platform draws a frame";
+        EXPECT_TRUE(area.contains(frame)) << "frame " << frame.x() << ',' << frame.y() << ' ' << frame.width() << 'x'
+                                          << frame.height() << " on " << area.width() << 'x' << area.height();
+        // Centred, not shrunk where the screen has room.
+        if (area.height() >= 800)
+            EXPECT_EQ(window.size(), QSize(1044, 665));
+        EXPECT_LE(qAbs(frame.center().x() - area.center().x()), 2);
+        EXPECT_LE(qAbs(frame.center().y() - area.center().y()), 2);
+    });
+}
+
+// The scheduler opened for the first time on screens of 1600x1000, 1280x720
+// and 800x600 keeps its whole frame on the screen.
+TEST(SchedulerWindowStart, TheFirstPlacementKeepsTheWholeFrameOnTheScreen)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    for (const QSize screen : {QSize(1600, 1000), QSize(1280, 720), QSize(800, 600)}) {
+        SCOPED_TRACE(screen.height());
+        const QString file = config.filePath(QStringLiteral("screen-%1.json").arg(screen.height()));
+        testing_support::WriteAll(file,
+                                  QStringLiteral("{\"screens\":[{\"name\":\"s\",\"x\":0,\"y\":0,\"width\":%1,"
+                                                 "\"height\":%2,\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}")
+                                      .arg(screen.width())
+                                      .arg(screen.height())
+                                      .toUtf8());
+        QProcessEnvironment env = child_process::Environment({{"DORADER_TEST_CHILD", "placement"}});
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + file);
+        const auto r =
+            child_process::RunSelf(QStringLiteral("SchedulerWindowPlacementChild.FirstPlacement"), env, 120000);
+        ASSERT_TRUE(r.Finished) << r.Err.toStdString();
+        EXPECT_EQ(r.ExitCode, 0) << r.Out.toStdString();
+    }
+}
+
 // Under the C locale, which names no language, the dates the windows write
 // speak the interface's language: the day view's heading, its date box and
 // the run report's pickers; an English interface keeps the C locale's.

@@ -540,6 +540,9 @@ void ProfileListPane::RestoreState(const SettingsDictionary& dic)
 void ProfileListPane::ApplyOptions(bool fromOptionsDialog)
 {
     applyColumns();
+    // A column shown beside the names gives the name column back the width
+    // the header kept for it while it stretched alone: fitted again here.
+    Profilliste_AutosizeColumns(false, false);
     const ProgramOptions& o = Options();
     for (auto [id, on] : {std::pair{187, o.ShowColumnCopyMode}, {188, o.ShowColumnLastStart},
                           {198, o.ShowColumnComment}})

@@ -55,6 +55,19 @@ long LanguageIdFromLocale(const QLocale& locale)
     return (sub << 10) | primary;
 }
 
+QLocale LocaleFromLanguageId(long languageId)
+{
+    const long primary = languageId & 0x3ff;
+    for (const LanguageCode& code : kPrimary) {
+        if (code.primary != primary)
+            continue;
+        if (code.language == QLocale::Portuguese && (languageId >> 10) == 1)
+            return QLocale(QLocale::Portuguese, QLocale::Brazil);
+        return QLocale(code.language);
+    }
+    return QLocale::c();
+}
+
 long GetUserDefaultLangID()
 {
     if (languageOverride())

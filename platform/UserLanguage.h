@@ -10,6 +10,11 @@
 
 long LanguageIdFromLocale(const QLocale& locale);
 
+// The locale of a language identifier's primary language (Portuguese of the
+// first sub-language as spoken in Brazil); the C locale for an identifier
+// without a language here.
+QLocale LocaleFromLanguageId(long languageId);
+
 // The identifier of the user's interface language.
 long GetUserDefaultLangID();
 

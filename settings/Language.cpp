@@ -379,3 +379,17 @@ QStringList InstallShippedLanguageFiles(const QString& shippedFolder, const QStr
 }
 
 void FreeLanguageLibrary() {}
+
+QLocale DateLocale()
+{
+    const QLocale desktop;
+    if (desktop.language() != QLocale::C)
+        return desktop;
+    const long id = LanguageId();
+    if (id == 999999)
+        return desktop;
+    const QLocale spoken = LocaleFromLanguageId(id);
+    if (spoken.language() == QLocale::C || spoken.language() == QLocale::English)
+        return desktop;
+    return spoken;
+}

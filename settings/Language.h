@@ -7,6 +7,7 @@
 // comments. The byte-order mark is kept as the first character of the first
 // line, so that line is never a text line. An id given twice keeps the later
 // text. The id must be four decimal digits.
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -29,6 +30,12 @@ CStringCollection& LanguageTexts();
 // (InstallShippedLanguageFiles); the other languages' files are not looked at.
 void Init_Sprache(const QString& helpFileName, const QString& langTxtRequest, bool save,
                   const QString& shippedFolder = QString());
+
+// The locale that dates shown in the windows are written in: the desktop's
+// (the program's default locale), unless that is the C locale, which names
+// no language; then the interface language's. The C locale stays under an
+// English interface and the translators' working file.
+QLocale DateLocale();
 
 // The file name of the language in force; empty for German and unknown ids.
 QString Lang_GetFileNameFromCurrentLanguage();

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -184,6 +185,83 @@ QRect PlaceOnWorkAreas(const QRect& rect, const QList<QRect>& workAreas)
     const int x = qBound(nearest->left(), rect.left(), nearest->left() + nearest->width() - w);
     const int y = qBound(nearest->top(), rect.top(), nearest->top() + nearest->height() - h);
     return QRect(x, y, w, h);
+}
+
+QRect FrameInsideWorkArea(const QRect& client, const QMargins& frame, const QRect& workArea)
+{
+    const int w = qMax(1, qMin(client.width(), workArea.width() - frame.left() - frame.right()));
+    const int h = qMax(1, qMin(client.height(), workArea.height() - frame.top() - frame.bottom()));
+    const int x = qBound(workArea.left() + frame.left(), client.left(),
+                         qMax(workArea.left() + frame.left(), workArea.left() + workArea.width() - frame.right() - w));
+    const int y = qBound(workArea.top() + frame.top(), client.top(),
+                         qMax(workArea.top() + frame.top(), workArea.top() + workArea.height() - frame.bottom() - h));
+    return QRect(x, y, w, h);
+}
+
+namespace {
+
+QMargins FrameMarginsOf(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+QRect CentredWithFrame(const QSize& client, const QMargins& frame, const QRect& area)
+{
+    const int outerW = client.width() + frame.left() + frame.right();
+    const int outerH = client.height() + frame.top() + frame.bottom();
+    const QRect centred(area.left() + (area.width() - outerW) / 2 + frame.left(),
+                        area.top() + (area.height() - outerH) / 2 + frame.top(), client.width(), client.height());
+    return FrameInsideWorkArea(centred, frame, area);
+}
+
+// Waits for the window manager's frame of a window placed for the first
+// time and, should the frame then stand outside the available area, brings
+// it in once.
+class FrameKeeper : public QObject {
+public:
+    explicit FrameKeeper(QWidget* window) : QObject(window), m_window(window) { window->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_window)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize: break;
+        default: return false;
+        }
+        const QMargins frame = FrameMarginsOf(m_window);
+        if (!m_window->isVisible() || frame.isNull() || m_window->isMaximized() || m_window->isFullScreen())
+            return false;
+        m_window->removeEventFilter(this);
+        deleteLater();
+        if (const QScreen* screen = m_window->screen()) {
+            const QRect area = screen->availableGeometry();
+            const QRect client = m_window->geometry();
+            const QRect inside = FrameInsideWorkArea(client, frame, area);
+            if (inside != client)
+                m_window->setGeometry(inside);
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+} // namespace
+
+void PlaceFirstTime(QWidget* window)
+{
+    if (!window)
+        return;
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    window->setGeometry(CentredWithFrame(window->size(), FrameMarginsOf(window), screen->availableGeometry()));
+    new FrameKeeper(window);
 }
 
 std::optional<WindowPlacement> ReadFormPlacement(const SettingsDictionary& d, const QString& section,

@@ -87,6 +87,16 @@ QRect ClientRectInFrame(const WinRect& outer, const QMargins& frame);
 // (and shrunk where it is larger) into the nearest one.
 QRect PlaceOnWorkAreas(const QRect& rect, const QList<QRect>& workAreas);
 
+// The client rectangle moved, and shrunk where the frame would not fit, so
+// that the whole frame (the client with the margins around it) lies inside
+// the work area.
+QRect FrameInsideWorkArea(const QRect& client, const QMargins& frame, const QRect& workArea);
+
+// A window's placement where none is stored: centred on the available area
+// of its screen with its whole frame inside it. The window manager's frame
+// counts once it is known, also when it comes only after the window is shown.
+void PlaceFirstTime(QWidget* window);
+
 // The placement stored for the window name in the section, the four
 // rectangle keys defaulting to the given rectangle and every key that is not
 // a number to its default. Nothing when "_Init" is not "1-2" or the

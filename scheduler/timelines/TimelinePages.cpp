@@ -5,6 +5,7 @@
 #include "scheduler/timelines/PlannedStarts.h"
 #include "settings/DateTimeFormats.h"
 #include "settings/Translate.h"
+#include "settings/Language.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -627,7 +628,7 @@ TimelinePage TimelineDay_FillData_HTML(const QDate& day, const TimelinePageInput
     const QString legend = TimelineMonth_Legende(in.LegendAvailable);
 
     QStringList parts = openTimeline(in, t, dayStyles(t, in.DarkMode));
-    page.Caption = u' ' + FormatDate(QDateTime(day, QTime(0, 0)), QStringLiteral("Long Date"));
+    page.Caption = u' ' + FormatDate(QDateTime(day, QTime(0, 0)), QStringLiteral("Long Date"), 0, 0, DateLocale());
 
     const bool twelve = in.ShortTimeFormat.contains(QLatin1String("AMPM"));
     const bool isToday = day == k.Today;

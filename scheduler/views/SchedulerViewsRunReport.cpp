@@ -23,6 +23,7 @@
 #include "ui/MsgBoxW.h"
 #include "settings/Log.h"
 #include "ui/WindowTexts.h"
+#include "settings/Language.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -399,10 +400,11 @@ void SchedulerViews::Init_Toolbar_TaskRunReport()
         auto* picker = new QDateTimeEdit;
         picker->setObjectName(QStringLiteral("dtpTaskRunReportFilter%1").arg(i));
         picker->installEventFilter(this);
+        picker->setLocale(DateLocale());
         m_rr.Picker[i] = picker;
     }
-    m_rr.Picker[0]->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
-    m_rr.Picker[1]->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    m_rr.Picker[0]->setDisplayFormat(DateLocale().dateFormat(QLocale::ShortFormat));
+    m_rr.Picker[1]->setDisplayFormat(DateLocale().dateFormat(QLocale::ShortFormat));
     m_rr.Picker[0]->setCalendarPopup(true);
     m_rr.Picker[1]->setCalendarPopup(true);
     m_rr.Picker[2]->setDisplayFormat(QStringLiteral("HH:mm:ss"));

@@ -18,6 +18,7 @@
 #include "ui/CommandBars.h"
 #include "ui/HelpTopic.h"
 #include "ui/UnicodeText.h"
+#include "settings/Language.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -240,7 +241,8 @@ void SchedulerViews::buildTimelineBars(View view)
             auto* picker = new DayPicker(s.Day);
             picker->setObjectName(QStringLiteral("dtpTimelineDay"));
             picker->setCalendarPopup(true);
-            picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+            picker->setLocale(DateLocale());
+            picker->setDisplayFormat(DateLocale().dateFormat(QLocale::ShortFormat));
             if (auto* edit = picker->findChild<QLineEdit*>())
                 edit->setReadOnly(true);
             bar->ToolBar()->addWidget(picker);

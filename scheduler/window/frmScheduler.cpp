@@ -306,6 +306,12 @@ void frmScheduler::Form_Load()
                     ? Paths().SettingsFile
                     : schedulerFile();
             Load_Form_Position(this, QStringLiteral("WindowPos"), -1, -1, 640, 480, false, false, placementFile);
+            SettingsDictionary placement;
+            ProfileLoadDIC(placementFile, placement);
+            if (ProfileGetItemDIC(QStringLiteral("WindowPos"), objectName() + QStringLiteral("_Init"), QString(),
+                                  placement)
+                != u"1-2")
+                PlaceFirstTime(this);
             const CommandLineOptions& cl = CommandLine();
             if (cl.StartMinimized
                 || (cl.StartedAtLogon

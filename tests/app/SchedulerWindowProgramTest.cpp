@@ -32,7 +32,10 @@
 #include "ui/CommandBars.h"
 #include "system/MainInit.h"
 
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
 #include <QDir>
+#include <QScopeGuard>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -446,6 +449,105 @@ QSet<const QObject*> shownTopLevels()
         if (w->isVisible() && !ofWidgets.contains(w))
             shown << w;
     return shown;
+}
+
+// The child: the scheduler window as "-S" opens it for the first time on
+// the child's screen; its whole frame stands inside the screen's available
+// area.
+TEST(SchedulerWindowPlacementChild, FirstPlacement)
+{
+    if (qEnvironmentVariable("DORADER_TEST_CHILD") != u"placement")
+        GTEST_SKIP() << "runs only as the child of SchedulerWindowStart.TheFirstPlacementKeepsTheWholeFrameOnTheScreen";
+    withSchedulerWindow(7, [](frmScheduler& window) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QRect area = window.screen()->availableGeometry();
+        const QRect frame = window.frameGeometry();
+        EXPECT_NE(frame, window.geometry()) << "the platform draws a frame";
+        EXPECT_TRUE(area.contains(frame)) << "frame " << frame.x() << ',' << frame.y() << ' ' << frame.width() << 'x'
+                                          << frame.height() << " on " << area.width() << 'x' << area.height();
+        // Centred, not shrunk where the screen has room.
+        if (area.height() >= 800)
+            EXPECT_EQ(window.size(), QSize(1044, 665));
+        EXPECT_LE(qAbs(frame.center().x() - area.center().x()), 2);
+        EXPECT_LE(qAbs(frame.center().y() - area.center().y()), 2);
+    });
+}
+
+// The scheduler opened for the first time on screens of 1600x1000, 1280x720
+// and 800x600 keeps its whole frame on the screen.
+TEST(SchedulerWindowStart, TheFirstPlacementKeepsTheWholeFrameOnTheScreen)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    for (const QSize screen : {QSize(1600, 1000), QSize(1280, 720), QSize(800, 600)}) {
+        SCOPED_TRACE(screen.height());
+        const QString file = config.filePath(QStringLiteral("screen-%1.json").arg(screen.height()));
+        testing_support::WriteAll(file,
+                                  QStringLiteral("{\"screens\":[{\"name\":\"s\",\"x\":0,\"y\":0,\"width\":%1,"
+                                                 "\"height\":%2,\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}")
+                                      .arg(screen.width())
+                                      .arg(screen.height())
+                                      .toUtf8());
+        QProcessEnvironment env = child_process::Environment({{"DORADER_TEST_CHILD", "placement"}});
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + file);
+        const auto r =
+            child_process::RunSelf(QStringLiteral("SchedulerWindowPlacementChild.FirstPlacement"), env, 120000);
+        ASSERT_TRUE(r.Finished) << r.Err.toStdString();
+        EXPECT_EQ(r.ExitCode, 0) << r.Out.toStdString();
+    }
+}
+
+// Under the C locale, which names no language, the dates the windows write
+// speak the interface's language: the day view's heading, its date box and
+// the run report's pickers; an English interface keeps the C locale's.
+TEST(SchedulerWindowDates, DatesSpeakTheInterfaceLanguageWhereTheDesktopNamesNone)
+{
+    const QLocale desktop;
+    QLocale::setDefault(QLocale::c()); // the desktop's locale names no language
+    const auto back = qScopeGuard([&] { QLocale::setDefault(desktop); });
+    const struct {
+        long Language;
+        QLocale Expected;
+        const char* Name;
+    } cases[] = {{7, QLocale(QLocale::German), "de"}, {9, QLocale::c(), "en"}};
+    for (const auto& c : cases)
+        for (bool dark : {false, true}) {
+            SCOPED_TRACE(c.Name);
+            withSchedulerWindow(
+                c.Language,
+                [&](frmScheduler& window) {
+                    window.resize(1044, 665);
+                    ASSERT_TRUE(showTimeline(window, 45, SchedulerViews::TimelineDay));
+                    SchedulerViews& views = *window.Views();
+                    const QDate day = views.dtpTimelineDay()->date();
+                    const CommandBarControl* heading = views.Bars(SchedulerViews::TimelineDay)->FindControl(102);
+                    ASSERT_TRUE(heading);
+                    const QString weekday = c.Expected.dayName(day.dayOfWeek(), QLocale::LongFormat);
+                    const QString month = c.Expected.monthName(day.month(), QLocale::LongFormat);
+                    EXPECT_TRUE(heading->Caption().contains(weekday) && heading->Caption().contains(month))
+                        << heading->Caption().toStdString();
+                    EXPECT_EQ(views.dtpTimelineDay()->text(),
+                              c.Expected.toString(day, c.Expected.dateFormat(QLocale::ShortFormat)));
+                    EXPECT_EQ(views.dtpTimelineDay()->calendarWidget()->locale().language(), c.Expected.language());
+                    testing_support::SaveScreenshot(&window,
+                                                    QStringLiteral("scheduler_day_dates_%1_%2")
+                                                        .arg(QLatin1String(c.Name), dark ? "dark" : "light"));
+                    window.TaskRunReport_Show(-1, true);
+                    QCoreApplication::processEvents();
+                    for (int i : {0, 1}) {
+                        QDateTimeEdit* picker = views.dtpTaskRunReportFilter(i);
+                        ASSERT_TRUE(picker);
+                        EXPECT_EQ(picker->locale().language(), c.Expected.language());
+                        EXPECT_EQ(picker->text(),
+                                  c.Expected.toString(picker->date(), c.Expected.dateFormat(QLocale::ShortFormat)));
+                    }
+                    testing_support::SaveScreenshot(&window,
+                                                    QStringLiteral("scheduler_runreport_dates_%1_%2")
+                                                        .arg(QLatin1String(c.Name), dark ? "dark" : "light"));
+                },
+                dark);
+        }
 }
 
 // The print view stays out of the window: the only windows on the screen

@@ -60,6 +60,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -311,6 +312,50 @@ void expectPicturesSeen(const char* what)
 {
     const QStringList unreadable = testing_support::UnreadableBarPictures();
     EXPECT_TRUE(unreadable.isEmpty()) << what << ":\n" << unreadable.join(QLatin1Char('\n')).toStdString();
+}
+
+// Ticking "Show column 'Copy mode'" in the options from the main window and
+// OK keeps the name column wide enough for the names beside the new column.
+TEST_F(Road, TheNameColumnKeepsTheNamesWhenTheOptionsShowTheCopyModeColumn)
+{
+    writeSource();
+    writeProfile("Sparbuch Daten");
+    writeProfile("Ein Profil mit einem recht langen Namen");
+    for (const char* dark : {"0", "1"}) {
+        SCOPED_TRACE(dark);
+        testing_support::WriteAll(data.path() + "/Dorader.data",
+                                  settingsText(QStringLiteral("[Options]\nThemeDarkMode=%1\n").arg(dark)));
+        bool walked = false;
+        const int code = runProgram({}, "frmMain", [&](QWidget* w) {
+            auto* window = static_cast<frmMain*>(w);
+            auto* list = window->findChild<QTreeView*>("tvwPL");
+            ASSERT_NE(list, nullptr);
+            ASSERT_TRUE(list->isColumnHidden(2));
+            whenModal<frmMainOptions>([&](frmMainOptions* options) {
+                auto* box = options->findChild<QCheckBox*>("chkProfillisteSpalteKopiermodus");
+                ASSERT_NE(box, nullptr);
+                box->click();
+                ASSERT_TRUE(box->isChecked());
+                options->findChild<QAbstractButton*>("cmdOK")->click();
+            });
+            command(window, 140);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            ASSERT_FALSE(list->isColumnHidden(2));
+            const QModelIndex group = list->model()->index(0, 1);
+            for (int r = 0; r < list->model()->rowCount(group); ++r) {
+                const QModelIndex row = list->model()->index(r, 1, group);
+                const QRect cell = list->visualRect(row);
+                const QString name = row.data().toString();
+                EXPECT_GE(cell.width(), list->fontMetrics().horizontalAdvance(name)) << name.toStdString();
+            }
+            shot(window, QStringLiteral("copy-mode-column-dark-%1").arg(dark));
+            walked = true;
+            window->close();
+        });
+        ASSERT_TRUE(walked);
+        EXPECT_EQ(code, ExitCode::Ok);
+    }
 }
 
 // The options dialog's dark mode asks for the restart; the program that

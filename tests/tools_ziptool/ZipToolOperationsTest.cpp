@@ -5,10 +5,12 @@
 #include "ZipTestTools.h"
 #include "TestSupport.h"
 #include "backup/ZipReader.h"
+#include "settings/Language.h"
 #include "tools/ziptool/ZipEntryModel.h"
 #include "tools/ziptool/ZipToolOperations.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -132,6 +134,26 @@ TEST_F(ZipToolTest, ListingFillsTheTableAndSortsBySizeNotByText)
     lines.clear();
     ops.ZIP_Show_Content();
     EXPECT_EQ(ops.ListedSizeTotal, 3011);
+}
+
+// The list's dates under the C locale speak the interface's language: German
+// numbers for German, the C locale's own words for English.
+TEST(ZipEntryDates, TheListsDatesSpeakTheInterfaceLanguageUnderTheCLocale)
+{
+    const QLocale desktop;
+    QLocale::setDefault(QLocale::c()); // the desktop's locale names no language
+    const auto back = qScopeGuard([&] { QLocale::setDefault(desktop); });
+    const long saved = LanguageId();
+    const double value = ToDateValue(QDateTime(QDate(2026, 12, 30), QTime(14, 5, 6)));
+    const struct {
+        long Language;
+        const char* Expected;
+    } cases[] = {{7, "30.12.26 14:05:06"}, {1031, "30.12.26 14:05:06"}, {9, "30 Dec 2026 14:05:06"}};
+    for (const auto& c : cases) {
+        LanguageId() = c.Language;
+        EXPECT_EQ(ZipEntryModel::DateText(value), QLatin1String(c.Expected)) << c.Language;
+    }
+    LanguageId() = saved;
 }
 
 TEST_F(ZipToolTest, MethodNamesAndCreationTimes)

@@ -67,6 +67,26 @@ TEST(FormPosition, APlacementComesBackAsSavedAndOnlyWhenSaved)
     EXPECT_EQ(w.geometry(), designed);
 }
 
+// A client rectangle is moved, or shrunk where it cannot fit, so that its
+// whole frame stands inside the work area: a window whose frame ends 15 px
+// below a 1000 px screen comes up by those 15 px.
+TEST(FormPosition, TheWholeFrameIsKeptInsideTheWorkArea)
+{
+    const QRect area(0, 0, 1600, 1000);
+    const QMargins frame(4, 30, 4, 4);
+    const struct {
+        QRect Client;
+        QRect Expected;
+    } cases[] = {
+        {QRect(278, 346, 1044, 665), QRect(278, 331, 1044, 665)}, // bottom of the frame at 1015
+        {QRect(278, 200, 1044, 665), QRect(278, 200, 1044, 665)}, // inside: unchanged
+        {QRect(-50, 10, 1044, 665), QRect(4, 30, 1044, 665)}, // off the left and the top
+        {QRect(0, 0, 2000, 1200), QRect(4, 30, 1592, 966)}, // larger than the area: shrunk
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FrameInsideWorkArea(c.Client, frame, area), c.Expected) << c.Client.y();
+}
+
 TEST(FormPosition, TheTaskBarIsThePanelBetweenTheScreenAndItsWorkArea)
 {
     const QRect screen(0, 0, 1920, 1080);

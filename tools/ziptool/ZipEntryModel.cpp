@@ -4,6 +4,7 @@
 #include "filesystem/NumberFormat.h"
 #include "filesystem/FileTimes.h"
 #include "settings/Translate.h"
+#include "settings/Language.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -57,7 +58,7 @@ QString ZipEntryModel::DateText(double value)
 {
     if (value <= 0)
         return {};
-    const QLocale locale;
+    const QLocale locale = DateLocale();
     return locale.toString(FromDateValue(value), locale.dateFormat(QLocale::ShortFormat) + u' '
                                                      + locale.timeFormat(QLocale::LongFormat).remove(QStringLiteral(" t")).trimmed());
 }

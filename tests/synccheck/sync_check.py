@@ -1548,7 +1548,9 @@ class Case:
         # backup of an old home does: nothing of them comes into the
         # program's folders. (In the others a folder that holds the data
         # folder may be surplus in the target.)
-        with_namesakes = layout != "target" and random.Random(self.name + ":namesakes").random() < 0.5
+        # (Where the source is the protection folder itself, its tree is
+        # compared as the run leaves it, so it holds no namesakes.)
+        with_namesakes = layout not in ("target", "read") and random.Random(self.name + ":namesakes").random() < 0.5
         namesakes = [] if not with_namesakes else [os.path.relpath(data, B) + b"/profile/Old.v4p"]
         # (A protection base beside the target or in the source has no
         # place in the target for a namesake.)

@@ -69,6 +69,8 @@ const QString kFolderChecked = QStringLiteral("ProfileListFolderChecked");
 const QString kToolbarProfile = QStringLiteral("ToolbarProfile");
 const QString kRowMime = QStringLiteral("application/x-dorader-profile-row");
 const int kProfilMenu = 1;
+// The bar font size from which the three toolbars share one row.
+constexpr int kSharedRowFontSize = 12;
 
 void trap(const char* procedure, const std::exception& e, int step = 0)
 {
@@ -770,8 +772,11 @@ void ProfileListPane::Init_ToolbarProfil()
             add(op, xtpControlButton, m.Id, TL(m.Text, QString::fromUtf8(m.German)), 9999, m.Group, QString(), true,
                 true, boolSetting(dic, kProfileList, QString::fromLatin1(m.Key), m.Def));
         }
-        // The pane is narrow: its bars take as many rows as they need.
+        // The pane is narrow: its bars take as many rows as they need. From
+        // a larger bar font on, the rows grow so tall that they would leave
+        // the list a line or two: the three toolbars then share one row.
         m_cbr->SetWrapBars(true);
+        m_cbr->SetSharedRow({b3, b4, b5}, kSharedRowFontSize);
         m_cbr->RecalcLayout();
     } catch (const std::exception& e) {
         trap("Init_ToolbarProfil", e, step);

@@ -1122,12 +1122,25 @@ void CommandBars::SetWrapBars(bool wrap)
     WrapBars();
 }
 
+void CommandBars::SetSharedRow(const QList<CommandBar*>& bars, int fromFontSize)
+{
+    m_sharedRow.clear();
+    for (CommandBar* bar : bars)
+        if (QToolBar* tb = bar ? bar->ToolBar() : nullptr)
+            m_sharedRow << tb;
+    m_sharedRowFromFontSize = fromFontSize;
+    WrapBars();
+}
+
 void CommandBars::WrapBars()
 {
     if (!m_wrapBars || m_wrapping)
         return;
     m_wrapping = true;
     const int width = m_host->width();
+    const bool sharing = m_sharedRowFromFontSize > 0 && m_options.FontSize >= m_sharedRowFromFontSize;
+    // The shared bars after the first shown one stay on its row.
+    QToolBar* sharedFirst = nullptr;
     int row = 0;
     bool changed = false;
     for (CommandBar* bar : m_bars) {
@@ -1136,7 +1149,11 @@ void CommandBars::WrapBars()
             continue;
         const int w = tb->sizeHint().width();
         const bool fixed = m_fixedBreaks.contains(tb);
-        const bool wanted = fixed || (row > 0 && row + w > width);
+        const bool shared = sharing && m_sharedRow.contains(tb);
+        const bool joins = shared && sharedFirst;
+        if (shared && !sharedFirst)
+            sharedFirst = tb;
+        const bool wanted = !joins && (fixed || (row > 0 && row + w > width));
         if (wanted != m_host->toolBarBreak(tb)) {
             if (wanted)
                 m_host->insertToolBarBreak(tb);

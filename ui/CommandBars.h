@@ -292,6 +292,12 @@ public:
     // host's width ends, so that every bar stays whole and in reach; the
     // rows the bars had when wrapping was switched on stay.
     void SetWrapBars(bool wrap);
+    // With wrapping on and a font size of at least `fromFontSize`, the bars
+    // (toolbars at the top, in the order added) share the row of the first
+    // of them, each shortened with its own extension arrow, instead of
+    // taking a row each: a larger font makes every row taller, and the rows
+    // of a narrow window would leave little room below them.
+    void SetSharedRow(const QList<CommandBar*>& bars, int fromFontSize);
     QStatusBar* StatusBar() const;
     CommandBarsOptions& Options() { return m_options; }
 
@@ -377,6 +383,8 @@ private:
     bool m_wrapBars = false;
     bool m_wrapping = false;
     QList<QToolBar*> m_fixedBreaks;
+    QList<QPointer<QToolBar>> m_sharedRow;
+    int m_sharedRowFromFontSize = 0;
 };
 
 // BeginUpdate for the scope's life, EndUpdate when it ends (also when the

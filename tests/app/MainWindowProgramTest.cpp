@@ -838,8 +838,12 @@ TEST_F(WindowStarts, TheNameColumnFitsTheNamesBesideAnotherColumnAfterARestart)
 
 // With the bars' font at 14 points every command of the main window's
 // toolbars can still be reached: a bar that does not fit shows its arrow.
+// The profile list's bars keep to fewer rows then, so that the list below
+// them still shows several rows at the window's first size.
 TEST_F(WindowStarts, EveryToolbarCommandCanBeReachedWithALargeBarFont)
 {
+    for (int i = 0; i < 12; ++i)
+        writeProfile(QStringLiteral("Profil %1").arg(i), tree.filePath("source"), tree.filePath("target"));
     ProfileLoadAndSaveItemDIC("Options", "ToolbarFontSize", "14", Paths().SettingsFile);
     for (const char* dark : {"0", "1"}) {
         SCOPED_TRACE(dark);
@@ -850,6 +854,10 @@ TEST_F(WindowStarts, EveryToolbarCommandCanBeReachedWithALargeBarFont)
         testing_support::SaveScreenshot(window.get(), QString("main-window-bar-font-14-dark-") + dark);
         EXPECT_EQ(testing_support::UnreachableToolbarCommands(window.get()), QStringList());
         EXPECT_EQ(testing_support::FaintToolbarArrows(window.get()), QStringList());
+        const QTreeView* list = pane->tvwPL();
+        const int rowHeight = list->sizeHintForRow(0);
+        ASSERT_GT(rowHeight, 0);
+        EXPECT_GE(list->viewport()->height() / rowHeight, 8) << list->viewport()->height() << " / " << rowHeight;
         stop();
     }
 }

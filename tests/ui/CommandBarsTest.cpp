@@ -458,6 +458,40 @@ TEST_F(CommandBarsTest, WindowWithoutMainWindowEmbedsAHost)
     EXPECT_EQ(spy[0][0].toInt(), 5);
 }
 
+// With wrapping on, each bar that no longer fits opens a row of its own; the
+// bars named to share a row keep to the row of the first of them from the
+// font size given on, and a bar after them still opens its own row.
+TEST_F(CommandBarsTest, BarsNamedToShareARowKeepToOneRowFromTheFontSizeOn)
+{
+    QMainWindow window;
+    auto* bars = new CommandBars(&window, QStringLiteral("cbrShared"));
+    QList<CommandBar*> toolbars;
+    for (int b = 0; b < 4; ++b) {
+        CommandBar* bar = bars->Add(QStringLiteral("Leiste %1").arg(b));
+        for (int i = 0; i < 4; ++i)
+            add(bar, xtpControlButton, 10 * b + i + 1, QStringLiteral("Befehl %1").arg(10 * b + i + 1));
+        toolbars << bar;
+    }
+    window.resize(2 * toolbars[0]->ToolBar()->sizeHint().width() - 10, 300);
+    window.show();
+    bars->SetWrapBars(true);
+    bars->SetSharedRow({toolbars[0], toolbars[1], toolbars[2]}, 12);
+    const auto breaks = [&] {
+        QList<bool> out;
+        for (CommandBar* bar : toolbars)
+            out << window.toolBarBreak(bar->ToolBar());
+        return out;
+    };
+    for (const auto& [font, expected] : {std::pair{10, QList<bool>{false, true, true, true}},
+                                         {12, QList<bool>{false, false, false, true}},
+                                         {10, QList<bool>{false, true, true, true}}}) {
+        SCOPED_TRACE(font);
+        bars->Options().FontSize = font;
+        bars->RecalcLayout();
+        EXPECT_EQ(breaks(), expected);
+    }
+}
+
 // --- Layout state files ----------------------------------------------------
 
 class CommandBarsLayout : public CommandBarsTest {

@@ -232,9 +232,19 @@ TEST_F(ZipToolTest, TestOfSoundDamagedAndEncryptedArchives)
         for (const Case& c : {Case{"   ", {"INFO: Passwort erforderlich!", "Der Vorgang wurde gestoppt."}},
                               Case{"wrong", {"INFO: Falsches Passwort!", "Der Vorgang wurde gestoppt."}},
                               Case{" pw1 ", {"Dateianzahl: 3", "Dateien überprüft: 3", "Es wurden keine Fehler gefunden."}}}) {
-            lines.clear();
-            ops.Password = QString::fromLatin1(c.Password);
-            ops.ZIP_Check_File();
+            // The old encryption checks a password against one byte of the
+            // entry's header, so one wrong password in 256 passes that check
+            // and only the data then tells: such an archive is made again,
+            // with a header drawn anew.
+            for (int attempt = 0;; ++attempt) {
+                lines.clear();
+                ops.Password = QString::fromLatin1(c.Password);
+                ops.ZIP_Check_File();
+                if (archive != zipE || qstrcmp(c.Password, "wrong") != 0 || attempt == 8 || !logged(QStringLiteral("548 - ")))
+                    break;
+                QFile::remove(zipE);
+                make(QStringLiteral("e.zip"), QStringLiteral("zip"), {"-qr", "-P", "pw1", "%A", "a.txt", "sub"});
+            }
             EXPECT_EQ(lines.mid(lines.size() - c.Tail.size()), c.Tail)
                 << archive.toStdString() << " / " << c.Password << "\n" << lines.join(u'\n').toStdString();
             EXPECT_FALSE(logged(QStringLiteral("übersprungen")));

@@ -108,6 +108,13 @@ profile options drawn for the case, and checks what a user relies on:
                the home folder as the target and the trash as the data
                protection: what the trash held stays, nothing of it goes
                into the source
+  changed list a second process changes names in the reference list file in
+               its place (to names of the same length: files new in the
+               target since the list was saved) while a synchronisation
+               that has loaded it is held at its first open of a folder of
+               the pair: none of those new files is lost, a deletion the
+               list's unchanged part tells of is still made, and the list
+               the run leaves is not the changed one
 
 Modes, change kinds and checks are switched on and off by --modes, --kinds
 and --checks; --ci takes the set CI runs (CI_OFF below says what it leaves
@@ -193,6 +200,8 @@ CHECKS += ["edit kept", "moved source", "early end"]
 # What the runs held at a system call and the ZIP backup's target check
 # (Case.last_moment_runs).
 CHECKS += ["last moment", "beside the archive", "trash in target", "moved in", "stopped batch"]
+# A synchronisation whose reference list file another process changes.
+CHECKS.append("changed list")
 
 # What CI runs, in one place: the seeds, the modes, kinds and checks, less
 # what the program does not hold yet ("kind", "mode:kind" or a check, each
@@ -2648,6 +2657,9 @@ def _last_moment_runs(self, root, saved, before, after, want_rc):
     if self.mode in ("0", "1", "2", "5"):
         self.restore(root, saved)
         self.folder_moved_in_run(root)
+    if self.mode == "3r":
+        self.restore(root, saved)
+        self.changed_list_run(root)
 
 
 def _last_moment_run(self, root, before, after):
@@ -2918,6 +2930,107 @@ def _stopped_batch_run(self, root):
                                     for thread, names in sorted(placed.items())][:8])
 
 
+def _changed_list_run(self, root):
+    """A synchronisation whose reference list another process changes in
+    its place while the run works: after a run that lists a folder of files
+    on both sides, both sides delete them and the target gets new files of
+    names of the same length (and the times the old ones had); a second
+    process puts the new names in the place of the old ones in the list
+    file while the next run, which has opened the list, is held at its first
+    open of a folder of the pair. Whatever the run makes of the list, none
+    of the new files is lost, a file deleted in the source in a folder whose
+    part of the list is unchanged is deleted in the target too (not copied
+    back), and the list the run leaves is not the changed one: removed, or
+    written by the run."""
+    import syscall_gate
+    A, B = root + b"/A", root + b"/B"
+    rng = random.Random(self.name + ":changed list")
+    listed, kept = b"listed-%d" % rng.randrange(10 ** 6), b"kept-%d" % rng.randrange(10 ** 6)
+    t = (BASE_TIME + 470 * DAY) * 10 ** 9
+    old = [b"k%02d.txt" % i for i in range(8)]
+    new = [b"m%02d.txt" % i for i in range(8)]
+    for side in (A, B):
+        for folder, names in ((listed, old), (kept, [b"g%d.txt" % i for i in range(3)])):
+            os.makedirs(os.path.join(side, folder), exist_ok=True)
+            for i, n in enumerate(names):
+                path = os.path.join(side, folder, n)
+                with open(path, "wb") as f:
+                    f.write(b"listed %s/%s\n" % (folder, n))
+                os.utime(path, ns=(t + i * 10 ** 9,) * 2)
+    # Deletions of both kinds of folder type, conflicts left to the action.
+    opts = dict(self.opts, **{"delete files type": 0, "delete folders type": 0})
+    self.write_profile(root, self.protection, opts=opts)
+    try:
+        rc, _, _ = self.program.copy_run("run that lists the files of %s" % show(listed))
+        lst = root + b"/data/profile/Sync.v4r"
+        if not os.path.isfile(lst):
+            self.notes.append("changed list: no list after the run that lists %s (rc %s)" % (show(listed), rc))
+            return
+        made = {}
+        for i, (o, n) in enumerate(zip(old, new)):
+            for side in (A, B):
+                os.remove(os.path.join(side, listed, o))
+            path = os.path.join(B, listed, n)
+            made[n] = b"new in the target %s %d\n" % (n, rng.randrange(10 ** 6))
+            with open(path, "wb") as f:
+                f.write(made[n])
+            os.utime(path, ns=(t + i * 10 ** 9,) * 2)
+        gone = os.path.join(kept, b"g1.txt")
+        os.remove(os.path.join(A, gone))
+        text = open(lst, "rb").read()
+        changed = text
+        for o, n in zip(old, new):
+            changed = changed.replace(("\r\n%s\r\n" % o.decode()).encode("utf-16-le"),
+                                      ("\r\n%s\r\n" % n.decode()).encode("utf-16-le"))
+        if changed == text or len(changed) != len(text):
+            self.notes.append("changed list: the list does not name %s's files" % show(listed))
+            return
+        state = {"list open": False, "changed": None}
+
+        def hold(process):
+            for call in gate.calls(process):
+                try:
+                    if state["changed"] is not None or call.name not in ("openat", "openat2"):
+                        continue
+                    path = os.path.normpath(call.path(0, 1))
+                    if path == lst:
+                        state["list open"] = True
+                    elif state["list open"] and any(below(path, side) and path != side for side in (A, B)):
+                        # In its place: the file the run holds open changes.
+                        with open(lst, "r+b") as f:
+                            f.write(changed)
+                        state["changed"] = os.path.relpath(path, root)
+                finally:
+                    gate.go_on(call)
+
+        with syscall_gate.Gate(["openat", "openat2"], root.decode()) as gate:
+            rc, _, _ = self.program.run("run whose list is changed in its place",
+                                        gate.command([self.program.dorader, "Sync", "-h"]), started=hold)
+    finally:
+        self.write_profile(root, self.protection)
+    if state["changed"] is None:
+        self.notes.append("changed list: the run opened no folder of the pair after its list (rc %s)" % rc)
+        return
+    left = open(lst, "rb").read() if os.path.isfile(lst) else None
+    self.notes.append("changed list: changed at the open of %s, the list %s, rc %s"
+                      % (show(state["changed"]), "removed" if left is None else "kept", rc))
+    lines = []
+    got = {"A": snapshot(A), "B": snapshot(B)}
+    for n, data in sorted(made.items()):
+        p = os.path.join(listed, n)
+        if not any(getattr(got[s].get(p), "data", None) == data for s in ("A", "B")):
+            lines.append("%s, new in the target, is lost (the list changed to name it)" % show(p))
+    if gone in got["B"] or gone in got["A"]:
+        lines.append("%s, deleted in the source, is %s (its part of the list was unchanged)"
+                     % (show(gone), "copied back" if gone in got["A"] else "left in the target"))
+    if left == changed:
+        lines.append("the list is left as the other process changed it")
+    if rc == "timeout":
+        lines.append("the run did not end")
+    self.fail("changed list", lines[:8])
+
+
+Case.changed_list_run = _changed_list_run
 Case.stopped_batch_run = _stopped_batch_run
 Case.folder_moved_in_run = _folder_moved_in_run
 Case.trash_in_target_run = _trash_in_target_run

@@ -52,13 +52,24 @@ tree: neither the source, the target nor the protection folder ("edit
 lost").
 
 --methods picks the copy methods (1, 2, 3, 4 the external program) one trial
-each instead of one at random.
+each instead of one at random; "s" is the retry from the source volume's
+snapshot (as root, the source on a btrfs volume of its own, a loop device):
+the second process holds a lock on every source file, and on each outside
+file it renames in, so that every copy of a source file that the run finds
+locked reads the snapshot (by turns method 1, 2 and 3).
+
+--copies says what the copies of a file swap are (each a row of its own):
+"new" every sub-folder is missing in the target, so that the walk reads
+every source ahead into an empty folder; "replaced" every sub-folder is in
+the target, whose files the run replaces (no read-ahead); "mixed" (the
+default) the last sub-folder is missing, the others hold replacements.
 
   link_race.py --program bin/dorader --preview bin/preview_run --how event,folder --trials 2
   link_race.py ... --modes 0,3 --sides target --how loop --trials 200 --jobs 8 --folders 40 --files 100
   link_race.py ... --modes 0 --sides target --seed 7 --keep -v     one trial, its trees and logs kept
   link_race.py ... --modes 0,1,3,5,5z --how file --methods 1,2,3,4 --trials 3
   link_race.py ... --modes 2m,2mx --how edit --methods 1,3 --trials 3
+  link_race.py ... --modes 0,3,p --how file --copies new,replaced --methods 1,2,3,4,s --trials 10
 """
 import argparse
 import concurrent.futures
@@ -90,6 +101,10 @@ SIDES = ["source", "target"]
 NO_SIDE = {("5z", "target"), ("pz", "target"), ("2m", "target"), ("2mx", "target")}
 HOWS = ("event", "folder", "loop", "file", "edit")
 EDIT_MARK = b"edited:"
+METHODS = ("1", "2", "3", "4", "s")
+# The snapshot retry: the copy methods it stands behind, by turns.
+SNAPSHOT_METHODS = (1, 2, 3)
+COPIES = ("mixed", "new", "replaced")
 
 BASE_TIME = sync_check.BASE_TIME
 DAY = sync_check.DAY
@@ -191,13 +206,15 @@ class Fanotify:
         self.pending = []
 
 
-def swap_files(files, touched, decoy, copied):
+def swap_files(files, touched, decoy, copied, locks=None):
     """Each file the run has not opened yet is exchanged (the real file stays
     in the pair under a spare name): in the folder of a file the run opens,
     which the walk has listed, a file the run copies from this side (copied
     says which) for a file from outside of the same size and time (only its
     identity tells it apart), renamed in; every other for a link to the
-    decoy file of its name. Prints "in <path>" for each file renamed in."""
+    decoy file of its name. Prints "in <path>" for each file renamed in.
+    With locks (a list) each file renamed in is locked first, its
+    descriptor kept there."""
     swapped = 0
     opened = {os.path.dirname(t) for t in touched}
     for f in files:
@@ -212,6 +229,8 @@ def swap_files(files, touched, decoy, copied):
             staged = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(f))), b"staged-" + os.path.basename(f))
             with open(staged, "wb") as out:
                 out.write(mark + b"." * max(0, st.st_size - len(mark)))
+            if locks is not None:
+                locks.append(lock_file(staged))
             os.utime(staged, ns=(st.st_atime_ns, st.st_mtime_ns))
             os.rename(staged, spare)
             print("in %s" % os.fsdecode(f), flush=True)
@@ -220,6 +239,15 @@ def swap_files(files, touched, decoy, copied):
         exchange(spare, f)
         swapped += 1
     return swapped
+
+
+def lock_file(path):
+    """A descriptor of the file holding an exclusive lock on it, as a
+    program that has the file open for itself holds one."""
+    import fcntl
+    fd = os.open(path, os.O_RDONLY)
+    fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    return fd
 
 
 def short_name(path):
@@ -306,14 +334,18 @@ def edit_at_second_open(files, folders):
     print("swapped %d" % len(last), flush=True)
 
 
-def swapper(how, side, decoy, names, copied=()):
+def swapper(how, side, decoy, names, copied=(), lock=False):
     """Runs as a process of its own; prints "ready", takes the program's pid
     on its standard input, swaps, and ends when its input says "done"
-    (printing how many folders it swapped)."""
+    (printing how many folders it swapped). With lock it holds a lock on
+    every file of the side meanwhile, and on every file it renames in."""
     folders = [os.path.join(side, n) for n in names]
     spares = [f + b".swap" for f in folders]
     swapped = 0
     files = sorted(os.path.join(f, n) for f in folders if os.path.isdir(f) for n in os.listdir(f))
+    # (Taken before the fanotify marks: an open in a marked folder would
+    # wait for this process itself.)
+    locks = [lock_file(f) for f in files] if lock else None
     if how == "edit" and copied and os.geteuid() == 0:
         edit_at_second_open(files, folders)
         return
@@ -331,7 +363,7 @@ def swapper(how, side, decoy, names, copied=()):
         if how == "file":
             # What the run opened, by path: the files it opened.
             opened, among = (lambda p: p), set(files)
-            swap = lambda touched: swap_files(files, touched, decoy, copied)
+            swap = lambda touched: swap_files(files, touched, decoy, copied, locks)
         else:
             opened, among = (lambda p: p) if how == "folder" else os.path.dirname, set(folders)
             swap = lambda touched: swap_untouched(folders, spares, touched, decoy)
@@ -390,17 +422,18 @@ def swapper(how, side, decoy, names, copied=()):
 
 # ---------------------------------------------------------------- a run raced
 
-def run_swapped(program, command, side, names, decoy, how="event", copied=(), changed=None):
+def run_swapped(program, command, side, names, decoy, how="event", copied=(), changed=None, lock=False):
     """Runs the program (with a sync_check.Program) while a second process
     swaps the side's sub-folders `names` for links to the decoy: the exit
     code, the run's log lines, how many folders were swapped, and what
     inotify saw happen to the decoy. changed, when given, gets what else the
     second process did: each file's last edit ("edits") and the outside
-    files it renamed in ("renamed")."""
+    files it renamed in ("renamed"). With lock the second process holds a
+    lock on the side's files (and those it renames in) while the run works."""
     watch = sync_check.Watcher([decoy], EVERYTHING)
     # "--" ends the options: a folder's name may begin with a dash.
     swap = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--swapper", how,
-                             "--copied", b",".join(copied), "--", side, decoy] + names,
+                             "--copied", b",".join(copied)] + (["--lock"] if lock else []) + ["--", side, decoy] + names,
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE)
 
     def started(proc):
@@ -506,9 +539,12 @@ def outside_reached(decoy, before, events, trees, reached, notes):
 # ---------------------------------------------------------------- one trial
 
 class Trial:
-    def __init__(self, mode, side, how, method, seed, args):
+    def __init__(self, mode, side, how, method, copies, seed, args):
         self.mode, self.side, self.how, self.method, self.seed, self.args = mode, side, how, method, seed, args
-        self.name = "%s:%s:%s:%s:%d" % (mode, side, how, method or "any", seed)
+        self.copies = copies
+        # (The name of a trial of today's layout stays what it was.)
+        self.name = "%s:%s:%s:%s:%s%d" % (mode, side, how, method or "any",
+                                          "" if copies == "mixed" else copies + ":", seed)
         self.rng = random.Random(self.name)
         self.problems = []
         self.notes = []
@@ -516,6 +552,7 @@ class Trial:
         self.swapped = 0
         self.rc = None
         self.log = ""
+        self.skipped = None  # why the trial could not be laid out here
 
     def write(self, path, data, mtime):
         with open(path, "wb") as f:
@@ -539,9 +576,11 @@ class Trial:
         counter = 0
         for d in names:
             os.makedirs(os.path.join(A, d))
-            # A move, and the last sub-folder of a file swap, have new files
-            # only: the walk reads their sources ahead into an empty folder.
-            fresh = self.mode in MOVES or (self.how == "file" and d == names[-1])
+            # A move, and the last sub-folder of a file swap (every one,
+            # where the copies are new), have new files only: the walk reads
+            # their sources ahead into an empty folder.
+            fresh = self.mode in MOVES or self.how == "file" and (
+                self.copies == "new" or self.copies == "mixed" and d == names[-1])
             if not zipped and not fresh:
                 os.makedirs(os.path.join(B, d))
             for i, n in enumerate(files):
@@ -570,7 +609,12 @@ class Trial:
 
     def profile(self, root, protection):
         copy_mode = COPY_MODE.get(self.mode, self.mode)
-        opts = {"CopyMethod": int(self.method) if self.method else self.rng.choice([1, 2, 3])}
+        if self.method == "s":
+            # The retry from the snapshot stands behind methods 1 to 3.
+            opts = {"CopyMethod": SNAPSHOT_METHODS[self.seed % len(SNAPSHOT_METHODS)], "VSS": 1}
+            self.notes.append("snapshot retry")
+        else:
+            opts = {"CopyMethod": int(self.method) if self.method else self.rng.choice([1, 2, 3])}
         if opts["CopyMethod"] == 3:
             opts["CopyMethodCbytes"] = 4096
         if self.mode in MOVES:
@@ -590,7 +634,20 @@ class Trial:
         base = tempfile.mkdtemp(prefix="linkrace-", dir=self.args.tmp)
         root = base.encode()
         mounted = False
+        image = None
         try:
+            if self.method == "s":
+                # The whole trial on a btrfs volume of its own, whose
+                # snapshot the run makes: the source, and the decoy and the
+                # files the second process renames in, on one file system.
+                image = base + ".img"
+                if os.geteuid() != 0 or subprocess.call(["truncate", "-s", "256M", image]) != 0 \
+                        or subprocess.call(["mkfs.btrfs", "-q", image], stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL) != 0 \
+                        or subprocess.call(["mount", "-o", "loop", image, base], stderr=subprocess.DEVNULL) != 0:
+                    self.skipped = "no btrfs volume could be mounted (root, mkfs.btrfs and a loop device)"
+                    return
+                mounted = True
             if self.mode == "2mx":
                 # The target on a file system of its own: the move copies.
                 os.makedirs(root + b"/B")
@@ -601,8 +658,12 @@ class Trial:
                 mounted = True
             self.run(root)
         finally:
-            if mounted:
-                subprocess.call(["umount", "-l", root + b"/B"])
+            # (Trees kept on a volume of their own stay mounted.)
+            on_volume = self.method == "s" and self.args.keep
+            if mounted and not on_volume:
+                subprocess.call(["umount", "-l", base if self.method == "s" else root + b"/B"])
+            if image and os.path.exists(image) and not on_volume:
+                os.remove(image)
             if self.args.keep:
                 self.notes.append("trees kept in " + base)
             else:
@@ -638,7 +699,8 @@ class Trial:
             copied = [n for i, n in enumerate(files) if not two_way or i % 3 == 0 or i == 1]
         changed = {}
         self.rc, lines, self.swapped, events = run_swapped(program, command, A if self.side == "source" else B,
-                                                           names, decoy, self.how, copied, changed)
+                                                           names, decoy, self.how, copied, changed,
+                                                           lock=self.method == "s")
         edits, renamed = changed["edits"], changed["renamed"]
         # The outside files the second process renamed in that the run left
         # where they were go out again: only what the run made of them counts.
@@ -665,11 +727,27 @@ class Trial:
                 self.problems.append("edit lost: edit %d of %s is in no tree" % (n, sync_check.show(path)))
         self.problems += outside_reached(decoy, before, events, [root + b"/A", root + b"/B", root + b"/prot"],
                                          self.outside, self.notes)
+        if self.method == "s":
+            # Every source file is locked: what the target holds of them came
+            # from the snapshot. A run that made none proves nothing.
+            got = 0
+            for path, e in sync_check.snapshot(B).items():
+                if e.kind != "f":
+                    continue
+                if path.endswith(b".zip"):
+                    with zipfile.ZipFile(os.fsdecode(os.path.join(B, path))) as z:
+                        got += sum(1 for i in z.infolist() if z.read(i).startswith(b"source "))
+                else:
+                    got += e.data.startswith(b"source ")
+            self.notes.append("%d copies from the snapshot" % got)
+            if not got and not self.problems:
+                self.skipped = "no copy came from the snapshot (%s)" % "; ".join(
+                    l for l in lines if "napshot" in l)[:200]
 
 
 def run_one(trial, args):
-    mode, side, how, method, seed = trial
-    trial = Trial(mode, side, how, method, seed, args)
+    mode, side, how, method, copies, seed = trial
+    trial = Trial(mode, side, how, method, copies, seed, args)
     try:
         trial.execute()
     except Exception as e:  # a fault of the harness fails the trial too
@@ -685,8 +763,10 @@ def main():
     ap.add_argument("--modes", default=",".join(MODES), help="comma-separated, of " + ",".join(MODES))
     ap.add_argument("--sides", default=",".join(SIDES), help="source, target or both")
     ap.add_argument("--how", default="event", help="comma-separated, of " + ", ".join(HOWS))
-    ap.add_argument("--methods", default="", help="comma-separated copy methods (1 to 4), a trial each; "
-                                                  "default one at random")
+    ap.add_argument("--methods", default="", help="comma-separated copy methods (1 to 4, s the snapshot retry), "
+                                                  "a trial each; default one at random")
+    ap.add_argument("--copies", default="mixed", help="what a file swap's copies are, comma-separated, of "
+                                                      + ", ".join(COPIES))
     ap.add_argument("--trials", type=int, default=3, help="raced trials per mode and side")
     ap.add_argument("--seed", type=int, help="one trial of this seed per mode and side")
     ap.add_argument("--folders", type=int, default=6)
@@ -697,11 +777,12 @@ def main():
     ap.add_argument("-v", "--verbose", action="store_true", help="print the logs of failing trials")
     ap.add_argument("--swapper", help=argparse.SUPPRESS)
     ap.add_argument("--copied", default="", help=argparse.SUPPRESS)
+    ap.add_argument("--lock", action="store_true", help=argparse.SUPPRESS)
     ap.add_argument("rest", nargs="*", help=argparse.SUPPRESS)
     args = ap.parse_args()
     if args.swapper:
         side, decoy, *names = [os.fsencode(a) for a in args.rest]
-        swapper(args.swapper, side, decoy, names, set(os.fsencode(args.copied).split(b",")) - {b""})
+        swapper(args.swapper, side, decoy, names, set(os.fsencode(args.copied).split(b",")) - {b""}, args.lock)
         return 0
     if not args.program or not args.preview:
         ap.error("--program and --preview are needed")
@@ -719,11 +800,21 @@ def main():
             ap.error("no way to swap %r" % h)
     methods = args.methods.split(",") if args.methods else [""]
     for k in methods:
-        if k not in ("", "1", "2", "3", "4"):
+        if k not in ("",) + METHODS:
             ap.error("no copy method %r" % k)
-    # A move is raced by edits, and only a move is.
-    pairs = [(m, s, h, k) for m in modes for s in sides for h in hows for k in methods
-             if (m, s) not in NO_SIDE and (m in MOVES) == (h == "edit")]
+    copies = args.copies.split(",")
+    for c in copies:
+        if c not in COPIES:
+            ap.error("no kind of copies %r" % c)
+    # A move is raced by edits, and only a move is. Only a file swap's
+    # copies are new or replacements (not those of a ZIP backup, which has
+    # no target folders), new files only in the source; the snapshot is the
+    # source's, and the move's edits meet no copy from it.
+    zip_modes = {m for m in MODES if COPY_MODE.get(m, m) == "5z"}
+    pairs = [(m, s, h, k, c) for m in modes for s in sides for h in hows for k in methods for c in copies
+             if (m, s) not in NO_SIDE and (m in MOVES) == (h == "edit")
+             and (c == "mixed" or h == "file" and m not in zip_modes and (c == "replaced" or s == "source"))
+             and (k != "s" or s == "source" and m not in MOVES)]
     seeds = [args.seed] if args.seed is not None else None
     wanted = 1 if seeds else args.trials
 
@@ -731,6 +822,7 @@ def main():
     unraced = {p: 0 for p in pairs}
     next_seed = {p: 0 for p in pairs}
     failed = []
+    skipped = {}
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         while True:
             # A trial the second process did not reach proves nothing: it is
@@ -743,11 +835,15 @@ def main():
                         break
                     seed = seeds[0] if seeds else next_seed[p]
                     next_seed[p] += 1
-                    specs.append((p[0], p[1], p[2], p[3], seed))
+                    specs.append((p[0], p[1], p[2], p[3], p[4], seed))
             if not specs:
                 break
             for trial in pool.map(lambda s: run_one(s, args), specs):
-                p = (trial.mode, trial.side, trial.how, trial.method)
+                p = (trial.mode, trial.side, trial.how, trial.method, trial.copies)
+                if trial.skipped:
+                    skipped[p] = trial.skipped
+                    next_seed[p] = 3 * wanted
+                    continue
                 raced = trial.swapped > 0 or trial.how == "loop"
                 if trial.problems or raced:
                     results[p].append(trial)
@@ -762,17 +858,17 @@ def main():
                     if len(trial.problems) > 10:
                         print("    ... %d more" % (len(trial.problems) - 10))
                     print("  repeat: %s --program %s --preview %s --modes %s --sides %s --how %s --seed %d "
-                          "--folders %d --files %d%s -v"
+                          "--folders %d --files %d%s --copies %s -v"
                           % (os.path.abspath(__file__), args.program, args.preview, trial.mode, trial.side,
                              trial.how, trial.seed, args.folders, args.files,
-                             " --methods " + trial.method if trial.method else ""))
+                             " --methods " + trial.method if trial.method else "", trial.copies))
                     if args.verbose:
                         print("\n".join("    | " + l for l in trial.log.splitlines()))
                     sys.stdout.flush()
 
-    print("| mode | side | swap | method | trials | trials reaching outside | decoy files reached (all trials) "
+    print("| mode | side | swap | method | copies | trials | trials reaching outside | decoy files reached (all trials) "
           "| edits lost | exit codes |")
-    print("|---|---|---|---|---|---|---|---|---|")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     short = False
     for p in pairs:
         trials = results[p]
@@ -784,14 +880,19 @@ def main():
         for t in trials:
             codes[t.rc] = codes.get(t.rc, 0) + 1
         lost = sum(1 for t in trials for line in t.problems if line.startswith("edit lost"))
-        print("| %s | %s | %s | %s | %d%s | %d | %d | %d | %s |"
-              % (p[0], p[1], p[2], p[3] or "any", len(trials),
+        if p in skipped:
+            print("| %s | %s | %s | %s | %s | skipped: %s | | | | |" % (p[0], p[1], p[2], p[3] or "any", p[4],
+                                                                     skipped[p]))
+            continue
+        method = "snapshot" if p[3] == "s" else p[3] or "any"
+        print("| %s | %s | %s | %s | %s | %d%s | %d | %d | %d | %s |"
+              % (p[0], p[1], p[2], method, p[4], len(trials),
                  " (+%d not reached)" % unraced[p] if unraced[p] else "", len(reached), len(files), lost,
                  ", ".join("rc %s: %d" % kv for kv in sorted(codes.items(), key=str))))
         if len(trials) < wanted:
             short = True
-            print("  %s %s %s %s: only %d trial(s) of %d raced" % (p[0], p[1], p[2], p[3] or "any", len(trials),
-                                                                 wanted))
+            print("  %s %s %s %s %s: only %d trial(s) of %d raced" % (p[0], p[1], p[2], method, p[4], len(trials),
+                                                                    wanted))
     if short and not failed and os.geteuid() != 0:
         # Without root the swap comes a little after the open it answers; a
         # run quicker than that proves nothing either way.

@@ -665,7 +665,8 @@ def profile_text(mode, a, b, protection, opts=None):
                 "CopyFileRule2", "CopyFileRule2Type", "IgnoreTimeDiff", "IgnoreTimeDiffValue", "CopyMethod",
                 "CopyMethodCbytes", "CopyMethodCpause", "CopyMethodD", "CopyMethodDparam", "CompareFileContent",
                 "BackupDifferential", "BackupDifferentialFolder",
-                "BackupDifferentialHardlinks", "MonitorFileSize", "MonitorFileSizeInterval", "DelDestFileIfError"):
+                "BackupDifferentialHardlinks", "MonitorFileSize", "MonitorFileSizeInterval", "DelDestFileIfError",
+                "VSS"):
         if key in opts:
             options += "%s=%s\n" % (key, opts[key])
     if options:

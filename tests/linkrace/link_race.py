@@ -885,8 +885,10 @@ def main():
                                                                      skipped[p]))
             continue
         method = "snapshot" if p[3] == "s" else p[3] or "any"
+        # (Only a file swap outside a ZIP backup has copies of a kind.)
+        kind = p[4] if p[2] == "file" and p[0] not in zip_modes else "-"
         print("| %s | %s | %s | %s | %s | %d%s | %d | %d | %d | %s |"
-              % (p[0], p[1], p[2], method, p[4], len(trials),
+              % (p[0], p[1], p[2], method, kind, len(trials),
                  " (+%d not reached)" % unraced[p] if unraced[p] else "", len(reached), len(files), lost,
                  ", ".join("rc %s: %d" % kv for kv in sorted(codes.items(), key=str))))
         if len(trials) < wanted:

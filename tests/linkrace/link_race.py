@@ -840,9 +840,13 @@ def main():
                 break
             for trial in pool.map(lambda s: run_one(s, args), specs):
                 p = (trial.mode, trial.side, trial.how, trial.method, trial.copies)
-                if trial.skipped:
+                if trial.skipped and not results[p]:
+                    # What the machine cannot lay out: the row is left out.
                     skipped[p] = trial.skipped
                     next_seed[p] = 3 * wanted
+                    continue
+                if trial.skipped:
+                    unraced[p] += 1
                     continue
                 raced = trial.swapped > 0 or trial.how == "loop"
                 if trial.problems or raced:
@@ -880,7 +884,7 @@ def main():
         for t in trials:
             codes[t.rc] = codes.get(t.rc, 0) + 1
         lost = sum(1 for t in trials for line in t.problems if line.startswith("edit lost"))
-        if p in skipped:
+        if p in skipped and not results[p]:
             print("| %s | %s | %s | %s | %s | skipped: %s | | | | |" % (p[0], p[1], p[2], p[3] or "any", p[4],
                                                                      skipped[p]))
             continue

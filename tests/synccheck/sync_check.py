@@ -108,13 +108,14 @@ profile options drawn for the case, and checks what a user relies on:
                the home folder as the target and the trash as the data
                protection: what the trash held stays, nothing of it goes
                into the source
-  changed list a second process changes names in the reference list file in
-               its place (to names of the same length: files new in the
-               target since the list was saved) while a synchronisation
-               that has loaded it is held at its first open of a folder of
-               the pair: none of those new files is lost, a deletion the
-               list's unchanged part tells of is still made, and the list
-               the run leaves is not the changed one
+  changed list a second process changes names and a date in the reference
+               list file in its place (to the same length: names of files
+               new in the target since the list was saved, the date of a
+               file the target edited since) while a synchronisation that
+               has loaded it is held at its first open of a folder of the
+               pair: none of those new files is lost, the edit stays in the
+               trees, a deletion the list's unchanged part tells of is still
+               made, and the list the run leaves is not the changed one
 
 Modes, change kinds and checks are switched on and off by --modes, --kinds
 and --checks; --ci takes the set CI runs (CI_OFF below says what it leaves
@@ -2935,31 +2936,40 @@ def _changed_list_run(self, root):
     """A synchronisation whose reference list another process changes in
     its place while the run works: after a run that lists a folder of files
     on both sides, both sides delete them and the target gets new files of
-    names of the same length (and the times the old ones had); a second
-    process puts the new names in the place of the old ones in the list
-    file while the next run, which has opened the list, is held at its first
-    open of a folder of the pair. Whatever the run makes of the list, none
-    of the new files is lost, a file deleted in the source in a folder whose
-    part of the list is unchanged is deleted in the target too (not copied
-    back), and the list the run leaves is not the changed one: removed, or
-    written by the run."""
+    names of the same length (and the times the old ones had), and the
+    target edits a listed file of a third folder (to the time of another
+    file there); a second process puts the new names in the place of the old
+    ones in the list file, and the edit's time in the place of the edited
+    file's date, while the next run, which has opened the list, is held at
+    its first open of a folder of the pair. Whatever the run makes of the
+    list, none of the new files is lost, the edit is in a tree (the list no
+    longer telling of the file, the sides differ), a file deleted in the
+    source in a folder whose part of the list is unchanged is deleted in the
+    target too (not copied back), and the list the run leaves is not the
+    changed one: removed, or written by the run."""
     import syscall_gate
     A, B = root + b"/A", root + b"/B"
     rng = random.Random(self.name + ":changed list")
     listed, kept = b"listed-%d" % rng.randrange(10 ** 6), b"kept-%d" % rng.randrange(10 ** 6)
+    dated = b"dated-%d" % rng.randrange(10 ** 6)
     t = (BASE_TIME + 470 * DAY) * 10 ** 9
+    later = t + 20 * DAY * 10 ** 9
     old = [b"k%02d.txt" % i for i in range(8)]
     new = [b"m%02d.txt" % i for i in range(8)]
     for side in (A, B):
-        for folder, names in ((listed, old), (kept, [b"g%d.txt" % i for i in range(3)])):
+        for folder, names in ((listed, old), (kept, [b"g%d.txt" % i for i in range(3)]),
+                              (dated, [b"dated0.txt", b"dated1.txt"])):
             os.makedirs(os.path.join(side, folder), exist_ok=True)
             for i, n in enumerate(names):
                 path = os.path.join(side, folder, n)
                 with open(path, "wb") as f:
                     f.write(b"listed %s/%s\n" % (folder, n))
-                os.utime(path, ns=(t + i * 10 ** 9,) * 2)
-    # Deletions of both kinds of folder type, conflicts left to the action.
-    opts = dict(self.opts, **{"delete files type": 0, "delete folders type": 0})
+                when = later if n == b"dated1.txt" else t + i * 10 ** 9
+                os.utime(path, ns=(when, when))
+    # Deletions of files and folders alike; a file on both sides that
+    # differs, and that the list does not tell of, kept on both (the newer
+    # or both as conflicts), not settled for one side.
+    opts = dict(self.opts, **{"delete files type": 0, "delete folders type": 0, "action": 3})
     self.write_profile(root, self.protection, opts=opts)
     try:
         rc, _, _ = self.program.copy_run("run that lists the files of %s" % show(listed))
@@ -2978,11 +2988,28 @@ def _changed_list_run(self, root):
             os.utime(path, ns=(t + i * 10 ** 9,) * 2)
         gone = os.path.join(kept, b"g1.txt")
         os.remove(os.path.join(A, gone))
+        # The target's edit, of the time the list gives dated1.txt.
+        edited = os.path.join(dated, b"dated0.txt")
+        edit = b"edited in the target %d\n" % rng.randrange(10 ** 6)
+        with open(os.path.join(B, edited), "wb") as f:
+            f.write(edit)
+        os.utime(os.path.join(B, edited), ns=(later, later))
         text = open(lst, "rb").read()
-        changed = text
+        # (A name of no UTF-8 is kept in the list by units of its own.)
+        listing = text.decode("utf-16-le", "surrogatepass")
+        changed = listing
         for o, n in zip(old, new):
-            changed = changed.replace(("\r\n%s\r\n" % o.decode()).encode("utf-16-le"),
-                                      ("\r\n%s\r\n" % n.decode()).encode("utf-16-le"))
+            changed = changed.replace("\r\n%s\r\n" % o.decode(), "\r\n%s\r\n" % n.decode())
+        # A file's record: its folder's number, its date and its name, a
+        # line each. dated0.txt takes the date of dated1.txt beside it.
+        dates = dict((m.group(2), m.group(1))
+                     for m in re.finditer(r"\r\n(\d+)\r\n(dated[01]\.txt)\r\n", changed))
+        if len(dates) == 2 and len(dates["dated0.txt"]) == len(dates["dated1.txt"]):
+            changed = changed.replace("\r\n%s\r\ndated0.txt\r\n" % dates["dated0.txt"],
+                                      "\r\n%s\r\ndated0.txt\r\n" % dates["dated1.txt"])
+        else:
+            self.notes.append("changed list: dated0.txt's date left as it is (%r)" % dates)
+        changed = changed.encode("utf-16-le", "surrogatepass")
         if changed == text or len(changed) != len(text):
             self.notes.append("changed list: the list does not name %s's files" % show(listed))
             return
@@ -3021,6 +3048,10 @@ def _changed_list_run(self, root):
         p = os.path.join(listed, n)
         if not any(getattr(got[s].get(p), "data", None) == data for s in ("A", "B")):
             lines.append("%s, new in the target, is lost (the list changed to name it)" % show(p))
+    trees = versions(got["A"]) | versions(got["B"])
+    if edit not in trees:
+        lines.append("%s, edited in the target, is in no tree (its date in the list changed to the edit's)"
+                     % show(edited))
     if gone in got["B"] or gone in got["A"]:
         lines.append("%s, deleted in the source, is %s (its part of the list was unchanged)"
                      % (show(gone), "copied back" if gone in got["A"] else "left in the target"))

@@ -531,7 +531,6 @@ bool Abarbeiten_Aktionen(int& node)
         if (!PairRootsInPlace())
             return false;
         const ProfileRecord& p = CurrentProfile();
-        const ProgramOptions& o = Options();
         ProcessingState& ps = Processing();
         // Emptied source folders go only while moving, and every emptied
         // one only on top of the folders files were moved out of, as in a
@@ -551,17 +550,13 @@ bool Abarbeiten_Aktionen(int& node)
             bool targetFolderCreated = false;
             bool deleteEmptied = false;
             ps.NodesDone += 1;
-            refreshProgress();
-            if (o.CancelOperationReachErrorCount
-                && CurrentRunStatistics().ProfileErrorCount >= o.CancelOperationReachErrorCountNumber)
+            // Before each entry the run's own upkeep: the pause between disk
+            // accesses, the progress, the check of the folders, the error
+            // limit, a pause and a stop (one that came during the pause too).
+            const QStringView name =
+                grid(0).NameView(child).isEmpty() ? grid(1).NameView(child) : grid(0).NameView(child);
+            if (!WalkLevelUpkeep(folderPath, name, true, refreshProgress))
                 return movedHere;
-            if (RunState() > RunStatePaused)
-                return movedHere;
-            if (RunState() == RunStatePaused) {
-                Pause();
-                if (RunState() > RunStatePaused)
-                    return movedHere;
-            }
             line = 30;
             const bool isFile = grid(0).Fo(child) == 2;
             if (plannedClash(child))

@@ -573,7 +573,12 @@ void Abarbeiten_Datei_Kopie_Erstellen(int node, int direction)
             return;
 
         line = 30;
+        // A copy under a name of its own may replace what it finds there; one
+        // that a stop cut off left it as it was and is no failure.
+        const SeenCopyFiles seen(QString(), FindData{}, newPath, nullptr, false);
         const qint32 errors = Datei_Kopieren(ownPath, newPath, mine.Size(node), name, CopyTagPreviewCreateCopy);
+        if (seen.TargetLeft())
+            return;
         if (errors > 0) {
             Report_AddInfoStatistik(there, AktionFileError, 0, errors);
             twin.SetAktionWithPicture(node, AktionFileError);

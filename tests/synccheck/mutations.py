@@ -341,6 +341,21 @@ MUTATIONS += [
              "a ZIP backup's delete pass clears the user's own files beside the archive"),
 ]
 
+# The processing of a preview at the run's stop and pause points.
+MUTATIONS += [
+    Mutation("processing-without-upkeep", "preview/ProcessingActions.cpp", "Abarbeiten_Aktionen",
+             r"if \(!WalkLevelUpkeep\(folderPath, name, true, refreshProgress\)\)", "if (false)",
+             "the processing of a preview keeps no upkeep before its entries: no disk pause, no check of the "
+             "folders, no stop or pause",
+             check=("gtest", "test_preview_ProcessingActionsTest", "ProcessingActions.EachEntryHasTheRunsUpkeep")),
+    Mutation("processing-conflict-copy-stopped", "preview/ProcessingOps.cpp", "Abarbeiten_Datei_Kopie_Erstellen",
+             r"if \(seen\.TargetLeft\(\)\)\s*return;", "",
+             "a conflict copy of the processing that a stop cut off counts as made, and the conflicting files "
+             "are renamed half-done",
+             check=("gtest", "test_preview_ProcessingActionsTest",
+                    "ProcessingActions.AStopDuringAConflictsCopiesLeavesBothFilesAsTheyWere")),
+]
+
 def function_span(text, function):
     """Where the body of the function's definition lies: from its opening
     brace to the matching closing one (None if not found). A name with "::"

@@ -27,6 +27,7 @@
 #include "filesystem/FileNames.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/PathParts.h"
+#include "platform/DeepPath.h"
 #include "preview/ProcessingState.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileLog.h"
@@ -37,6 +38,7 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -517,6 +519,33 @@ QVector<int> inWorkOrder(const QVector<int>& children)
     return order;
 }
 
+// Whether the node is a link to a folder on the side that the preview went
+// into as a folder: it did so where the run's walk enters the link
+// ("FilterNTFSjunctionPoints" 0, not on the way down, not leading back).
+bool enteredFolderLink(int side, int node)
+{
+    const quint32 attributes = grid(side).Attributes(node);
+    return grid(side).Fo(node) == 1 && (attributes & Win32Attr::Directory) && (attributes & Win32Attr::ReparsePoint);
+}
+
+// The links of a node pair that the walk goes into, entered as the run
+// enters them for as long as the walk is below them: paths through them are
+// followed below the held roots, and below one of the source's the source
+// is only read (LinkEntered).
+class EnteredFolderLinks {
+public:
+    explicit EnteredFolderLinks(int node) : m_source(enteredFolderLink(0, node))
+    {
+        for (int side = 0; side < 2; ++side)
+            if (enteredFolderLink(side, node))
+                m_followed[side].emplace(MakeLongPath(Report_GetFullpathOfNode(side, node)));
+    }
+
+private:
+    LinkEntered m_source;
+    std::optional<EnteredLink> m_followed[2];
+};
+
 } // namespace
 
 bool Abarbeiten_Aktionen(int& node)
@@ -592,7 +621,11 @@ bool Abarbeiten_Aktionen(int& node)
                 model.RemoveChildren(child);
             } else {
                 int sub = child;
-                const bool moved = Abarbeiten_Aktionen(sub);
+                bool moved = false;
+                {
+                    const EnteredFolderLinks entered(child);
+                    moved = Abarbeiten_Aktionen(sub);
+                }
                 // A walk below that was stopped stops this one before any
                 // folder work: a root may be gone.
                 if (RunState() > RunStatePaused)
@@ -608,7 +641,8 @@ bool Abarbeiten_Aktionen(int& node)
                 showFolder(folderPath);
             }
             line = 50;
-            if (deleteEmptied)
+            // Below a link the source is only read, as in the run.
+            if (deleteEmptied && RuleDeletesWalkedEntry(LinkEntered::ThroughLink()))
                 removeEmptiedSourceFolder(child);
             if (nodeResult == 0 && model.Children(child).isEmpty())
                 model.RemovePair(child);

@@ -354,6 +354,16 @@ MUTATIONS += [
              "are renamed half-done",
              check=("gtest", "test_preview_ProcessingActionsTest",
                     "ProcessingActions.AStopDuringAConflictsCopiesLeavesBothFilesAsTheyWere")),
+    Mutation("processing-link-not-entered", "preview/ProcessingActions.cpp", "Abarbeiten_Aktionen",
+             r"const EnteredFolderLinks entered\(child\);", "",
+             "the processing of a preview refuses to copy out of and into a folder link the run enters",
+             check=("gtest", "test_preview_ProcessedPreviewAgainstRunTest",
+                    "ProcessedPreviewAgainstRun.AnEnteredLinkIsProcessedAsItRuns")),
+    Mutation("processing-moves-through-link", "preview/ProcessingOps.cpp", "Abarbeiten_Datei_kopieren",
+             r"const bool keepSource = from == 0 && LinkEntered::ThroughLink\(\);", "const bool keepSource = false;",
+             "the processing of a preview that moves deletes the files an entered link leads to",
+             check=("gtest", "test_preview_ProcessedPreviewAgainstRunTest",
+                    "ProcessedPreviewAgainstRun.AnEnteredLinkIsProcessedAsItRuns")),
 ]
 
 def function_span(text, function):

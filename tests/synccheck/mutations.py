@@ -364,6 +364,12 @@ MUTATIONS += [
              "the processing of a preview that moves deletes the files an entered link leads to",
              check=("gtest", "test_preview_ProcessedPreviewAgainstRunTest",
                     "ProcessedPreviewAgainstRun.AnEnteredLinkIsProcessedAsItRuns")),
+    Mutation("processing-marks-by-path", "preview/ProcessingFolderPair.cpp", "pairTargetFolder",
+             r"return !named\.isEmpty\(\) && ", "return false && ",
+             "the processing of a preview holds a backup's own folder, not the folder of its generations: the marks "
+             "and generations are reached by path, and a link put in that folder's place leads them elsewhere",
+             check=("gtest", "test_preview_ProcessingFolderPairTest",
+                    "ProcessingPairs.TheBackupsFolderIsHeldForItsMarksAndGenerations")),
 ]
 
 def function_span(text, function):

@@ -24,10 +24,12 @@
 #include "engine/RunFolders.h"
 #include "engine/SyncDecisions.h"
 #include "engine/SyncWalkSupport.h"
+#include "engine/WalkBounds.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/PathParts.h"
 #include "platform/DeepPath.h"
+#include "preview/PreviewState.h"
 #include "preview/ProcessingState.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileLog.h"
@@ -521,11 +523,17 @@ QVector<int> inWorkOrder(const QVector<int>& children)
 
 // Whether the node is a link to a folder on the side that the preview went
 // into as a folder: it did so where the run's walk enters the link
-// ("FilterNTFSjunctionPoints" 0, not on the way down, not leading back).
+// ("FilterNTFSjunctionPoints" 0, not on the way down, not leading back). It
+// is entered only while it leads to the folder the preview read; one turned
+// elsewhere since is not followed, and nothing is copied through it.
 bool enteredFolderLink(int side, int node)
 {
     const quint32 attributes = grid(side).Attributes(node);
-    return grid(side).Fo(node) == 1 && (attributes & Win32Attr::Directory) && (attributes & Win32Attr::ReparsePoint);
+    if (grid(side).Fo(node) != 1 || !(attributes & Win32Attr::Directory) || !(attributes & Win32Attr::ReparsePoint))
+        return false;
+    FolderId id;
+    return FolderIdOfPath(Report_GetFullpathOfNode(side, node), id)
+        && grid(side).Cell(node, kEnteredLinkCell).toString() == QStringLiteral("%1:%2").arg(id.Device).arg(id.Inode);
 }
 
 // The links of a node pair that the walk goes into, entered as the run

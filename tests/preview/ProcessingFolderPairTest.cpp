@@ -131,4 +131,23 @@ TEST_F(ProcessingPairs, TheBackupsFolderIsHeldForItsMarksAndGenerations)
         << "no mark written where the link leads";
 }
 
+// A link of the source that the preview entered is entered by the
+// processing only while it leads to the folder the preview read: one turned
+// meanwhile to the target's own folder copies nothing of it.
+TEST_F(ProcessingPairs, ALinkTurnedElsewhereSinceThePreviewIsNotEntered)
+{
+    tree("src", {"a.txt"});
+    tree("elsewhere", {"in.txt"});
+    tree("dst", {"in.txt"});
+    ASSERT_TRUE(QFile::link(path("elsewhere"), path("src/linked")));
+    const QString file = profile(QStringLiteral("Linked"), {{"src", "dst"}},
+                                 QStringLiteral("[Options]\nFilterNTFSjunctionPoints=0\n"), 1);
+    preview({file});
+    ASSERT_TRUE(QFile::remove(path("src/linked")));
+    ASSERT_TRUE(QFile::link(path("dst"), path("src/linked")));
+    process();
+    EXPECT_TRUE(QFileInfo::exists(path("dst/a.txt"))) << programLog().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("dst/linked/in.txt"))) << programLog().toStdString();
+}
+
 } // namespace

@@ -364,6 +364,12 @@ MUTATIONS += [
              "the processing of a preview that moves deletes the files an entered link leads to",
              check=("gtest", "test_preview_ProcessedPreviewAgainstRunTest",
                     "ProcessedPreviewAgainstRun.AnEnteredLinkIsProcessedAsItRuns")),
+    Mutation("processing-enters-turned-link", "preview/ProcessingActions.cpp", "enteredFolderLink",
+             r"return FolderIdOfPath\(", "return true || FolderIdOfPath(",
+             "the processing of a preview enters a link the preview entered also where it leads elsewhere by then "
+             "(into the target's own folder): it copies what it finds there",
+             check=("gtest", "test_preview_ProcessingFolderPairTest",
+                    "ProcessingPairs.ALinkTurnedElsewhereSinceThePreviewIsNotEntered")),
     Mutation("processing-marks-by-path", "preview/ProcessingFolderPair.cpp", "pairTargetFolder",
              r"return !named\.isEmpty\(\) && ", "return false && ",
              "the processing of a preview holds a backup's own folder, not the folder of its generations: the marks "

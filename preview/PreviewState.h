@@ -80,5 +80,9 @@ inline const QString kPairRootInodeCell = QStringLiteral("root_inode");
 // backup folder that takes that generation's data over: it goes as the
 // generation would have gone, as the run lets it go.
 inline const QString kGivesWayCell = QStringLiteral("gives_way");
+// The cell of a folder node that stands for a link the preview entered:
+// the device and inode of the folder the link led to ("dev:inode"). The
+// processing enters the link only while it leads there.
+inline const QString kEnteredLinkCell = QStringLiteral("entered_link");
 // The inode number of the folder at the path; 0 when no folder is there.
 quint64 FolderInode(const QString& folder);

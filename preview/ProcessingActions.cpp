@@ -24,9 +24,12 @@
 #include "engine/RunFolders.h"
 #include "engine/SyncDecisions.h"
 #include "engine/SyncWalkSupport.h"
+#include "engine/WalkBounds.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/PathParts.h"
+#include "platform/DeepPath.h"
+#include "preview/PreviewState.h"
 #include "preview/ProcessingState.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileLog.h"
@@ -37,6 +40,7 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -517,6 +521,39 @@ QVector<int> inWorkOrder(const QVector<int>& children)
     return order;
 }
 
+// Whether the node is a link to a folder on the side that the preview went
+// into as a folder: it did so where the run's walk enters the link
+// ("FilterNTFSjunctionPoints" 0, not on the way down, not leading back). It
+// is entered only while it leads to the folder the preview read; one turned
+// elsewhere since is not followed, and nothing is copied through it.
+bool enteredFolderLink(int side, int node)
+{
+    const quint32 attributes = grid(side).Attributes(node);
+    if (grid(side).Fo(node) != 1 || !(attributes & Win32Attr::Directory) || !(attributes & Win32Attr::ReparsePoint))
+        return false;
+    FolderId id;
+    return FolderIdOfPath(Report_GetFullpathOfNode(side, node), id)
+        && grid(side).Cell(node, kEnteredLinkCell).toString() == QStringLiteral("%1:%2").arg(id.Device).arg(id.Inode);
+}
+
+// The links of a node pair that the walk goes into, entered as the run
+// enters them for as long as the walk is below them: paths through them are
+// followed below the held roots, and below one of the source's the source
+// is only read (LinkEntered).
+class EnteredFolderLinks {
+public:
+    explicit EnteredFolderLinks(int node) : m_source(enteredFolderLink(0, node))
+    {
+        for (int side = 0; side < 2; ++side)
+            if (enteredFolderLink(side, node))
+                m_followed[side].emplace(MakeLongPath(Report_GetFullpathOfNode(side, node)));
+    }
+
+private:
+    LinkEntered m_source;
+    std::optional<EnteredLink> m_followed[2];
+};
+
 } // namespace
 
 bool Abarbeiten_Aktionen(int& node)
@@ -531,7 +568,6 @@ bool Abarbeiten_Aktionen(int& node)
         if (!PairRootsInPlace())
             return false;
         const ProfileRecord& p = CurrentProfile();
-        const ProgramOptions& o = Options();
         ProcessingState& ps = Processing();
         // Emptied source folders go only while moving, and every emptied
         // one only on top of the folders files were moved out of, as in a
@@ -551,17 +587,13 @@ bool Abarbeiten_Aktionen(int& node)
             bool targetFolderCreated = false;
             bool deleteEmptied = false;
             ps.NodesDone += 1;
-            refreshProgress();
-            if (o.CancelOperationReachErrorCount
-                && CurrentRunStatistics().ProfileErrorCount >= o.CancelOperationReachErrorCountNumber)
+            // Before each entry the run's own upkeep: the pause between disk
+            // accesses, the progress, the check of the folders, the error
+            // limit, a pause and a stop (one that came during the pause too).
+            const QStringView name =
+                grid(0).NameView(child).isEmpty() ? grid(1).NameView(child) : grid(0).NameView(child);
+            if (!WalkLevelUpkeep(folderPath, name, true, refreshProgress))
                 return movedHere;
-            if (RunState() > RunStatePaused)
-                return movedHere;
-            if (RunState() == RunStatePaused) {
-                Pause();
-                if (RunState() > RunStatePaused)
-                    return movedHere;
-            }
             line = 30;
             const bool isFile = grid(0).Fo(child) == 2;
             if (plannedClash(child))
@@ -597,7 +629,11 @@ bool Abarbeiten_Aktionen(int& node)
                 model.RemoveChildren(child);
             } else {
                 int sub = child;
-                const bool moved = Abarbeiten_Aktionen(sub);
+                bool moved = false;
+                {
+                    const EnteredFolderLinks entered(child);
+                    moved = Abarbeiten_Aktionen(sub);
+                }
                 // A walk below that was stopped stops this one before any
                 // folder work: a root may be gone.
                 if (RunState() > RunStatePaused)
@@ -613,7 +649,8 @@ bool Abarbeiten_Aktionen(int& node)
                 showFolder(folderPath);
             }
             line = 50;
-            if (deleteEmptied)
+            // Below a link the source is only read, as in the run.
+            if (deleteEmptied && RuleDeletesWalkedEntry(LinkEntered::ThroughLink()))
                 removeEmptiedSourceFolder(child);
             if (nodeResult == 0 && model.Children(child).isEmpty())
                 model.RemovePair(child);

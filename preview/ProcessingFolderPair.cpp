@@ -166,8 +166,24 @@ void showPairStart(int k, int count)
     });
 }
 
-// The pair's set-up; false when the loop is to end before the walk.
-bool setUpPair(int node, int k, int count, qint64& runErrors, QStringList& usedDrives, bool& ok)
+// The folder the pair names as its target, where the pair's root lies at
+// or below it (a backup's own folder lies in it, beside the generations and
+// their marks); else the root itself.
+QString pairTargetFolder(int index, const QString& target)
+{
+    const FolderPairs& pairs = CurrentFolderPairs();
+    if (pairs.Count() != CopyState().PairCount || index < 0 || index >= pairs.Count())
+        return target;
+    const QString named = xWithoutBackslash(pairs.Pairs[index].TargetFolder);
+    return !named.isEmpty() && (target == named || target.startsWith(named + u'/')) ? named : target;
+}
+
+// The pair's set-up; false when the loop is to end before the walk. The
+// roots are held from here on: the source, and the folder the pair names as
+// its target from before the first mark of a backup is written, so that the
+// marks, the carry-over of old data and the generations' upkeep reach it
+// through its descriptor, as in a direct run.
+bool setUpPair(int node, int k, int count, qint64& runErrors, QStringList& usedDrives, bool& ok, PairRootsHeld& held)
 {
     ProfileRecord& p = CurrentProfile();
     RunContext& c = CurrentRun();
@@ -212,6 +228,11 @@ bool setUpPair(int node, int k, int count, qint64& runErrors, QStringList& usedD
             return false;
         }
     }
+    held.Hold(true, source);
+    const QString targetHeld = pairTargetFolder(index, target);
+    const bool heldBefore = xExistFolder_W(targetHeld);
+    if (heldBefore)
+        held.Hold(false, targetHeld);
     if (!xExistFolder_W(target)) {
         QString error;
         int created = 0;
@@ -226,6 +247,8 @@ bool setUpPair(int node, int k, int count, qint64& runErrors, QStringList& usedD
             return false;
         }
     }
+    if (!heldBefore)
+        held.Hold(false, targetHeld);
     AutoVergleichsmethode();
     if (UseCryptProvider(p) && !CryptHashSettings().Ready) {
         QString error;
@@ -379,12 +402,10 @@ void Abarbeiten_Ordnerpaare(int profileNode, qint64& runErrors, QStringList& use
         ++k;
         // The roots stay held while the pair is processed (engine/PairRoots.h).
         PairRootsHeld held;
-        if (!setUpPair(node, k, count, runErrors, usedDrives, ok)) {
+        if (!setUpPair(node, k, count, runErrors, usedDrives, ok, held)) {
             leftAt = i;
             break;
         }
-        held.Hold(true, CurrentRun().CurrentSourceRoot);
-        held.Hold(false, CurrentRun().CurrentTargetRoot);
         int walked = node;
         Abarbeiten_Aktionen(walked);
         ApplyNewFolderModes();

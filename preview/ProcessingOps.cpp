@@ -371,6 +371,9 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
             targetName = sourceName;
         const qint32 targetCode = target.Aktion(node);
         const qint64 size = source.Size(node);
+        // Below a link of the source the source is only read: nothing is
+        // moved away or given new attributes there.
+        const bool keepSource = from == 0 && LinkEntered::ThroughLink();
 
         QString destination;
         bool existed = false;
@@ -451,7 +454,7 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
         std::optional<BatchedReplacement> batch;
         if (existed || targetCode == AktionFileOverwritten)
             if (targetName == sourceName && !p.CopyFileWithoutFolderStructure && !ReferencesRecordFiles(p)
-                && ReplacementMayWait(false))
+                && ReplacementMayWait(keepSource))
                 batch.emplace();
         // The copy puts its file in place only while the target is the file
         // the preview saw there, or none where it saw none; the flat copy
@@ -463,7 +466,7 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
                                  !p.CopyFileWithoutFolderStructure
                                      && (replacesSeen || (targetCode == AktionFileCreated && !p.ZipData)),
                                  true);
-        const qint32 errors = Datei_Kopieren(sourcePath, destination, size, sourceName, CopyTagPreviewCopy);
+        const qint32 errors = Datei_Kopieren(sourcePath, destination, size, sourceName, CopyTagPreviewCopy, keepSource);
         if (batch && batch->Taken() && errors < 1)
             batch->OnFailed([to, node, size](long failed, const char*) {
                 if (failed != kTargetChangedSinceListed) {
@@ -573,7 +576,13 @@ void Abarbeiten_Datei_Kopie_Erstellen(int node, int direction)
             return;
 
         line = 30;
-        const qint32 errors = Datei_Kopieren(ownPath, newPath, mine.Size(node), name, CopyTagPreviewCreateCopy);
+        // A copy under a name of its own may replace what it finds there; one
+        // that a stop cut off left it as it was and is no failure.
+        const SeenCopyFiles seen(QString(), FindData{}, newPath, nullptr, false);
+        const qint32 errors = Datei_Kopieren(ownPath, newPath, mine.Size(node), name, CopyTagPreviewCreateCopy,
+                                             here == 0 && LinkEntered::ThroughLink());
+        if (seen.TargetLeft())
+            return;
         if (errors > 0) {
             Report_AddInfoStatistik(there, AktionFileError, 0, errors);
             twin.SetAktionWithPicture(node, AktionFileError);

@@ -412,8 +412,12 @@ void ScanLevel::folderEntry(const FindData& e, const QString& fullPath)
         const bool link = e.Attributes & Win32Attr::ReparsePoint;
         const LinkEntered counted(link);
         std::optional<EnteredLink> followed;
-        if (link)
+        if (link) {
             followed.emplace(MakeLongPath(fullPath));
+            if (FolderId id; AncestorFolders::IdOf(fullPath, id))
+                (m_isSource ? m_source : m_target)
+                    .SetCell(node, kEnteredLinkCell, QStringLiteral("%1:%2").arg(id.Device).arg(id.Inode));
+        }
         total = TreeviewFüllen(m_isSource, fullPath, m_side, node, node, inside, m_level + 1);
     }
     AncestorFolders::Forget();

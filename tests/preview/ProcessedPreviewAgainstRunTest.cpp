@@ -381,4 +381,57 @@ TEST_F(ProcessedPreviewAgainstRun, ALinkToTheProgramsFoldersIsLeftOutAsByTheRun)
     }
 }
 
+// Folder links entered ("FilterNTFSjunctionPoints" 0): the processing of a
+// preview goes into a link where the run goes into it, and copies out of
+// the folder it leads to and into it as the run does; what a link leads to
+// is only read where the run only reads it (a move leaves it). The folder
+// the links lead to lies beside the pair.
+TEST_F(ProcessedPreviewAgainstRun, AnEnteredLinkIsProcessedAsItRuns)
+{
+    const struct {
+        const char* name;
+        int mode;
+        bool linkInTarget; // else in the source
+        bool runBefore; // a run first, then the target changed below the link
+        const char* more; // profile lines
+        int exitCode;
+    } cases[] = {
+        {"a mirror out of a link", 0, false, false, "", 0},
+        {"a move out of a link", 5, false, false, "DeleteSourceData=1\n", 0},
+        {"a synchronisation back into a link", 3, false, true, "", 0},
+        {"a synchronisation out of a link of the target", 3, true, false, "", 0},
+        {"an update does not enter a link of the target", 1, true, false, "", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& copy : kCopies) {
+            QDir(path(copy)).removeRecursively();
+            putTree(path(copy + "/src"), {{"a.txt", "a"}});
+            QDir().mkpath(path(copy + "/dst"));
+            putTree(path(copy + "/elsewhere"), {{"in.txt", "in"}, {"deep/x.txt", "x"}});
+            if (c.linkInTarget) {
+                putTree(path(copy + "/src/linked"), {{"new.txt", "new"}});
+                putLink(path(copy + "/dst"), "linked", path(copy + "/elsewhere"));
+            } else {
+                putLink(path(copy + "/src"), "linked", path(copy + "/elsewhere"));
+            }
+            profileIn(copy, c.mode, "src", "dst",
+                      QStringLiteral("[Options]\nFilterNTFSjunctionPoints=0\n") + QString::fromUtf8(c.more));
+            if (c.runBefore) {
+                const auto r = runIn(copy);
+                ASSERT_EQ(r.ExitCode, 0) << show(logOf(copy));
+                putFile(path(copy + "/dst/linked/in.txt"), "in, changed in the target", 200);
+                putFile(path(copy + "/dst/linked/deep/y.txt"), "y, new in the target", 200);
+                QFile::remove(dataOf(copy) + "/Log/dorader.txt");
+            }
+        }
+        int exitCodes[2] = {};
+        const QStringList faults = runAndProcess("", {QStringLiteral("data/")}, exitCodes);
+        EXPECT_EQ(exitCodes[0], c.exitCode) << logs();
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString() << logs();
+        for (const QString& copy : kCopies)
+            EXPECT_TRUE(QFileInfo::exists(path(copy + "/elsewhere/deep/x.txt"))) << copy.toStdString();
+    }
+}
+
 } // namespace

@@ -250,41 +250,106 @@ TEST_F(ProcessingActions, AStopEndsTheWalkAtTheNextPair)
 }
 
 // A pause holds the walk where it is; once it is lifted the walk goes on
-// and nothing is lost.
+// and nothing is lost. A stop that comes during the pause ends the walk
+// before its next entry.
 TEST_F(ProcessingActions, APauseHoldsTheWalkUntilItIsLifted)
 {
-    quint64 ticks = 0;
-    SetWaitClock({[&ticks] { return ticks += 250; }, [](int) {}});
+    const struct {
+        const char* name;
+        int liftedTo;
+        Tree target;
+    } cases[] = {
+        {"resumed", RunStateRunning, {{"a.txt", "a.txt"}, {"b.txt", "b.txt"}, {"c.txt", "c.txt"}}},
+        {"stopped", RunStateCancelledByUser, {{"a.txt", "a.txt"}, {"b.txt", "b.txt"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        host.Calls.clear();
+        quint64 ticks = 0;
+        SetWaitClock({[&ticks] { return ticks += 250; }, [](int) {}});
+        for (const char* name : {"a.txt", "b.txt", "c.txt"})
+            putFile(src + u'/' + name, name);
+        profile(0);
+        preview();
+        int lifted = 0;
+        bool paused = false;
+        // Lifted once the pause is shown: the copy in hand may look at the
+        // events before the walk comes to its pause.
+        std::function<void()> lift = [&] {
+            if (!host.Calls.contains("cmdVorgang(0)=1;4")) {
+                QTimer::singleShot(0, lift);
+                return;
+            }
+            RunState() = c.liftedTo;
+            ++lifted;
+        };
+        host.OnInfo = [&lift, &paused](int index, const QString& text) {
+            if (index == 12 && text == u"b.txt" && !paused) {
+                paused = true;
+                RunState() = RunStatePaused;
+                QTimer::singleShot(0, lift);
+            }
+        };
+        process();
+        host.OnInfo = nullptr;
+        SetWaitClock({});
+        EXPECT_EQ(lifted, 1);
+        EXPECT_TRUE(host.Calls.contains("cmdVorgang(0)=1;4")) << "the pause was shown";
+        EXPECT_EQ(treeOf(dst), c.target) << show(treeOf(dst));
+        if (c.liftedTo != RunStateRunning)
+            EXPECT_EQ(codes("c.txt"), qMakePair(16, 21)) << "left as planned";
+        EXPECT_EQ(stats().ProfileErrorCount, 0);
+    }
+}
+
+// A stop while a conflict's copies are made leaves both files as they were:
+// no copy half made, no file renamed, nothing counted as failed.
+TEST_F(ProcessingActions, AStopDuringAConflictsCopiesLeavesBothFilesAsTheyWere)
+{
+    conflict(QStringLiteral("Action=4\n"));
+    preview();
+    host.OnInfo = [](int index, const QString& text) {
+        if (index == 12 && text == u"a.txt")
+            RunState() = RunStateCancelledByUser;
+    };
+    process();
+    host.OnInfo = nullptr;
+    EXPECT_EQ(treeOf(src), (Tree{{"a.txt", "S"}})) << show(treeOf(src));
+    EXPECT_EQ(treeOf(dst), (Tree{{"a.txt", "T"}})) << show(treeOf(dst));
+    EXPECT_EQ(stats().ProfileErrorCount, 0);
+}
+
+// Before each entry the processing keeps up the run's upkeep: the pause
+// between disk accesses, and the check of the folders where the profile asks
+// for it, which ends the pair before the next entry once a root is gone.
+TEST_F(ProcessingActions, EachEntryHasTheRunsUpkeep)
+{
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
         putFile(src + u'/' + name, name);
-    profile(0);
+    profile(0,
+            QStringLiteral("[FolderOptions]\nCheckSourceDestFolder=1\nCheckSourceDestFolderAttempts=1\n"
+                           "CheckSourceDestFolderAttemptInterval=0\n"));
     preview();
-    int lifted = 0;
-    bool paused = false;
-    // Lifted once the pause is shown: the copy in hand may look at the
-    // events before the walk comes to its pause.
-    std::function<void()> lift = [&] {
-        if (!host.Calls.contains("cmdVorgang(0)=1;4")) {
-            QTimer::singleShot(0, lift);
+    host.DelaysAsked = 0;
+    QStringList asked;
+    const QString moved = tmp.path() + QStringLiteral("/moved");
+    host.OnInfo = [&](int index, const QString& text) {
+        if (index != 12 || text.isEmpty() || (!asked.isEmpty() && asked.last().startsWith(text + u'=')))
             return;
-        }
-        RunState() = RunStateRunning;
-        ++lifted;
-    };
-    host.OnInfo = [&lift, &paused](int index, const QString& text) {
-        if (index == 12 && text == u"b.txt" && !paused) {
-            paused = true;
-            RunState() = RunStatePaused;
-            QTimer::singleShot(0, lift);
+        asked << text + u'=' + QString::number(host.DelaysAsked);
+        // The target's disk goes before b.txt is copied; the check is due.
+        if (text == u"b.txt") {
+            ASSERT_TRUE(QDir().rename(dst, moved));
+            CurrentRun().NextReachabilityCheck = 0;
         }
     };
     process();
     host.OnInfo = nullptr;
-    SetWaitClock({});
-    EXPECT_EQ(lifted, 1);
-    EXPECT_TRUE(host.Calls.contains("cmdVorgang(0)=1;4")) << "the pause was shown";
-    EXPECT_EQ(treeOf(dst), (Tree{{"a.txt", "a.txt"}, {"b.txt", "b.txt"}, {"c.txt", "c.txt"}}));
-    EXPECT_EQ(stats().ProfileErrorCount, 0);
+    EXPECT_EQ(asked, (QStringList{"a.txt=1", "b.txt=2"}));
+    EXPECT_EQ(RunState(), RunStateCancelledByError);
+    EXPECT_EQ(treeOf(moved), (Tree{{"a.txt", "a.txt"}})) << show(treeOf(moved));
+    EXPECT_EQ(codes("c.txt"), qMakePair(16, 21)) << "left as planned";
 }
 
 // A minimised window shows the progress in its caption: the profile part

@@ -92,4 +92,62 @@ TEST_F(ProcessingPairs, AMissingTargetFolderIsMadeAndOneThatCannotBeStopsTheProf
     (void)file;
 }
 
+// The marks and generations of a backup are reached through the folder that
+// holds the backups, held from before the first mark: a link that another
+// process puts in that folder's place during the walk leads none of them
+// elsewhere, and what lies where it leads is not taken for old generations.
+TEST_F(ProcessingPairs, TheBackupsFolderIsHeldForItsMarksAndGenerations)
+{
+    tree("src", {"a.txt"});
+    tree("dst/Back (20_03_01 10_00_00)", {"old.txt"});
+    tree("elsewhere/Back (20_03_01 10_00_00)", {"outside.txt"});
+    tree("elsewhere/Back (20_03_02 10_00_00)", {"outside.txt"});
+    const QString file = profile(QStringLiteral("Back"), {{"src", "dst"}},
+                                 QStringLiteral("[Backup]\nCreateBackupFolder=1\nGenerationsActivated=1\n"
+                                                "GenerationsCount=1\n"),
+                                 5);
+    preview({file});
+    // Once the walk is done, before the pair's end looks at the backups.
+    bool copied = false;
+    bool swapped = false;
+    host.OnInfo = [&](int index, const QString& text) {
+        copied = copied || (index == 12 && text == u"a.txt");
+        if (!copied || index != 10 || text != u"-" || swapped)
+            return;
+        swapped = true;
+        ASSERT_TRUE(QDir().rename(path("dst"), path("dst-away")));
+        ASSERT_TRUE(QFile::link(path("elsewhere"), path("dst")));
+    };
+    process();
+    host.OnInfo = nullptr;
+    ASSERT_TRUE(swapped);
+    // The backup is complete, and the old generation beside it went.
+    EXPECT_EQ(QDir(path("dst-away")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1)
+        << programLog().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path("elsewhere/Back (20_03_01 10_00_00)/outside.txt")));
+    EXPECT_TRUE(QFileInfo::exists(path("elsewhere/Back (20_03_02 10_00_00)/outside.txt")));
+    EXPECT_EQ(QDir(path("elsewhere")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"Back (20_03_01 10_00_00)", "Back (20_03_02 10_00_00)"}))
+        << "no mark written where the link leads";
+}
+
+// A link of the source that the preview entered is entered by the
+// processing only while it leads to the folder the preview read: one turned
+// meanwhile to the target's own folder copies nothing of it.
+TEST_F(ProcessingPairs, ALinkTurnedElsewhereSinceThePreviewIsNotEntered)
+{
+    tree("src", {"a.txt"});
+    tree("elsewhere", {"in.txt"});
+    tree("dst", {"in.txt"});
+    ASSERT_TRUE(QFile::link(path("elsewhere"), path("src/linked")));
+    const QString file = profile(QStringLiteral("Linked"), {{"src", "dst"}},
+                                 QStringLiteral("[Options]\nFilterNTFSjunctionPoints=0\n"), 1);
+    preview({file});
+    ASSERT_TRUE(QFile::remove(path("src/linked")));
+    ASSERT_TRUE(QFile::link(path("dst"), path("src/linked")));
+    process();
+    EXPECT_TRUE(QFileInfo::exists(path("dst/a.txt"))) << programLog().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("dst/linked/in.txt"))) << programLog().toStdString();
+}
+
 } // namespace

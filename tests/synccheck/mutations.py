@@ -341,6 +341,43 @@ MUTATIONS += [
              "a ZIP backup's delete pass clears the user's own files beside the archive"),
 ]
 
+# The processing of a preview at the run's stop and pause points.
+MUTATIONS += [
+    Mutation("processing-without-upkeep", "preview/ProcessingActions.cpp", "Abarbeiten_Aktionen",
+             r"if \(!WalkLevelUpkeep\(folderPath, name, true, refreshProgress\)\)", "if (false)",
+             "the processing of a preview keeps no upkeep before its entries: no disk pause, no check of the "
+             "folders, no stop or pause",
+             check=("gtest", "test_preview_ProcessingActionsTest", "ProcessingActions.EachEntryHasTheRunsUpkeep")),
+    Mutation("processing-conflict-copy-stopped", "preview/ProcessingOps.cpp", "Abarbeiten_Datei_Kopie_Erstellen",
+             r"if \(seen\.TargetLeft\(\)\)\s*return;", "",
+             "a conflict copy of the processing that a stop cut off counts as made, and the conflicting files "
+             "are renamed half-done",
+             check=("gtest", "test_preview_ProcessingActionsTest",
+                    "ProcessingActions.AStopDuringAConflictsCopiesLeavesBothFilesAsTheyWere")),
+    Mutation("processing-link-not-entered", "preview/ProcessingActions.cpp", "Abarbeiten_Aktionen",
+             r"const EnteredFolderLinks entered\(child\);", "",
+             "the processing of a preview refuses to copy out of and into a folder link the run enters",
+             check=("gtest", "test_preview_ProcessedPreviewAgainstRunTest",
+                    "ProcessedPreviewAgainstRun.AnEnteredLinkIsProcessedAsItRuns")),
+    Mutation("processing-moves-through-link", "preview/ProcessingOps.cpp", "Abarbeiten_Datei_kopieren",
+             r"const bool keepSource = from == 0 && LinkEntered::ThroughLink\(\);", "const bool keepSource = false;",
+             "the processing of a preview that moves deletes the files an entered link leads to",
+             check=("gtest", "test_preview_ProcessedPreviewAgainstRunTest",
+                    "ProcessedPreviewAgainstRun.AnEnteredLinkIsProcessedAsItRuns")),
+    Mutation("processing-enters-turned-link", "preview/ProcessingActions.cpp", "enteredFolderLink",
+             r"return FolderIdOfPath\(", "return true || FolderIdOfPath(",
+             "the processing of a preview enters a link the preview entered also where it leads elsewhere by then "
+             "(into the target's own folder): it copies what it finds there",
+             check=("gtest", "test_preview_ProcessingFolderPairTest",
+                    "ProcessingPairs.ALinkTurnedElsewhereSinceThePreviewIsNotEntered")),
+    Mutation("processing-marks-by-path", "preview/ProcessingFolderPair.cpp", "pairTargetFolder",
+             r"return !named\.isEmpty\(\) && ", "return false && ",
+             "the processing of a preview holds a backup's own folder, not the folder of its generations: the marks "
+             "and generations are reached by path, and a link put in that folder's place leads them elsewhere",
+             check=("gtest", "test_preview_ProcessingFolderPairTest",
+                    "ProcessingPairs.TheBackupsFolderIsHeldForItsMarksAndGenerations")),
+]
+
 def function_span(text, function):
     """Where the body of the function's definition lies: from its opening
     brace to the matching closing one (None if not found). A name with "::"

@@ -3,6 +3,7 @@
 #include "engine/FolderStats.h"
 #include "engine/TreePrefetch.h"
 #include "core/LongPath.h"
+#include "filesystem/NativeFile.h"
 #include "filesystem/TreeWalk.h"
 #include "platform/DeepPath.h"
 #include "platform/NativeName.h"
@@ -92,18 +93,19 @@ bool FolderListing::Open(const QString& folderPath, int folderFd, const FolderId
         m_byName.clear();
         m_leftOut = 0;
     }
-    const int fd = folderFd >= 0 ? ::dup(folderFd) : OpenWalkedFolder(MakeLongPath(folderPath));
+    // The caller's folder is listed through a handle of the listing's own;
+    // one opened here is read through itself.
+    const int fd = folderFd >= 0 ? folderFd : OpenWalkedFolder(MakeLongPath(folderPath));
     if (fd < 0) {
         SetLastSystemErrorFromErrno(errno);
         m_error = GetLastSystemError();
         return false;
     }
+    const FdCloser closeOwn(folderFd >= 0 ? -1 : fd);
     std::vector<FolderEntry> names;
-    const bool listed = ListFolder(fd, names);
-    const int listError = errno;
+    const bool listed = folderFd >= 0 ? ListFolder(fd, names) : ListOpenedFolder(fd, names);
     if (!listed) {
-        ::close(fd);
-        SetLastSystemErrorFromErrno(listError);
+        SetLastSystemErrorFromErrno(errno);
         m_error = GetLastSystemError();
         return false;
     }
@@ -124,7 +126,6 @@ bool FolderListing::Open(const QString& folderPath, int folderFd, const FolderId
     FolderId id;
     if (CountEstimatesPending() && FolderIdOf(fd, id))
         CountedFolderListed(id, m_entries);
-    ::close(fd);
     return true;
 }
 

@@ -198,7 +198,7 @@ std::unique_ptr<PrefetchedFolder> readFolder(const std::string& path, bool follo
         return nullptr;
     auto folder = std::make_unique<PrefetchedFolder>();
     std::vector<FolderEntry> names;
-    if (!FolderIdOf(fd, folder->Id) || !ListFolder(fd, names)) {
+    if (!FolderIdOf(fd, folder->Id) || !ListOpenedFolder(fd, names)) {
         ::close(fd);
         return nullptr;
     }

@@ -7,9 +7,35 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+bool ListOpenedFolder(int fd, std::vector<FolderEntry>& entries)
+{
+    entries.clear();
+    // Read straight from the handle in large steps: the directory stream of
+    // the C library would look at the handle's kind and flags first, which
+    // the opening already fixed.
+    constexpr size_t kBufferBytes = size_t(64) << 10;
+    const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kBufferBytes);
+    for (;;) {
+        const ssize_t got = ::getdents64(fd, buffer.get(), kBufferBytes);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        for (ssize_t at = 0; at < got;) {
+            const auto* e = reinterpret_cast<const dirent64*>(buffer.get() + at);
+            at += e->d_reclen;
+            // An entry of inode 0 was removed meanwhile.
+            if (e->d_ino == 0 || std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+                continue;
+            entries.push_back(FolderEntry{QByteArray(e->d_name), e->d_type});
+        }
+    }
+}
 
 bool ListFolder(int fd, std::vector<FolderEntry>& entries)
 {
@@ -18,24 +44,11 @@ bool ListFolder(int fd, std::vector<FolderEntry>& entries)
     const int own = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (own < 0)
         return false;
-    DIR* dir = ::fdopendir(own);
-    if (!dir) {
-        const int err = errno;
-        ::close(own);
-        errno = err;
-        return false;
-    }
-    errno = 0;
-    while (dirent* e = ::readdir(dir)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-            continue;
-        entries.push_back(FolderEntry{QByteArray(e->d_name), e->d_type});
-        errno = 0;
-    }
+    const bool listed = ListOpenedFolder(own, entries);
     const int err = errno;
-    ::closedir(dir);
+    ::close(own);
     errno = err;
-    return err == 0;
+    return listed;
 }
 
 bool FolderIdOf(int fd, FolderId& id)

@@ -25,6 +25,9 @@ struct FolderEntry {
 // Every name in the folder open as fd except "." and "..", in the order the
 // system returns them. False with errno set when the folder cannot be read.
 bool ListFolder(int fd, std::vector<FolderEntry>& entries);
+// The same read through the handle itself, from where it stands: for a
+// handle opened for this listing alone (it is at the folder's end after).
+bool ListOpenedFolder(int fd, std::vector<FolderEntry>& entries);
 
 // The device and inode of an open folder. False with errno set on failure.
 bool FolderIdOf(int fd, FolderId& id);

@@ -260,6 +260,48 @@ void PathAt::resolve(QByteArray native, bool anchored)
 }
 
 namespace {
+// What openAnchoredAtOnce returns where it made no call that decides: the
+// caller opens the folder level by level.
+constexpr int kNotAtOnce = -2;
+
+// A folder below a held one in one call (O_RDONLY | O_DIRECTORY | flags):
+// no link followed on the way nor in the folder's place, which fails with
+// ELOOP. Only where no link is entered on purpose and the call is there;
+// where the caller must tell a link in the folder's place apart from a link
+// on the way (linkTold false), ELOOP is left to the longer way too.
+int openAnchoredAtOnce(const QByteArray& native, int flags, bool linkTold)
+{
+    if (g_linkCount.load(std::memory_order_acquire) != 0 || g_openat2.load(std::memory_order_relaxed) == 0
+        || !native.startsWith('/'))
+        return kNotAtOnce;
+    qsizetype rest = 0;
+    const std::shared_ptr<const HeldFolder> held = heldAbove(native, rest);
+    if (!held)
+        return kNotAtOnce;
+    // A folder right below the held one is one call the longer way too.
+    const QByteArray relative = withoutTrailingSlash(native.mid(rest));
+    if (relative.size() >= PATH_MAX || !relative.contains('/'))
+        return kNotAtOnce;
+    // A link in the folder's place counts as followed, so that it fails
+    // with ELOOP rather than ENOTDIR.
+    open_how how{};
+    how.flags = quint64(O_RDONLY | O_DIRECTORY | O_CLOEXEC | (flags & ~O_NOFOLLOW));
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    const int fd = int(::syscall(SYS_openat2, held->Fd, relative.constData(), &how, sizeof how));
+    if (fd >= 0) {
+        g_openat2.store(1, std::memory_order_relaxed);
+        return fd;
+    }
+    if (errno == ENOSYS || errno == EPERM) {
+        g_openat2.store(0, std::memory_order_relaxed);
+        return kNotAtOnce;
+    }
+    // A rename elsewhere during the look-up, or a link whose place counts.
+    if (errno == EAGAIN || (errno == ELOOP && !linkTold))
+        return kNotAtOnce;
+    return -1;
+}
+
 int openFolderAt(const PathAt& at, int extraFlags)
 {
     if (!at.IsValid()) {
@@ -272,9 +314,17 @@ int openFolderAt(const PathAt& at, int extraFlags)
 }
 } // namespace
 
-int OpenFolder(const QString& path, int extraFlags) { return openFolderAt(PathAt(path), extraFlags); }
+int OpenFolder(const QString& path, int extraFlags) { return OpenFolder(NativeNameBytes(path), extraFlags); }
 
-int OpenFolder(const QByteArray& native, int extraFlags) { return openFolderAt(PathAt(native), extraFlags); }
+int OpenFolder(const QByteArray& native, int extraFlags)
+{
+    if (extraFlags & O_NOFOLLOW) {
+        const int fd = openAnchoredAtOnce(native, extraFlags, false);
+        if (fd != kNotAtOnce)
+            return fd;
+    }
+    return openFolderAt(PathAt(native), extraFlags);
+}
 
 namespace {
 int openWalkedAt(const PathAt& at)
@@ -296,9 +346,13 @@ int openWalkedAt(const PathAt& at)
 }
 } // namespace
 
-int OpenWalkedFolder(const QString& path) { return openWalkedAt(PathAt(path)); }
+int OpenWalkedFolder(const QString& path) { return OpenWalkedFolder(NativeNameBytes(path)); }
 
-int OpenWalkedFolder(const QByteArray& native) { return openWalkedAt(PathAt(native)); }
+int OpenWalkedFolder(const QByteArray& native)
+{
+    const int fd = openAnchoredAtOnce(native, O_NOFOLLOW, true);
+    return fd != kNotAtOnce ? fd : openWalkedAt(PathAt(native));
+}
 
 int OpenFolderAsHeld(const QString& path)
 {

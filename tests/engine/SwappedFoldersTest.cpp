@@ -24,6 +24,7 @@ struct SwapCase {
     int copyMode;
     bool sourceSide; // the walked side's folder is swapped, else the other side's
     const char* more = "";
+    const char* folder = "sub"; // the swapped folder, below the root
 };
 
 const SwapCase kSwapCases[] = {
@@ -36,7 +37,32 @@ const SwapCase kSwapCases[] = {
     {"BacksUpSourceFolder", 5, true},
     {"MovesSourceFolder", 1, true, "DeleteSourceData=1\nCopyFolderDateAlways=1\n"},
     {"MirrorsTargetFolderWithItsDate", 0, false, "CopyFolderDateAlways=1\nCopyFolderAttr=1\n"},
+    // A level further down, opened from the held root in one call or from
+    // the folder above it.
+    {"MirrorsTargetFolderFurtherDown", 0, false, "", "sub/deep"},
+    {"SynchronisesSourceFolderFurtherDown", 3, true, "", "sub/deep"},
 };
+
+// Whether the waiting call opens the folder `folder` below the root
+// `root` (both without a trailing "/") for reading, as a walk goes into
+// it: an openat from the folder above it, or an openat2 from the root.
+bool opensFolderBelow(const syscall_gate::Call& call, const QString& root, const QString& folder)
+{
+    if (call.Number == SYS_openat) {
+        const QString whole = root + u'/' + folder;
+        const qsizetype slash = whole.lastIndexOf(u'/');
+        return (call.Args[2] & O_DIRECTORY) && syscall_gate::Gate::FdPath(call, call.Args[0]) == whole.left(slash)
+            && QFile::decodeName(syscall_gate::TextIn(call.Thread, call.Args[1])) == whole.mid(slash + 1);
+    }
+    if (call.Number != SYS_openat2 || syscall_gate::Gate::FdPath(call, call.Args[0]) != root
+        || QFile::decodeName(syscall_gate::TextIn(call.Thread, call.Args[1])) != folder)
+        return false;
+    quint64 flags = 0;
+    iovec local{&flags, sizeof flags};
+    iovec remote{reinterpret_cast<void*>(call.Args[2]), sizeof flags}; // open_how.flags comes first
+    return ::process_vm_readv(call.Thread, &local, 1, &remote, 1, 0) == ssize_t(sizeof flags) && (flags & O_DIRECTORY)
+        && !(flags & O_PATH);
+}
 
 class SwappedFolder : public EngineRun, public ::testing::WithParamInterface<SwapCase> {};
 
@@ -45,63 +71,63 @@ TEST_P(SwappedFolder, IsLeftAloneAndNothingOutsideThePairIsTouched)
     const SwapCase& c = GetParam();
     // The roots hold nothing but the folder, so that the walk's first open
     // of it on either side is that of its own level.
-    putTree(path("src"), {{"sub/a.txt", "new a"}, {"sub/b.txt", "new b"}});
-    putFile(path("dst/sub/a.txt"), "old a");
-    putFile(path("dst/sub/extra.txt"), "extra");
+    const QString folder = QString::fromUtf8(c.folder);
+    putTree(path("src"), {{folder + "/a.txt", "new a"}, {folder + "/b.txt", "new b"}});
+    putFile(path("dst/" + folder + "/a.txt"), "old a");
+    putFile(path("dst/" + folder + "/extra.txt"), "extra");
     // The source folder's date lies long before the link is made, so that
     // a date copied onto the link shows.
     const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path("src/sub")).constData(), longAgo, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path("src/" + folder)).constData(), longAgo, 0), 0);
     const Tree outside = {{"a.txt", "outside a"}, {"keep.txt", "outside keep"}};
     putTree(path("outside"), outside);
     profile("Swap", c.copyMode, {{path("src"), path("dst")}},
             QStringLiteral("[Options]\nDeleteDestData=%1\n").arg(c.copyMode == 0 ? 1 : 0) + QString::fromUtf8(c.more));
     const QString side = path(c.sourceSide ? "src" : "dst");
-    const Tree before = treeOf(side + "/sub");
+    const QString swapped = side + u'/' + folder;
+    const Tree before = treeOf(swapped);
 
     QProcess program;
-    syscall_gate::Gate gate({SYS_openat});
+    syscall_gate::Gate gate({SYS_openat, SYS_openat2});
     if (!startHeld(program, {"Swap"}, gate))
         GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
     const QString root = QFileInfo(side).canonicalFilePath();
-    bool swapped = false;
+    bool done = false;
     timespec linkTime {};
     syscall_gate::Call call;
     while (gate.Next(call)) {
-        if (!swapped && call.Thread == program.processId() && (call.Args[2] & O_DIRECTORY)
-            && gate.FdPath(call, call.Args[0]) == root && syscall_gate::TextIn(call.Thread, call.Args[1]).startsWith("sub")) {
-            ASSERT_EQ(std::rename(QFile::encodeName(side + "/sub").constData(),
-                                  QFile::encodeName(path("moved-away")).constData()),
+        if (!done && call.Thread == program.processId() && opensFolderBelow(call, root, folder)) {
+            ASSERT_EQ(
+                std::rename(QFile::encodeName(swapped).constData(), QFile::encodeName(path("moved-away")).constData()),
+                0);
+            ASSERT_EQ(::symlink(QFile::encodeName(path("outside")).constData(), QFile::encodeName(swapped).constData()),
                       0);
-            ASSERT_EQ(::symlink(QFile::encodeName(path("outside")).constData(),
-                                QFile::encodeName(side + "/sub").constData()),
-                      0);
-            swapped = true;
+            done = true;
             struct stat made {};
-            ASSERT_EQ(::lstat(QFile::encodeName(side + "/sub").constData(), &made), 0);
+            ASSERT_EQ(::lstat(QFile::encodeName(swapped).constData(), &made), 0);
             linkTime = made.st_mtim;
         }
         gate.Continue(call);
     }
     ASSERT_TRUE(program.waitForFinished(30000));
-    ASSERT_TRUE(swapped) << "the walk never opened the folder";
+    ASSERT_TRUE(done) << "the walk never opened the folder";
 
     EXPECT_EQ(treeOf(path("outside")), outside);
     EXPECT_EQ(treeOf(path("moved-away")), before);
     // The link itself stays as it was put there.
     struct stat st {};
-    ASSERT_EQ(::lstat(QFile::encodeName(side + "/sub").constData(), &st), 0);
+    ASSERT_EQ(::lstat(QFile::encodeName(swapped).constData(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(st.st_mtim.tv_sec, linkTime.tv_sec);
     if (c.sourceSide) {
         // Nothing read through the link lands in the target.
-        EXPECT_EQ(treeOf(path("dst/sub")), (Tree {{"a.txt", "old a"}, {"extra.txt", "extra"}}));
+        EXPECT_EQ(treeOf(path("dst/" + folder)), (Tree{{"a.txt", "old a"}, {"extra.txt", "extra"}}));
     }
     EXPECT_EQ(program.exitCode(), 1) << show(programLogLines());
     const QStringList lines =
         programLogLines().filter(QStringLiteral("an seiner Stelle steht jetzt eine symbolische Verknüpfung"));
     ASSERT_EQ(lines.size(), 1) << show(programLogLines());
-    EXPECT_TRUE(lines[0].contains(side + "/sub")) << show(lines);
+    EXPECT_TRUE(lines[0].contains(swapped)) << show(lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, SwappedFolder, ::testing::ValuesIn(kSwapCases),

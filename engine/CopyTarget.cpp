@@ -1,4 +1,5 @@
 #include "engine/CopyTarget.h"
+#include "engine/CopyEntry.h"
 #include "copyrun/CopyDurability.h"
 #include "copyrun/CopyProgress.h"
 #include "core/ErrorHandler.h"
@@ -42,8 +43,6 @@ constexpr long kSharingViolation = 32;
 
 thread_local BatchedReplacement* t_batch = nullptr;
 thread_local bool t_finishDespiteStop = false;
-thread_local OpenCopyFolders* t_folders = nullptr;
-thread_local SeenCopyFiles* t_seen = nullptr;
 thread_local ReplacedVersion* t_replaced = nullptr;
 
 SeenCopyFiles::Entry seenEntry(const FindData& data)
@@ -93,11 +92,11 @@ bool entryAsSeen(int folder, const char* name, const SeenCopyFiles::Entry& seen,
 bool replaceAsSeen(int folder, dev_t device, const char* from, const char* to,
                    const std::shared_ptr<ReplacedVersion::Steps>& steps, const SeenCopyFiles::Entry* seen);
 
-// Whether `path` names an entry right inside `folder` (a path ending in "/").
-bool entryOf(const QString& folder, const QString& path)
+// What the copy to `target` must find under the target's name; null where
+// nothing is checked.
+const SeenCopyFiles::Entry* seenAt(const SeenCopyFiles* seen, const QString& target)
 {
-    return !folder.isEmpty() && path.size() > folder.size() && path.startsWith(folder)
-        && path.indexOf(u'/', folder.size()) < 0;
+    return seen ? seen->TargetSeen(target) : nullptr;
 }
 
 // One replacement that waits for its commit: the finished temporary file,
@@ -347,25 +346,24 @@ StagedTarget::~StagedTarget()
         ::close(m_folder);
 }
 
-bool StagedTarget::openFolder(const QString& target, bool mayDeferProbe)
+bool StagedTarget::openFolder(const CopyEntry& entry, bool mayDeferProbe)
 {
-    m_target = target;
-    const QString native = MakeLongPath(target);
+    m_target = entry.TargetPath();
+    m_seen = entry.Seen();
+    const QString& native = m_target;
     const qsizetype slash = native.lastIndexOf(u'/');
     m_folderPath = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : native.left(slash);
     m_targetName = NativeNameBytes(slash < 0 ? native : native.mid(slash + 1));
     if (m_targetName.isEmpty())
         return failWith(EISDIR);
-    const OpenCopyFolders* held = t_folders;
-    if (held && held->m_targetFd >= 0 && entryOf(held->m_targetFolder, native)) {
-        m_folder = held->m_targetFd;
+    if (entry.TargetFolder() >= 0) {
+        m_folder = entry.TargetFolder();
         m_ownsFolder = false;
-        m_device = held->m_targetDevice;
-        m_folderInode = held->m_targetInode;
+        m_device = entry.TargetDevice();
+        m_folderInode = entry.TargetFolderInode();
         // The caller has just found nothing under the name; the rename
         // makes sure it stays so (renameIntoPlace).
-        if (mayDeferProbe && native == held->m_plannedNewTarget
-            && MountMayHave(m_device, MountCapability::RenameNoReplace)) {
+        if (mayDeferProbe && entry.PlannedNew() && MountMayHave(m_device, MountCapability::RenameNoReplace)) {
             m_probeDeferred = true;
             return true;
         }
@@ -385,7 +383,7 @@ bool StagedTarget::openFolder(const QString& target, bool mayDeferProbe)
 
 bool StagedTarget::targetAsSeen()
 {
-    const SeenCopyFiles::Entry* seen = SeenCopyFiles::TargetSeen(m_target);
+    const SeenCopyFiles::Entry* seen = seenAt(m_seen, m_target);
     if (!seen)
         return true;
     // Where nothing was seen and the copy's start found no file either,
@@ -410,7 +408,7 @@ bool StagedTarget::renameIntoPlace(bool flushed, const char** step)
             NoteMountLacks(m_device, MountCapability::RenameNoReplace);
         // What came meanwhile where the walk saw nothing is not replaced.
         if (err == EEXIST) {
-            const SeenCopyFiles::Entry* seen = SeenCopyFiles::TargetSeen(m_target);
+            const SeenCopyFiles::Entry* seen = seenAt(m_seen, m_target);
             if (seen && !seen->Exists) {
                 SetLastSystemError(kTargetChangedSinceListed);
                 return false;
@@ -436,7 +434,7 @@ bool StagedTarget::renameIntoPlace(bool flushed, const char** step)
         }
     }
     return replaceAsSeen(m_folder, m_device, m_tempName.constData(), m_targetName.constData(), takeOldVersion(),
-                         SeenCopyFiles::TargetSeen(m_target));
+                         seenAt(m_seen, m_target));
 }
 
 std::shared_ptr<ReplacedVersion::Steps> StagedTarget::takeOldVersion() const
@@ -507,9 +505,9 @@ bool StagedTarget::nameUnnamed()
     return FailFromErrno();
 }
 
-bool StagedTarget::CreateFresh(const QString& target)
+bool StagedTarget::CreateFresh(const CopyEntry& entry)
 {
-    if (!openFolder(target, true))
+    if (!openFolder(entry, true))
         return false;
     // No file needs a name until it is complete: a replacement gets its
     // temporary one only for its rename.
@@ -531,9 +529,9 @@ bool StagedTarget::CreateFresh(const QString& target)
     return true;
 }
 
-bool StagedTarget::OpenNamed(const QString& target, const QByteArray& temporaryName, bool truncate)
+bool StagedTarget::OpenNamed(const CopyEntry& entry, const QByteArray& temporaryName, bool truncate)
 {
-    if (!openFolder(target))
+    if (!openFolder(entry))
         return false;
     m_tempName = temporaryName;
     m_fd = ::openat(m_folder, m_tempName.constData(),
@@ -558,9 +556,9 @@ bool StagedTarget::OpenNamed(const QString& target, const QByteArray& temporaryN
     return true;
 }
 
-bool StagedTarget::Reserve(const QString& target)
+bool StagedTarget::Reserve(const CopyEntry& entry)
 {
-    if (!openFolder(target))
+    if (!openFolder(entry))
         return false;
     for (int attempt = 0; attempt < 10; ++attempt) {
         m_tempName = NewTemporaryName();
@@ -646,7 +644,7 @@ bool StagedTarget::CommitWritten(const QByteArray& relativeName)
     bool replaces = false;
     if (!TargetIsFree(m_folder, m_targetName.constData(), &replaces))
         return false;
-    if (const SeenCopyFiles::Entry* seen = SeenCopyFiles::TargetSeen(m_target);
+    if (const SeenCopyFiles::Entry* seen = seenAt(m_seen, m_target);
         seen && !entryAsSeen(m_folder, m_targetName.constData(), *seen))
         return false;
     // Whatever marks the program copied along, the file is a new one.
@@ -658,7 +656,7 @@ bool StagedTarget::CommitWritten(const QByteArray& relativeName)
         return false;
     commitBatchBefore(m_device, m_folderInode, m_targetName);
     if (!replaceAsSeen(m_folder, m_device, relativeName.constData(), m_targetName.constData(), takeOldVersion(),
-                       SeenCopyFiles::TargetSeen(m_target)))
+                       seenAt(m_seen, m_target)))
         return false;
     if (!flush)
         NoteUnflushedFile(m_folder, m_device, m_folderPath, m_targetName);
@@ -672,7 +670,7 @@ bool StagedTarget::CommitLink(int fromDir, const char* fromName)
     if (!CopyLinkAt(fromDir, fromName, m_folder, m_tempName.constData()))
         return FailFromErrno();
     commitBatchBefore(m_device, m_folderInode, m_targetName);
-    if (const SeenCopyFiles::Entry* seen = SeenCopyFiles::TargetSeen(m_target);
+    if (const SeenCopyFiles::Entry* seen = seenAt(m_seen, m_target);
         seen && !entryAsSeen(m_folder, m_targetName.constData(), *seen)) {
         Discard();
         return false;
@@ -682,7 +680,7 @@ bool StagedTarget::CommitLink(int fromDir, const char* fromName)
         return false;
     }
     if (!replaceAsSeen(m_folder, m_device, m_tempName.constData(), m_targetName.constData(), takeOldVersion(),
-                       SeenCopyFiles::TargetSeen(m_target))) {
+                       seenAt(m_seen, m_target))) {
         Discard();
         return false;
     }
@@ -735,7 +733,7 @@ bool StagedTarget::joinBatch(BatchedReplacement& batch, qint64 bytes)
     w.TargetName = m_targetName;
     w.Bytes = bytes;
     w.Outcome = batch.m_outcome;
-    if (const SeenCopyFiles::Entry* seen = SeenCopyFiles::TargetSeen(m_target)) {
+    if (const SeenCopyFiles::Entry* seen = seenAt(m_seen, m_target)) {
         w.CheckTarget = true;
         w.Seen = *seen;
     }
@@ -747,65 +745,6 @@ bool StagedTarget::joinBatch(BatchedReplacement& batch, qint64 bytes)
     m_fd = -1;
     m_done = true;
     return true;
-}
-
-OpenCopyFolders::OpenCopyFolders(const QString& sourceFolder, int sourceFd, const QString& targetFolder,
-                                 int targetFd, dev_t targetDevice, ino_t targetInode,
-                                 const QString& plannedNewTarget)
-    : m_sourceFolder(MakeLongPath(sourceFolder)), m_sourceFd(sourceFd), m_targetFolder(MakeLongPath(targetFolder)),
-      m_targetFd(targetFd), m_targetDevice(targetDevice), m_targetInode(targetInode),
-      m_plannedNewTarget(plannedNewTarget.isEmpty() ? QString() : MakeLongPath(plannedNewTarget)), m_outer(t_folders)
-{
-    t_folders = this;
-}
-
-OpenCopyFolders::~OpenCopyFolders()
-{
-    if (m_openSourceFd >= 0)
-        ::close(m_openSourceFd);
-    t_folders = m_outer;
-}
-
-void OpenCopyFolders::HandOverSource(const QString& path, int fd)
-{
-    if (m_openSourceFd >= 0)
-        ::close(m_openSourceFd);
-    m_openSourcePath = MakeLongPath(path);
-    m_openSourceFd = fd;
-}
-
-int OpenCopyFolders::TakeSource(const QString& path)
-{
-    OpenCopyFolders* held = t_folders;
-    if (!held || held->m_openSourceFd < 0 || path != held->m_openSourcePath)
-        return -1;
-    const int fd = held->m_openSourceFd;
-    held->m_openSourceFd = -1;
-    return fd;
-}
-
-int OpenCopyFolders::OpenSource(const QString& path)
-{
-    const int taken = TakeSource(path);
-    if (taken >= 0) {
-        if (LockShared(taken, FileShare::ReadWrite))
-            return taken;
-        ::close(taken);
-        return -1;
-    }
-    QByteArray name;
-    const int folder = SourceFolderOf(path, name);
-    return folder >= 0 ? OpenSharedAt(folder, name.constData(), O_RDONLY | O_NOFOLLOW, FileShare::ReadWrite)
-                       : OpenShared(path, O_RDONLY | O_NOFOLLOW, FileShare::ReadWrite);
-}
-
-int OpenCopyFolders::SourceFolderOf(const QString& path, QByteArray& name)
-{
-    const OpenCopyFolders* held = t_folders;
-    if (!held || held->m_sourceFd < 0 || !entryOf(held->m_sourceFolder, path))
-        return -1;
-    name = NativeNameBytes(path.mid(held->m_sourceFolder.size()));
-    return held->m_sourceFd;
 }
 
 FinishedDespiteStop::FinishedDespiteStop() : m_outer(t_finishDespiteStop) { t_finishDespiteStop = true; }
@@ -1007,30 +946,30 @@ int CommitWaitingReplacements()
 SeenCopyFiles::SeenCopyFiles(const QString& source, const FindData& sourceSeen, const QString& target,
                              const FindData* targetSeen, bool checkTarget, bool wholeSeconds)
     : m_source(MakeLongPath(source)), m_sourceSeen(seenEntry(sourceSeen)), m_target(MakeLongPath(target)),
-      m_checkTarget(checkTarget), m_outer(t_seen)
+      m_checkTarget(checkTarget)
 {
     if (targetSeen)
         m_targetSeen = seenEntry(*targetSeen);
     m_sourceSeen.WholeSeconds = m_targetSeen.WholeSeconds = wholeSeconds;
-    t_seen = this;
 }
 
-SeenCopyFiles::~SeenCopyFiles() { t_seen = m_outer; }
-
-SeenCopyFiles* SeenCopyFiles::Current() { return t_seen; }
-
-const SeenCopyFiles::Entry* SeenCopyFiles::TargetSeen(const QString& target)
+SeenCopyFiles* SeenCopyFiles::ofSource(const CopyEntry& entry)
 {
-    const SeenCopyFiles* seen = t_seen;
-    if (!seen || !seen->m_checkTarget || seen->m_target != target)
+    SeenCopyFiles* seen = entry.Seen();
+    return seen && !seen->m_source.isEmpty() && seen->m_source == entry.SourcePath() ? seen : nullptr;
+}
+
+const SeenCopyFiles::Entry* SeenCopyFiles::TargetSeen(const QString& target) const
+{
+    if (!m_checkTarget || m_target != target)
         return nullptr;
-    return &seen->m_targetSeen;
+    return &m_targetSeen;
 }
 
-void SeenCopyFiles::CheckSourceRead(const QString& source, int fd, struct stat& st, const struct stat* now)
+void SeenCopyFiles::CheckSourceRead(const CopyEntry& entry, int fd, struct stat& st, const struct stat* now)
 {
-    SeenCopyFiles* seen = t_seen;
-    if (!seen || seen->m_source != source)
+    SeenCopyFiles* seen = ofSource(entry);
+    if (!seen)
         return;
     seen->m_sourceRead = std::make_shared<struct stat>(st);
     if (now) {
@@ -1043,24 +982,28 @@ void SeenCopyFiles::CheckSourceRead(const QString& source, int fd, struct stat& 
     st.st_mtim = timespec{time_t(seen->m_sourceSeen.Seconds), long(seen->m_sourceSeen.Nanoseconds)};
 }
 
-bool SeenCopyFiles::TargetAsSeen(const QString& target)
+bool SeenCopyFiles::TargetAsSeen(const CopyEntry& entry)
 {
-    const Entry* seen = TargetSeen(MakeLongPath(target));
+    const Entry* seen = seenAt(entry.Seen(), entry.TargetPath());
     if (!seen)
         return true;
-    const PathAt at(MakeLongPath(target));
+    if (entry.TargetFolder() >= 0)
+        return entryAsSeen(entry.TargetFolder(), entry.TargetName().constData(), *seen);
+    const PathAt at(entry.TargetPath());
     if (!at.IsValid())
         return true; // the move will tell
     return entryAsSeen(at.Dir(), at.Name(), *seen);
 }
 
-void SeenCopyFiles::SourceSettled(const QString& source)
+void SeenCopyFiles::SourceSettled(const CopyEntry& entry)
 {
-    SeenCopyFiles* seen = t_seen;
-    if (!seen || seen->m_source != MakeLongPath(source))
+    SeenCopyFiles* seen = entry.Seen();
+    if (!seen || seen->m_source != entry.SourcePath())
         return;
     struct stat st {};
-    if (StatItself(seen->m_source, st) != 0)
+    if (entry.SourceFolder() >= 0
+            ? ::fstatat(entry.SourceFolder(), entry.SourceName().constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
+            : StatItself(seen->m_source, st) != 0)
         return; // the copy's open will tell
     Entry& e = seen->m_sourceSeen;
     e.Exists = true;
@@ -1071,16 +1014,16 @@ void SeenCopyFiles::SourceSettled(const QString& source)
     e.Nanoseconds = qint32(st.st_mtim.tv_nsec);
 }
 
-bool SeenCopyFiles::SourceReadChanged(const QString& source)
+bool SeenCopyFiles::SourceReadChanged(const CopyEntry& entry)
 {
-    const SeenCopyFiles* seen = t_seen;
-    return seen && seen->m_sourceChanged && seen->m_source == MakeLongPath(source);
+    const SeenCopyFiles* seen = ofSource(entry);
+    return seen && seen->m_sourceChanged;
 }
 
-bool SeenCopyFiles::SourceIsListed(const QString& source, const struct stat& st)
+bool SeenCopyFiles::SourceIsListed(const CopyEntry& entry, const struct stat& st)
 {
-    const SeenCopyFiles* seen = t_seen;
-    if (!seen || seen->m_source.isEmpty() || seen->m_source != MakeLongPath(source))
+    const SeenCopyFiles* seen = ofSource(entry);
+    if (!seen)
         return true;
     const Entry& listed = seen->m_sourceSeen;
     const bool sameKind = S_ISREG(st.st_mode) && !listed.Folder && !listed.Link;
@@ -1092,26 +1035,25 @@ bool SeenCopyFiles::SourceIsListed(const QString& source, const struct stat& st)
     return false;
 }
 
-bool SeenCopyFiles::SnapshotAsListed(const struct stat& st)
+bool SeenCopyFiles::SnapshotAsListed(const CopyEntry& entry, const struct stat& st)
 {
-    const SeenCopyFiles* seen = t_seen;
+    const SeenCopyFiles* seen = entry.Seen();
     if (!seen || seen->m_source.isEmpty() || asSeen(st, seen->m_sourceSeen))
         return true;
     SetLastSystemError(kSourceNotAsListed);
     return false;
 }
 
-void SeenCopyFiles::NoteSourceRead(const QString& source, const struct stat& st)
+void SeenCopyFiles::NoteSourceRead(const CopyEntry& entry, const struct stat& st)
 {
-    SeenCopyFiles* seen = t_seen;
-    if (seen && !seen->m_source.isEmpty() && seen->m_source == MakeLongPath(source))
+    if (SeenCopyFiles* seen = ofSource(entry))
         seen->m_sourceRead = std::make_shared<struct stat>(st);
 }
 
-const struct stat* SeenCopyFiles::SourceRead(const QString& source)
+const struct stat* SeenCopyFiles::SourceRead(const CopyEntry& entry)
 {
-    const SeenCopyFiles* seen = t_seen;
-    return seen && seen->m_source == MakeLongPath(source) ? seen->m_sourceRead.get() : nullptr;
+    const SeenCopyFiles* seen = ofSource(entry);
+    return seen ? seen->m_sourceRead.get() : nullptr;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "core/RunMode.h"
 #include "copyrun/CopyDecision.h"
 #include "copyrun/CopyState.h"
+#include "engine/CopyEntry.h"
 #include "engine/CopyTarget.h"
 #include "engine/DeleteItems.h"
 #include "engine/FileCopy.h"
@@ -1794,7 +1795,7 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
         && ReplacementMayWait(keepSource))
         batch.emplace();
     // The copy reaches both files through the level's open folders.
-    std::optional<OpenCopyFolders> folders;
+    CopyEntry entry(e.SourcePath, e.TargetPath);
     const qsizetype targetFolderLength = e.TargetPath.size() - e.TargetName.size();
     if (m_level <= kHeldFolderLevels && targetFolderLength > 0 && e.TargetPath.endsWith(e.TargetName)
         && e.SourcePath.startsWith(m_folderPath)) {
@@ -1810,10 +1811,11 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
             return;
         }
         drainWrites();
-        folders.emplace(m_folderPath, sourceFolderFd(), m_targetFolder, m_targetIdKnown ? m_targetFd : -1,
-                        m_targetDevice, m_targetInode, replacement ? QString() : e.TargetPath);
+        entry.HoldSourceFolder(m_folderPath, sourceFolderFd());
+        if (m_targetIdKnown)
+            entry.HoldTargetFolder(m_targetFolder, m_targetFd, m_targetDevice, m_targetInode, !replacement);
         if (m_readAhead)
-            folders->HandOverSource(e.SourcePath, m_readAhead->Take(m_entryIndex));
+            entry.HandOverSource(m_readAhead->Take(m_entryIndex));
     }
     drainWrites();
     // The copy holds both files to what was read of them: a conflict copy
@@ -1821,9 +1823,9 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
     const bool templateCopy = e.Decision == DecisionConflictCopyTemplate || e.Decision == DecisionConflictSideTemplate;
     SeenCopyFiles seen(e.SourcePath, e.Source, e.TargetPath, replacement ? &e.Target : nullptr,
                        !(replacement && templateCopy));
-    const qint32 errors = Datei_Kopieren(e.SourcePath, e.TargetPath, e.Size, e.Name,
-                                         replacement ? CopyTagWalkReplacedFile : CopyTagWalkNewFile, keepSource);
-    folders.reset();
+    entry.SetSeen(&seen);
+    const qint32 errors =
+        Datei_Kopieren(entry, e.Size, e.Name, replacement ? CopyTagWalkReplacedFile : CopyTagWalkNewFile, keepSource);
     afterCopy(e, replacement, errors, seen, batch);
 }
 
@@ -1933,16 +1935,18 @@ public:
         // pending (holdTargetFolder commits them first), and keeps them open
         // until it has committed them.
         const WalkLevel& l = m_level;
-        OpenCopyFolders folders(l.m_folderPath, l.m_sourceFd, l.m_targetFolder, l.m_targetFd, l.m_targetDevice,
-                                l.m_targetInode, m_entry.TargetPath);
+        CopyEntry entry(m_entry.SourcePath, m_entry.TargetPath);
+        entry.HoldSourceFolder(l.m_folderPath, l.m_sourceFd);
+        entry.HoldTargetFolder(l.m_targetFolder, l.m_targetFd, l.m_targetDevice, l.m_targetInode, true);
         if (m_readAheadFd >= 0) {
-            folders.HandOverSource(m_entry.SourcePath, m_readAheadFd);
+            entry.HandOverSource(m_readAheadFd);
             m_readAheadFd = -1;
         }
         SeenCopyFiles seen(m_entry.SourcePath, m_entry.Source, m_entry.TargetPath, nullptr);
+        entry.SetSeen(&seen);
         try {
             bool sourceIsLink = false;
-            m_result = CopyFileOnWriter(m_entry.SourcePath, m_entry.TargetPath, m_noBuffering, sourceIsLink);
+            m_result = CopyFileOnWriter(entry, m_noBuffering, sourceIsLink);
             // A link is copied as a link, by the walk's own try.
             m_tried = !sourceIsLink;
             m_sourceChanged = seen.SourceChanged();
@@ -1995,16 +1999,16 @@ void WalkLevel::writeNewFile(const SyncEntry& e, bool keepSource)
 void WalkLevel::commitNewFile(SyncEntry& e, bool keepSource, const long* firstTry, bool sourceChanged)
 {
     m_step = QStringLiteral("new file");
-    std::optional<OpenCopyFolders> folders;
-    if (m_targetFd >= 0 && m_targetIdKnown)
-        folders.emplace(m_folderPath, sourceFolderFd(), m_targetFolder, m_targetFd, m_targetDevice, m_targetInode,
-                        e.TargetPath);
+    CopyEntry entry(e.SourcePath, e.TargetPath);
+    if (m_targetFd >= 0 && m_targetIdKnown) {
+        entry.HoldSourceFolder(m_folderPath, sourceFolderFd());
+        entry.HoldTargetFolder(m_targetFolder, m_targetFd, m_targetDevice, m_targetInode, true);
+    }
     SeenCopyFiles seen(e.SourcePath, e.Source, e.TargetPath, nullptr);
     if (firstTry && *firstTry == 0 && sourceChanged)
         seen.NoteSourceChanged();
-    const qint32 errors =
-        Datei_Kopieren(e.SourcePath, e.TargetPath, e.Size, e.Name, CopyTagWalkNewFile, keepSource, firstTry);
-    folders.reset();
+    entry.SetSeen(&seen);
+    const qint32 errors = Datei_Kopieren(entry, e.Size, e.Name, CopyTagWalkNewFile, keepSource, firstTry);
     std::optional<BatchedReplacement> noBatch;
     afterCopy(e, false, errors, seen, noBatch);
     if (!m_stopped)

@@ -17,6 +17,7 @@
 #include "core/ErrorHandler.h"
 #include "core/RunHost.h"
 #include "core/RunState.h"
+#include "engine/CopyEntry.h"
 #include "engine/CopyTarget.h"
 #include "engine/SyncDecisions.h"
 #include "engine/DeleteItems.h"
@@ -459,11 +460,13 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
         FindData targetSeen = oldCopy;
         const bool replacesSeen =
             overOldCopy || (targetCode == AktionFileOverwritten && seenInReport(target, node, targetSeen));
-        const SeenCopyFiles seen(QString(), targetSeen, destination, replacesSeen ? &targetSeen : nullptr,
-                                 !p.CopyFileWithoutFolderStructure
-                                     && (replacesSeen || (targetCode == AktionFileCreated && !p.ZipData)),
-                                 true);
-        const qint32 errors = Datei_Kopieren(sourcePath, destination, size, sourceName, CopyTagPreviewCopy);
+        SeenCopyFiles seen(QString(), targetSeen, destination, replacesSeen ? &targetSeen : nullptr,
+                           !p.CopyFileWithoutFolderStructure
+                               && (replacesSeen || (targetCode == AktionFileCreated && !p.ZipData)),
+                           true);
+        CopyEntry entry(sourcePath, destination);
+        entry.SetSeen(&seen);
+        const qint32 errors = Datei_Kopieren(entry, size, sourceName, CopyTagPreviewCopy);
         if (batch && batch->Taken() && errors < 1)
             batch->OnFailed([to, node, size](long failed, const char*) {
                 if (failed != kTargetChangedSinceListed) {
@@ -573,7 +576,8 @@ void Abarbeiten_Datei_Kopie_Erstellen(int node, int direction)
             return;
 
         line = 30;
-        const qint32 errors = Datei_Kopieren(ownPath, newPath, mine.Size(node), name, CopyTagPreviewCreateCopy);
+        CopyEntry entry(ownPath, newPath);
+        const qint32 errors = Datei_Kopieren(entry, mine.Size(node), name, CopyTagPreviewCreateCopy);
         if (errors > 0) {
             Report_AddInfoStatistik(there, AktionFileError, 0, errors);
             twin.SetAktionWithPicture(node, AktionFileError);

@@ -7,6 +7,7 @@
 #include "core/RunHost.h"
 #include "copyrun/CopyDurability.h"
 #include "engine/CopyMethods.h"
+#include "engine/CopyEntry.h"
 #include "engine/CopyTarget.h"
 #include "copyrun/RunContext.h"
 #include "filesystem/NumberFormat.h"
@@ -56,6 +57,14 @@ protected:
         if (error)
             *error = text;
         return rc;
+    }
+    // The copy of an entry whose folders the caller holds.
+    int copy(int method, CopyEntry& entry)
+    {
+        CurrentProfile().CopyMethod = quint8(method);
+        QString text;
+        qint32 flags = 0;
+        return CopyFileNeu(entry, text, QFileInfo(entry.SourcePath()).size(), flags);
     }
 };
 
@@ -629,8 +638,10 @@ TEST_F(CopyMethodsTest, ATargetThatTurnsUpAfterItWasFoundMissingIsReplacedOnlyAs
                 ASSERT_EQ(::flock(lock, LOCK_SH), 0);
             }
             {
-                const OpenCopyFolders held(srcFolder, sourceFd, dstFolder, targetFd, folder.st_dev, folder.st_ino, dst);
-                EXPECT_EQ(copy(method, srcFolder + QStringLiteral("a.txt"), dst), c.result);
+                CopyEntry entry(srcFolder + QStringLiteral("a.txt"), dst);
+                entry.HoldSourceFolder(srcFolder, sourceFd);
+                entry.HoldTargetFolder(dstFolder, targetFd, folder.st_dev, folder.st_ino, true);
+                EXPECT_EQ(copy(method, entry), c.result);
             }
             if (lock >= 0)
                 ::close(lock);

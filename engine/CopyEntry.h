@@ -1,0 +1,98 @@
+#pragma once
+// One file that a copy acts on, as its caller (the walk, the processing of
+// a preview) found it: the record that Datei_Kopieren, every copy method
+// and the staged target take in place of path strings and of anything kept
+// on the thread.
+//
+// Promises:
+// - Where the caller holds the source's folder open, the copy opens the
+//   source from that folder by the name's bytes, never through a link in
+//   the entry's place, or takes over the read-ahead's descriptor of it;
+//   nothing below the folder is opened by its path. The same holds for the
+//   target's folder, in which the copy writes and renames.
+// - Where the caller holds no folder (a copy outside a walk, a folder the
+//   walk does not hold), the entry is reached from its path, each level
+//   opened from its parent without following a link.
+// - What the listing saw of both files (Seen) is the copy's measure: a
+//   source opened that is not the entry listed is not read, a target that
+//   is no longer the one seen is not replaced (CopyTarget.h).
+// - The paths are for the log and the display; a copy never opens a path
+//   that a held folder covers.
+// The record does not own the folders; it owns the read-ahead's descriptor
+// until a copy takes it, and closes one that no copy took.
+#include <QByteArray>
+#include <QString>
+#include <sys/types.h>
+
+struct stat;
+class SeenCopyFiles;
+
+class CopyEntry {
+public:
+    // An entry reached from its paths only: no folder held, nothing seen.
+    CopyEntry(const QString& sourcePath, const QString& targetPath);
+    ~CopyEntry();
+    CopyEntry(const CopyEntry&) = delete;
+    CopyEntry& operator=(const CopyEntry&) = delete;
+
+    // The source's folder, open, as the path `folder` (ending in "/") names
+    // it: used for a source right inside it.
+    void HoldSourceFolder(const QString& folder, int fd);
+    // The target's folder, open, with its device and inode; plannedNew: the
+    // caller has just found nothing under the target's name, so the copy
+    // writes without looking first and its rename fails rather than replace
+    // an entry that came meanwhile.
+    void HoldTargetFolder(const QString& folder, int fd, dev_t device, ino_t inode, bool plannedNew);
+    // The read-ahead's descriptor of the source (read-only, its link not
+    // followed, no lock taken), which the copy takes over; -1: none.
+    void HandOverSource(int fd);
+
+    // The display paths, as the caller names the two files.
+    const QString& SourcePath() const { return m_sourcePath; }
+    const QString& TargetPath() const { return m_targetPath; }
+    // The folders held (-1: none) and the names' bytes in them.
+    int SourceFolder() const { return m_sourceFolder; }
+    const QByteArray& SourceName() const { return m_sourceName; }
+    int TargetFolder() const { return m_targetFolder; }
+    const QByteArray& TargetName() const { return m_targetName; }
+    dev_t TargetDevice() const { return m_targetDevice; }
+    ino_t TargetFolderInode() const { return m_targetFolderInode; }
+    bool PlannedNew() const { return m_plannedNew; }
+
+    // What the caller's listing saw of both files (CopyTarget.h); null
+    // where nothing is checked. It names the two files it saw, so a copy to
+    // another target (RetargetTo) checks no target.
+    SeenCopyFiles* Seen() const { return m_seen; }
+    void SetSeen(SeenCopyFiles* seen) { m_seen = seen; }
+
+    // A copy made on a writer thread for the walk (WriterPool.h): it is
+    // finished whatever the run does meanwhile and reads none of its state.
+    bool OnWriter() const { return m_onWriter; }
+    void SetOnWriter(bool onWriter) { m_onWriter = onWriter; }
+
+    // The one open of the source for reading, shared with writers: the
+    // read-ahead's descriptor (given the sharing lock now), else the name
+    // opened from the folder held, else the path; never through a link in
+    // the entry's place (ELOOP). -1 with the last system error set.
+    int OpenSource();
+    // Whether the source is a symbolic link, looked at where the entry is
+    // (its text in *text).
+    bool SourceIsLink(QByteArray* text) const;
+    // The same source copied to another target path (a flat target): no
+    // target folder held, the target not checked, nothing handed over.
+    void RetargetTo(const QString& targetPath);
+
+private:
+    QString m_sourcePath;
+    QString m_targetPath;
+    int m_sourceFolder = -1;
+    QByteArray m_sourceName;
+    int m_targetFolder = -1;
+    QByteArray m_targetName;
+    dev_t m_targetDevice = 0;
+    ino_t m_targetFolderInode = 0;
+    bool m_plannedNew = false;
+    int m_readAhead = -1;
+    SeenCopyFiles* m_seen = nullptr;
+    bool m_onWriter = false;
+};

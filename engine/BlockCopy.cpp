@@ -457,7 +457,7 @@ int CopyFileWrite(CopyEntry& entry, QString& errorText, const QString& snapshot)
 
         const qint64 blockSize = std::max<qint64>(p.CopyMethodCbytes, 4096);
         const bool resume = p.CopyAttempsContCopy && CopyState().FailedAttempts > 0;
-        if (!out.OpenNamed(entry, PartialCopyName(target), !resume)) {
+        if (!out.OpenNamed(entry, PartialCopyName(entry.TargetName()), !resume)) {
             c.fail("CreateFile");
             return int(c.code);
         }

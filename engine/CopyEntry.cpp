@@ -2,6 +2,7 @@
 #include "core/LongPath.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/NativeFile.h"
+#include "platform/DeepPath.h"
 #include "platform/NativeName.h"
 #include "platform/SymbolicLinks.h"
 
@@ -22,12 +23,54 @@ bool entryOf(const QString& folder, const QString& path)
 
 CopyEntry::CopyEntry(const QString& sourcePath, const QString& targetPath)
     : m_sourcePath(MakeLongPath(sourcePath)), m_targetPath(MakeLongPath(targetPath))
-{}
+{
+    splitTarget();
+}
 
 CopyEntry::~CopyEntry()
 {
     if (m_readAhead >= 0)
         ::close(m_readAhead);
+    dropTargetFolder();
+}
+
+void CopyEntry::splitTarget()
+{
+    const qsizetype slash = m_targetPath.lastIndexOf(u'/');
+    m_targetFolderPath = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : m_targetPath.left(slash);
+    m_targetName = NativeNameBytes(slash < 0 ? m_targetPath : m_targetPath.mid(slash + 1));
+}
+
+void CopyEntry::dropTargetFolder()
+{
+    if (m_ownsTargetFolder && m_targetFolder >= 0)
+        ::close(m_targetFolder);
+    m_ownsTargetFolder = false;
+    m_targetFolder = -1;
+    m_targetDevice = 0;
+    m_targetFolderInode = 0;
+}
+
+int CopyEntry::OpenTargetFolder()
+{
+    if (m_targetFolder >= 0)
+        return m_targetFolder;
+    // Below a pair's root a link in the folder's place is not followed.
+    const int fd = OpenWalkedFolder(m_targetFolderPath);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    m_targetFolder = fd;
+    m_ownsTargetFolder = true;
+    m_targetDevice = st.st_dev;
+    m_targetFolderInode = st.st_ino;
+    return fd;
 }
 
 void CopyEntry::HoldSourceFolder(const QString& folder, int fd)
@@ -44,6 +87,7 @@ void CopyEntry::HoldTargetFolder(const QString& folder, int fd, dev_t device, in
     const QString native = MakeLongPath(folder);
     if (fd < 0 || !entryOf(native, m_targetPath))
         return;
+    dropTargetFolder();
     m_targetFolder = fd;
     m_targetName = NativeNameBytes(m_targetPath.mid(native.size()));
     m_targetDevice = device;
@@ -89,9 +133,7 @@ void CopyEntry::RetargetTo(const QString& targetPath)
     if (native == m_targetPath)
         return;
     m_targetPath = native;
-    m_targetFolder = -1;
-    m_targetName.clear();
-    m_targetDevice = 0;
-    m_targetFolderInode = 0;
+    dropTargetFolder();
+    splitTarget();
     m_plannedNew = false;
 }

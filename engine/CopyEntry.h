@@ -18,8 +18,9 @@
 //   is no longer the one seen is not replaced (CopyTarget.h).
 // - The paths are for the log and the display; a copy never opens a path
 //   that a held folder covers.
-// The record does not own the folders; it owns the read-ahead's descriptor
-// until a copy takes it, and closes one that no copy took.
+// The record does not own the folders its caller holds; it owns the
+// read-ahead's descriptor until a copy takes it (and closes one that no
+// copy took), and the target's folder where it opened that itself.
 #include <QByteArray>
 #include <QString>
 #include <sys/types.h>
@@ -55,6 +56,13 @@ public:
     const QByteArray& SourceName() const { return m_sourceName; }
     int TargetFolder() const { return m_targetFolder; }
     const QByteArray& TargetName() const { return m_targetName; }
+    // The target folder's path, for the log and the run's bookkeeping.
+    const QString& TargetFolderPath() const { return m_targetFolderPath; }
+    // The target's folder, for a copy that writes there: the one held, else
+    // opened now from the target's path (each level from its parent, no
+    // link followed) and then held by the record until it ends. -1 with
+    // errno set where it cannot be opened; the next call tries again.
+    int OpenTargetFolder();
     dev_t TargetDevice() const { return m_targetDevice; }
     ino_t TargetFolderInode() const { return m_targetFolderInode; }
     bool PlannedNew() const { return m_plannedNew; }
@@ -83,12 +91,19 @@ public:
     void RetargetTo(const QString& targetPath);
 
 private:
+    // The target's folder path and name, from the target's path.
+    void splitTarget();
+    void dropTargetFolder();
+
+private:
     QString m_sourcePath;
     QString m_targetPath;
     int m_sourceFolder = -1;
     QByteArray m_sourceName;
     int m_targetFolder = -1;
+    bool m_ownsTargetFolder = false;
     QByteArray m_targetName;
+    QString m_targetFolderPath;
     dev_t m_targetDevice = 0;
     ino_t m_targetFolderInode = 0;
     bool m_plannedNew = false;

@@ -389,7 +389,7 @@ int deleteSourceInstead(const QString& source, QString& errorText)
 // and its own times, never what it leads to. A target file system that
 // holds no links refuses each one with its own error; nothing is followed
 // instead.
-int copyLink(const CopyEntry& entry, const QByteArray& text, QString& errorText)
+int copyLink(CopyEntry& entry, const QByteArray& text, QString& errorText)
 {
     StagedTarget stage;
     if (entry.SourceFolder() >= 0) {

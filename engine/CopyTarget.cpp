@@ -232,10 +232,9 @@ bool unnamedFilesWork(int folder, dev_t device)
 
 } // namespace
 
-QByteArray PartialCopyName(const QString& target)
-{
-    return DerivedTemporaryName(NativeNameBytes(xGetFileName(target)));
-}
+QByteArray PartialCopyName(const QString& target) { return PartialCopyName(NativeNameBytes(xGetFileName(target))); }
+
+QByteArray PartialCopyName(const QByteArray& targetName) { return DerivedTemporaryName(targetName); }
 
 bool IsCopyTemporaryName(const QString& name) { return IsTemporaryName(name); }
 
@@ -296,17 +295,12 @@ bool RemoveCopyLeftoverAt(int folderFd, const QString& folderPath, const QByteAr
     return IsTemporaryName(name) && removeLeftover(folderFd, folderPath, name);
 }
 
-void RemovePartialCopy(const QString& target)
+void RemovePartialCopy(CopyEntry& entry)
 {
     const long err = GetLastSystemError();
-    const QString native = MakeLongPath(target);
-    const qsizetype slash = native.lastIndexOf(u'/');
-    const int folder =
-        OpenWalkedFolder(slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : native.left(slash));
-    if (folder >= 0) {
-        removeUnheld(folder, PartialCopyName(target).constData());
-        ::close(folder);
-    }
+    const int folder = entry.OpenTargetFolder();
+    if (folder >= 0)
+        removeUnheld(folder, PartialCopyName(entry.TargetName()).constData());
     SetLastSystemError(err);
 }
 
@@ -342,42 +336,28 @@ StagedTarget::~StagedTarget()
 {
     if (!m_done)
         Discard();
-    if (m_folder >= 0 && m_ownsFolder)
-        ::close(m_folder);
 }
 
-bool StagedTarget::openFolder(const CopyEntry& entry, bool mayDeferProbe)
+bool StagedTarget::openFolder(CopyEntry& entry, bool mayDeferProbe)
 {
     m_target = entry.TargetPath();
     m_seen = entry.Seen();
-    const QString& native = m_target;
-    const qsizetype slash = native.lastIndexOf(u'/');
-    m_folderPath = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : native.left(slash);
-    m_targetName = NativeNameBytes(slash < 0 ? native : native.mid(slash + 1));
+    m_folderPath = entry.TargetFolderPath();
+    m_targetName = entry.TargetName();
     if (m_targetName.isEmpty())
         return failWith(EISDIR);
-    if (entry.TargetFolder() >= 0) {
-        m_folder = entry.TargetFolder();
-        m_ownsFolder = false;
-        m_device = entry.TargetDevice();
-        m_folderInode = entry.TargetFolderInode();
-        // The caller has just found nothing under the name; the rename
-        // makes sure it stays so (renameIntoPlace).
-        if (mayDeferProbe && entry.PlannedNew() && MountMayHave(m_device, MountCapability::RenameNoReplace)) {
-            m_probeDeferred = true;
-            return true;
-        }
-        return TargetIsFree(m_folder, m_targetName.constData(), &m_replaces);
-    }
-    // Below a pair's root a link in the folder's place is not followed.
-    m_folder = OpenWalkedFolder(m_folderPath);
+    // The folder the copy's caller holds, or the one the record opened.
+    m_folder = entry.OpenTargetFolder();
     if (m_folder < 0)
         return FailFromErrno();
-    struct stat st {};
-    if (::fstat(m_folder, &st) != 0)
-        return FailFromErrno();
-    m_device = st.st_dev;
-    m_folderInode = st.st_ino;
+    m_device = entry.TargetDevice();
+    m_folderInode = entry.TargetFolderInode();
+    // The caller has just found nothing under the name; the rename makes
+    // sure it stays so (renameIntoPlace).
+    if (mayDeferProbe && entry.PlannedNew() && MountMayHave(m_device, MountCapability::RenameNoReplace)) {
+        m_probeDeferred = true;
+        return true;
+    }
     return TargetIsFree(m_folder, m_targetName.constData(), &m_replaces);
 }
 
@@ -505,7 +485,7 @@ bool StagedTarget::nameUnnamed()
     return FailFromErrno();
 }
 
-bool StagedTarget::CreateFresh(const CopyEntry& entry)
+bool StagedTarget::CreateFresh(CopyEntry& entry)
 {
     if (!openFolder(entry, true))
         return false;
@@ -529,7 +509,7 @@ bool StagedTarget::CreateFresh(const CopyEntry& entry)
     return true;
 }
 
-bool StagedTarget::OpenNamed(const CopyEntry& entry, const QByteArray& temporaryName, bool truncate)
+bool StagedTarget::OpenNamed(CopyEntry& entry, const QByteArray& temporaryName, bool truncate)
 {
     if (!openFolder(entry))
         return false;
@@ -556,7 +536,7 @@ bool StagedTarget::OpenNamed(const CopyEntry& entry, const QByteArray& temporary
     return true;
 }
 
-bool StagedTarget::Reserve(const CopyEntry& entry)
+bool StagedTarget::Reserve(CopyEntry& entry)
 {
     if (!openFolder(entry))
         return false;

@@ -101,13 +101,13 @@ public:
     // Takes the entry's target folder and creates a new temporary file there
     // (an unnamed one where the file system has them; Fd() is the same
     // either way).
-    bool CreateFresh(const CopyEntry& entry);
+    bool CreateFresh(CopyEntry& entry);
     // Opens the temporary file of a fixed name in the entry's target folder
     // (made when missing), read and write; with truncate it is emptied.
-    bool OpenNamed(const CopyEntry& entry, const QByteArray& temporaryName, bool truncate);
+    bool OpenNamed(CopyEntry& entry, const QByteArray& temporaryName, bool truncate);
     // Takes the entry's target folder and reserves a temporary name there
     // without making the file, for a program that writes the file itself.
-    bool Reserve(const CopyEntry& entry);
+    bool Reserve(CopyEntry& entry);
 
     int Fd() const { return m_fd; }
     int FolderFd() const { return m_folder; }
@@ -138,7 +138,7 @@ public:
 private:
     // mayDeferProbe: a new file whose target the caller found missing looks
     // for an entry under the name only when its rename finds one.
-    bool openFolder(const CopyEntry& entry, bool mayDeferProbe = false);
+    bool openFolder(CopyEntry& entry, bool mayDeferProbe = false);
     // Renames the finished file (closed, and flushed where `flushed`) over
     // the target; sets *step to the step that failed.
     bool renameIntoPlace(bool flushed, const char** step);
@@ -164,8 +164,7 @@ private:
     QString m_target;
     const SeenCopyFiles* m_seen = nullptr; // the copy's, where its caller saw the files
     QString m_folderPath;
-    int m_folder = -1;
-    bool m_ownsFolder = true; // false for the folder the copy's caller holds
+    int m_folder = -1; // the copy's record holds it
     bool m_probeDeferred = false; // no entry under the target's name was looked for yet
     dev_t m_device = 0;
     ino_t m_folderInode = 0;
@@ -181,6 +180,8 @@ private:
 // the target's folder (filesystem/TemporaryNames.h: derived from the
 // target's name, so the next attempt finds it).
 QByteArray PartialCopyName(const QString& target);
+// The same for the target's name in its folder.
+QByteArray PartialCopyName(const QByteArray& targetName);
 // True for the names of the copy's temporary and partial files (exactly the
 // forms of filesystem/TemporaryNames.h); the walks of a run leave them alone.
 bool IsCopyTemporaryName(const QString& name);
@@ -199,9 +200,9 @@ int RemoveCopyLeftovers(const QString& folderPath, bool* empty = nullptr);
 // (a walk that lists the folder anyway): true when it was such a leftover
 // and is gone.
 bool RemoveCopyLeftoverAt(int folderFd, const QString& folderPath, const QByteArray& name);
-// Removes the target's partial file (PartialCopyName) unless a copy holds
-// it; the last system error stays as it was.
-void RemovePartialCopy(const QString& target);
+// Removes the entry's partial file (PartialCopyName) in its target folder
+// unless a copy holds it; the last system error stays as it was.
+void RemovePartialCopy(CopyEntry& entry);
 
 // Fails with the sharing violation (32) when another open file holds a lock
 // on the regular file `name` in the folder; true when it does not or there is

@@ -522,16 +522,17 @@ CopyTries tryByRetryRules(CopyEntry& entry, qint64 sourceSize, bool moving, bool
 
 // A copy whose tries are over without success: its error line, the process
 // that holds the file, and what is left of the target.
-void reportFailedCopy(const QString& sourcePath, const QString& target, qint32 callerTag, bool moveByRename,
-                      const CopyTries& t, qint32& errors)
+void reportFailedCopy(CopyEntry& entry, qint32 callerTag, bool moveByRename, const CopyTries& t, qint32& errors)
 {
+    const QString& sourcePath = entry.SourcePath();
+    const QString& target = entry.TargetPath();
     const ProfileRecord& p = CurrentProfile();
     ++errors;
     // The partial data of a block copy serves the next try only; once the
     // tries are over it would just hold the space (of a disk that may be
     // full) until the next run.
     if (p.CopyMethod == CopyMethodOwnBlocks && !moveByRename)
-        RemovePartialCopy(target);
+        RemovePartialCopy(entry);
     const QString reason = t.errorText.isEmpty() ? t.lastErrorText : t.errorText;
     LogErrorAll(TL(3937, QStringLiteral("Beim Kopieren trat ein Fehler auf: %1"),
                    reason.isEmpty() ? GetWin32ErrorText(t.code) : reason),
@@ -806,7 +807,7 @@ qint32 Datei_Kopieren(CopyEntry& entry, qint64 sourceSize, const QString& displa
             if (SeenCopyFiles* seen = entry.Seen()) {
                 seen->NoteTargetLeft();
                 if (p.CopyMethod == CopyMethodOwnBlocks && !moveByRename)
-                    RemovePartialCopy(target);
+                    RemovePartialCopy(entry);
                 ++CurrentRunStatistics().FilesLeftByStop;
                 return errors;
             }
@@ -815,7 +816,7 @@ qint32 Datei_Kopieren(CopyEntry& entry, qint64 sourceSize, const QString& displa
         // whatever happened to the run meanwhile; one that did not is never
         // reported as copied.
         if (tried.code != 0) {
-            reportFailedCopy(sourcePath, target, callerTag, moveByRename, tried, errors);
+            reportFailedCopy(entry, callerTag, moveByRename, tried, errors);
             return errors;
         }
 

@@ -89,7 +89,6 @@ void CopyEntry::HoldTargetFolder(const QString& folder, int fd, dev_t device, in
         return;
     dropTargetFolder();
     m_targetFolder = fd;
-    m_targetName = NativeNameBytes(m_targetPath.mid(native.size()));
     m_targetDevice = device;
     m_targetFolderInode = inode;
     m_plannedNew = plannedNew;

@@ -26,6 +26,8 @@
 #include <sys/types.h>
 
 struct stat;
+class BatchedReplacement;
+class ReplacedVersion;
 class SeenCopyFiles;
 
 class CopyEntry {
@@ -74,9 +76,19 @@ public:
     void SetSeen(SeenCopyFiles* seen) { m_seen = seen; }
 
     // A copy made on a writer thread for the walk (WriterPool.h): it is
-    // finished whatever the run does meanwhile and reads none of its state.
+    // finished whatever the run does meanwhile and reads none of its state
+    // (CopyTarget.h: a stop does not keep its file from taking its name).
     bool OnWriter() const { return m_onWriter; }
     void SetOnWriter(bool onWriter) { m_onWriter = onWriter; }
+
+    // The data protection of the target the copy replaces (CopyTarget.h:
+    // ReplacedVersion); null where none takes the old version.
+    ReplacedVersion* Replaced() const { return m_replaced; }
+    void SetReplaced(ReplacedVersion* replaced) { m_replaced = replaced; }
+    // The batch in which the copy's replacement may wait for its rename
+    // (CopyTarget.h: BatchedReplacement); null where it goes on its own.
+    BatchedReplacement* Batch() const { return m_batch; }
+    void SetBatch(BatchedReplacement* batch) { m_batch = batch; }
 
     // The one open of the source for reading, shared with writers: the
     // read-ahead's descriptor (given the sharing lock now), else the name
@@ -110,4 +122,6 @@ private:
     int m_readAhead = -1;
     SeenCopyFiles* m_seen = nullptr;
     bool m_onWriter = false;
+    ReplacedVersion* m_replaced = nullptr;
+    BatchedReplacement* m_batch = nullptr;
 };

@@ -612,7 +612,6 @@ int CopyFileExtern(CopyEntry& entry, QString& errorText)
 long CopyFileOnWriter(CopyEntry& entry, bool noBuffering, bool& sourceIsLink)
 {
     entry.SetOnWriter(true);
-    const FinishedDespiteStop finished;
     return kernelCopyFile(entry, false, noBuffering, sourceIsLink);
 }
 

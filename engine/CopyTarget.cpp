@@ -41,10 +41,6 @@ namespace {
 
 constexpr long kSharingViolation = 32;
 
-thread_local BatchedReplacement* t_batch = nullptr;
-thread_local bool t_finishDespiteStop = false;
-thread_local ReplacedVersion* t_replaced = nullptr;
-
 SeenCopyFiles::Entry seenEntry(const FindData& data)
 {
     SeenCopyFiles::Entry e;
@@ -138,10 +134,10 @@ bool waitsFor(dev_t device, ino_t folderInode, const QByteArray& name)
 
 // A rename that would overtake a waiting one of the same target lets the
 // batch go first.
-void commitBatchBefore(dev_t device, ino_t folderInode, const QByteArray& name)
+void commitBatchBefore(dev_t device, ino_t folderInode, const QByteArray& name, bool finishDespiteStop)
 {
     if (waitsFor(device, folderInode, name))
-        CommitWaitingReplacements();
+        CommitWaitingReplacements(finishDespiteStop);
 }
 
 bool failWith(int err)
@@ -155,9 +151,9 @@ bool failWith(int err)
 // large file) and just before the rename or link, so that a stop never lets
 // a new file replace the old target. True, with the error of a cancelled
 // request set, when the copy is to be dropped.
-bool stoppedBeforePlacing()
+bool stoppedBeforePlacing(bool finishDespiteStop)
 {
-    if (t_finishDespiteStop || !CopyStopRequested())
+    if (finishDespiteStop || !CopyStopRequested())
         return false;
     SetLastSystemError(kRequestAborted);
     return true;
@@ -342,6 +338,9 @@ bool StagedTarget::openFolder(CopyEntry& entry, bool mayDeferProbe)
 {
     m_target = entry.TargetPath();
     m_seen = entry.Seen();
+    m_replaced = ReplacedVersion::Of(entry);
+    m_batch = entry.Batch();
+    m_finishDespiteStop = entry.OnWriter();
     m_folderPath = entry.TargetFolderPath();
     m_targetName = entry.TargetName();
     if (m_targetName.isEmpty())
@@ -409,7 +408,7 @@ bool StagedTarget::renameIntoPlace(bool flushed, const char** step)
                 ::close(fd);
             if (!synced)
                 return false;
-            if (stoppedBeforePlacing())
+            if (stopped())
                 return false;
         }
     }
@@ -419,9 +418,10 @@ bool StagedTarget::renameIntoPlace(bool flushed, const char** step)
 
 std::shared_ptr<ReplacedVersion::Steps> StagedTarget::takeOldVersion() const
 {
-    ReplacedVersion* old = ReplacedVersion::Of(m_target);
-    return old ? old->Armed() : nullptr;
+    return m_replaced ? m_replaced->Armed() : nullptr;
 }
+
+bool StagedTarget::stopped() const { return stoppedBeforePlacing(m_finishDespiteStop); }
 
 bool StagedTarget::createUnnamed()
 {
@@ -561,8 +561,8 @@ bool StagedTarget::Commit(const struct stat& source, const char** failedStep)
     const timespec times[2] = {source.st_atim, source.st_mtim};
     const char* step = nullptr;
     const bool flush = FlushBeforeRename(m_replaces);
-    BatchedReplacement* batch = m_replaces && flush && !FlushBeforeRename(false) && t_batch && !t_batch->m_taken
-        ? t_batch : nullptr;
+    BatchedReplacement* batch =
+        m_replaces && flush && !FlushBeforeRename(false) && m_batch && !m_batch->m_taken ? m_batch : nullptr;
     // Marked while the file still has the mode it was made with, its owner's to write.
     MarkWrittenFile(m_fd, m_device, 0600);
     if (::fchmod(m_fd, source.st_mode & 07777) != 0 || ::futimens(m_fd, times) != 0)
@@ -573,12 +573,12 @@ bool StagedTarget::Commit(const struct stat& source, const char** failedStep)
         step = "FlushFileBuffers";
     if (step)
         FailFromErrno();
-    else if (stoppedBeforePlacing())
+    else if (stopped())
         step = "MoveFileEx";
     // An unnamed file lives only while it is open: it gets its name first.
     bool linked = false;
     if (!step && m_unnamed) {
-        commitBatchBefore(m_device, m_folderInode, m_targetName);
+        commitBatchBefore(m_device, m_folderInode, m_targetName, m_finishDespiteStop);
         const char* linkStep = nullptr;
         if (!linkIntoPlace(&linked, &linkStep))
             step = linkStep;
@@ -591,7 +591,7 @@ bool StagedTarget::Commit(const struct stat& source, const char** failedStep)
             step = "CloseHandle";
         }
         if (!step)
-            commitBatchBefore(m_device, m_folderInode, m_targetName);
+            commitBatchBefore(m_device, m_folderInode, m_targetName, m_finishDespiteStop);
         const char* renameStep = nullptr;
         if (!step && !renameIntoPlace(flush, &renameStep))
             step = renameStep;
@@ -632,9 +632,9 @@ bool StagedTarget::CommitWritten(const QByteArray& relativeName)
     const bool flush = FlushBeforeRename(replaces);
     if (flush && ::fdatasync(fd) != 0)
         return FailFromErrno();
-    if (stoppedBeforePlacing())
+    if (stopped())
         return false;
-    commitBatchBefore(m_device, m_folderInode, m_targetName);
+    commitBatchBefore(m_device, m_folderInode, m_targetName, m_finishDespiteStop);
     if (!replaceAsSeen(m_folder, m_device, relativeName.constData(), m_targetName.constData(), takeOldVersion(),
                        seenAt(m_seen, m_target)))
         return false;
@@ -649,13 +649,13 @@ bool StagedTarget::CommitLink(int fromDir, const char* fromName)
 {
     if (!CopyLinkAt(fromDir, fromName, m_folder, m_tempName.constData()))
         return FailFromErrno();
-    commitBatchBefore(m_device, m_folderInode, m_targetName);
+    commitBatchBefore(m_device, m_folderInode, m_targetName, m_finishDespiteStop);
     if (const SeenCopyFiles::Entry* seen = seenAt(m_seen, m_target);
         seen && !entryAsSeen(m_folder, m_targetName.constData(), *seen)) {
         Discard();
         return false;
     }
-    if (stoppedBeforePlacing()) {
+    if (stopped()) {
         Discard();
         return false;
     }
@@ -694,8 +694,8 @@ bool StagedTarget::joinBatch(BatchedReplacement& batch, qint64 bytes)
     WaitingBatch& list = waiting();
     if (!list.Files.empty()
         && (int(list.Files.size()) >= kReplacementBatchFiles || list.Bytes + bytes > kReplacementBatchBytes))
-        CommitWaitingReplacements();
-    commitBatchBefore(m_device, m_folderInode, m_targetName);
+        CommitWaitingReplacements(m_finishDespiteStop);
+    commitBatchBefore(m_device, m_folderInode, m_targetName, m_finishDespiteStop);
     // A waiting file is held under its temporary name, so that the steps
     // after the copy reach it.
     if (m_unnamed && !nameUnnamed())
@@ -727,22 +727,11 @@ bool StagedTarget::joinBatch(BatchedReplacement& batch, qint64 bytes)
     return true;
 }
 
-FinishedDespiteStop::FinishedDespiteStop() : m_outer(t_finishDespiteStop) { t_finishDespiteStop = true; }
-
-FinishedDespiteStop::~FinishedDespiteStop() { t_finishDespiteStop = m_outer; }
-
-BatchedReplacement::BatchedReplacement() : m_outcome(std::make_shared<Outcome>()), m_outer(t_batch)
-{
-    t_batch = this;
-}
-
-BatchedReplacement::~BatchedReplacement() { t_batch = m_outer; }
+BatchedReplacement::BatchedReplacement() : m_outcome(std::make_shared<Outcome>()) {}
 
 void BatchedReplacement::OnDone(std::function<void()> done) { m_outcome->Done.push_back(std::move(done)); }
 
 void BatchedReplacement::OnFailed(FailedCallback failed) { m_outcome->Failed.push_back(std::move(failed)); }
-
-BatchedReplacement* CurrentBatchedReplacement() { return t_batch; }
 
 bool HasWaitingReplacements() { return !waiting().Files.empty(); }
 
@@ -762,12 +751,13 @@ struct PlacedOutcome {
 // batch) no file takes its target's name.
 // The stop is asked for as a copy asks (which may serve the program's
 // events) on the batch's own thread only; a helper sees the signal to end.
-PlacedOutcome placeWaiting(WaitingReplacement& w, int flushError, std::atomic<bool>& stopped, bool ownThread)
+PlacedOutcome placeWaiting(WaitingReplacement& w, int flushError, std::atomic<bool>& stopped, bool ownThread,
+                           bool finishDespiteStop)
 {
-    const auto stopSeen = [ownThread] {
+    const auto stopSeen = [ownThread, finishDespiteStop] {
         if (ownThread)
-            return stoppedBeforePlacing();
-        if (t_finishDespiteStop || !EndSignalPending().load(std::memory_order_relaxed))
+            return stoppedBeforePlacing(finishDespiteStop);
+        if (finishDespiteStop || !EndSignalPending().load(std::memory_order_relaxed))
             return false;
         SetLastSystemError(kRequestAborted);
         return true;
@@ -846,7 +836,7 @@ void runSideBySide(const std::vector<std::vector<size_t>>& groups,
 
 } // namespace
 
-int CommitWaitingReplacements()
+int CommitWaitingReplacements(bool finishDespiteStop)
 {
     WaitingBatch batch;
     std::swap(batch, waiting());
@@ -867,11 +857,9 @@ int CommitWaitingReplacements()
     // into the data protection is placed on this thread alone, one by one.
     std::vector<PlacedOutcome> placed(batch.Files.size());
     std::atomic<bool> stopped{false};
-    const bool finishDespiteStop = t_finishDespiteStop;
     const auto placeGroup = [&](const std::vector<size_t>& group, bool ownThread) {
-        t_finishDespiteStop = finishDespiteStop;
         for (const size_t i : group)
-            placed[i] = placeWaiting(batch.Files[i], flushes[i].Error, stopped, ownThread);
+            placed[i] = placeWaiting(batch.Files[i], flushes[i].Error, stopped, ownThread, finishDespiteStop);
     };
     std::vector<std::vector<size_t>> groups;
     const bool keepsOld = std::any_of(batch.Files.begin(), batch.Files.end(),
@@ -916,7 +904,7 @@ int CommitWaitingReplacements()
         // One folder (or the data protection's): each file's report follows
         // its own rename, as the next file's steps may add lines of their own.
         for (size_t i = 0; i < batch.Files.size(); ++i) {
-            placed[i] = placeWaiting(batch.Files[i], flushes[i].Error, stopped, true);
+            placed[i] = placeWaiting(batch.Files[i], flushes[i].Error, stopped, true, finishDespiteStop);
             report(i);
         }
     }
@@ -1075,26 +1063,19 @@ QString SourceNotAsListedText(const QString& source)
               source);
 }
 
-ReplacedVersion::ReplacedVersion(const QString& target) : m_target(MakeLongPath(target)), m_outer(t_replaced)
-{
-    t_replaced = this;
-}
-
-ReplacedVersion::~ReplacedVersion() { t_replaced = m_outer; }
+ReplacedVersion::ReplacedVersion(const QString& target) : m_target(MakeLongPath(target)) {}
 
 void ReplacedVersion::Arm(Steps steps) { m_steps = std::make_shared<Steps>(std::move(steps)); }
 
-ReplacedVersion* ReplacedVersion::Of(const QString& target)
+ReplacedVersion* ReplacedVersion::Of(const CopyEntry& entry)
 {
-    ReplacedVersion* old = t_replaced;
-    if (!old)
-        return nullptr;
-    return old->m_target == target || old->m_target == MakeLongPath(target) ? old : nullptr;
+    ReplacedVersion* old = entry.Replaced();
+    return old && old->m_target == entry.TargetPath() ? old : nullptr;
 }
 
-bool ReplacedVersion::KeepNow(const QString& target)
+bool ReplacedVersion::KeepNow(const CopyEntry& entry)
 {
-    ReplacedVersion* old = Of(target);
+    ReplacedVersion* old = Of(entry);
     const std::shared_ptr<Steps> steps = old ? std::exchange(old->m_steps, nullptr) : nullptr;
     return !steps || !steps->Now || steps->Now();
 }

@@ -17,8 +17,8 @@
 // waits in a batch), just for its rename. The block copy's partial file and
 // a file that another program writes keep their names throughout.
 //
-// A replacement is either flushed on its own before its rename, or, while a
-// BatchedReplacement lives, it waits under its temporary name (held open and
+// A replacement is either flushed on its own before its rename, or, where
+// its record carries a BatchedReplacement, it waits under its temporary name (held open and
 // locked, so no clean-up takes it for a leftover) in the batch of waiting
 // replacements; CommitWaitingReplacements makes the whole batch durable
 // (each file flushed, in parallel) and only then renames each file over its
@@ -45,8 +45,9 @@ class BatchedReplacement;
 class CopyEntry;
 class SeenCopyFiles;
 
-// The data protection of a target that a copy replaces. While one lives on
-// the thread for the target and the protection armed it, the old version
+// The data protection of a target that a copy replaces. Where the copy's
+// record (CopyEntry.h) carries one for its target and the protection armed
+// it (DateiLöschen, given it), the old version
 // stays where it is until the copy's new file is complete (and flushed
 // where replacements are): just before the rename that replaces it, Keep
 // takes the entry under the target's name into the protection, beside its
@@ -70,25 +71,24 @@ public:
     };
 
     explicit ReplacedVersion(const QString& target);
-    ~ReplacedVersion();
     ReplacedVersion(const ReplacedVersion&) = delete;
     ReplacedVersion& operator=(const ReplacedVersion&) = delete;
 
     void Arm(Steps steps);
-    // The one of the thread for the target, armed or not; null when none.
-    static ReplacedVersion* Of(const QString& target);
+    // The one of the copy's record, armed or not, where it is for the
+    // record's target; null when none.
+    static ReplacedVersion* Of(const CopyEntry& entry);
     // The armed steps, for each rename that replaces the target (null when
     // not armed, or once KeepNow used them).
     std::shared_ptr<Steps> Armed() const { return m_steps; }
     // For a copy that puts its file in place by a way of its own: the old
     // version goes into the protection now (Steps::Now); true when nothing
     // was armed.
-    static bool KeepNow(const QString& target);
+    static bool KeepNow(const CopyEntry& entry);
 
 private:
     QString m_target;
     std::shared_ptr<Steps> m_steps;
-    ReplacedVersion* m_outer;
 };
 
 class StagedTarget {
@@ -157,12 +157,18 @@ private:
     // The steps that take the old version under the target's name into the
     // data protection at the rename (ReplacedVersion); null when none.
     std::shared_ptr<ReplacedVersion::Steps> takeOldVersion() const;
-    // Hands the finished file to the batch of the thread's BatchedReplacement;
-    // false when it cannot wait (no handle left) and goes on its own.
+    // Whether the run's stop keeps the finished file from its name.
+    bool stopped() const;
+    // Hands the finished file to the batch of the record's
+    // BatchedReplacement; false when it cannot wait (no handle left) and
+    // goes on its own.
     bool joinBatch(BatchedReplacement& batch, qint64 bytes);
 
     QString m_target;
     const SeenCopyFiles* m_seen = nullptr; // the copy's, where its caller saw the files
+    ReplacedVersion* m_replaced = nullptr; // the record's
+    BatchedReplacement* m_batch = nullptr; // the record's
+    bool m_finishDespiteStop = false; // a writer's copy (CopyEntry::OnWriter)
     QString m_folderPath;
     int m_folder = -1; // the copy's record holds it
     bool m_probeDeferred = false; // no entry under the target's name was looked for yet
@@ -218,9 +224,9 @@ bool TargetIsFree(int folderFd, const char* name, bool* replacedThere = nullptr)
 bool RenameKeepingOldVersion(int folder, const char* from, const char* to,
                              const std::shared_ptr<ReplacedVersion::Steps>& steps);
 
-// While one lives on the thread, the next copy that replaces a file (through
-// StagedTarget::Commit, not flushed on its own) may join the batch of
-// waiting replacements instead of being flushed and renamed at once. The
+// Where the copy's record (CopyEntry.h) carries one, the copy that replaces
+// a file (through StagedTarget::Commit, not flushed on its own) may join the
+// batch of waiting replacements instead of being flushed and renamed at once. The
 // caller learns from Taken() whether it did; the file then stands under its
 // final name only once the batch is committed, and the callbacks given say
 // how that went. The batch is bounded by count and bytes: a copy that finds
@@ -228,7 +234,6 @@ bool RenameKeepingOldVersion(int folder, const char* from, const char* to,
 class BatchedReplacement {
 public:
     BatchedReplacement();
-    ~BatchedReplacement();
     BatchedReplacement(const BatchedReplacement&) = delete;
     BatchedReplacement& operator=(const BatchedReplacement&) = delete;
 
@@ -251,7 +256,6 @@ public:
 private:
     friend class StagedTarget;
     std::shared_ptr<Outcome> m_outcome;
-    BatchedReplacement* m_outer = nullptr;
     bool m_taken = false;
     QString m_temporaryPath;
 };
@@ -376,33 +380,23 @@ private:
 // flush and just before each rename or link into place, and a stopped copy
 // fails with the error of a cancelled request (1235), its file removed and
 // the old target left as it was (nothing of it taken into the protection);
-// a batch of waiting replacements is dropped whole. While one of these lives
-// on the thread, its copies are finished whatever the run does: a writer's
-// copy that the walk handed over before any stop (WriterPool.h).
-class FinishedDespiteStop {
-public:
-    FinishedDespiteStop();
-    ~FinishedDespiteStop();
-    FinishedDespiteStop(const FinishedDespiteStop&) = delete;
-    FinishedDespiteStop& operator=(const FinishedDespiteStop&) = delete;
-
-private:
-    bool m_outer;
-};
+// a batch of waiting replacements is dropped whole. A copy whose record is
+// a writer's (CopyEntry::OnWriter) is finished whatever the run does: the
+// walk handed it over before any stop (WriterPool.h).
 
 // The limits of one batch; each waiting file holds two handles.
 constexpr int kReplacementBatchFiles = 128;
 constexpr qint64 kReplacementBatchBytes = qint64(256) << 20;
 
-// The BatchedReplacement that lives on the thread, if any.
-BatchedReplacement* CurrentBatchedReplacement();
 // Whether replacements wait for their commit.
 bool HasWaitingReplacements();
 // Flushes each waiting replacement (in parallel: CopyDurability.h), then
 // renames them over their targets in the order they came, and runs their
 // callbacks. A file whose flush failed is not renamed: it fails with that
-// error. Returns how many failed.
-int CommitWaitingReplacements();
+// error. finishDespiteStop: a stop of the run keeps none of them from its
+// name (a writer's copy commits the batch before its own rename). Returns
+// how many failed.
+int CommitWaitingReplacements(bool finishDespiteStop = false);
 
 // The error of a copy whose source was written to while it was read: what
 // it read may be part old, part new content, so it never takes the

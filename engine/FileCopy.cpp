@@ -248,7 +248,7 @@ long moveOnce(const CopyEntry& entry, QString& errorText)
     DateiLöschen(source, side, false, reason);
     // The old target goes into the data protection only as the source takes
     // its place.
-    const ReplacedVersion* old = ReplacedVersion::Of(target);
+    const ReplacedVersion* old = ReplacedVersion::Of(entry);
     const std::shared_ptr<ReplacedVersion::Steps> keep = old ? old->Armed() : nullptr;
     if (keep) {
         // Where the target's folder is held, the old target is reached in it.
@@ -573,10 +573,12 @@ void reportFailedCopy(CopyEntry& entry, qint32 callerTag, bool moveByRename, con
 // batch, once it is in place (and a failed copy's line if it never gets
 // there). Returns that waiting replacement; until it is in place the steps
 // after the copy reach it under its temporary name.
-BatchedReplacement* logCopiedFile(const QString& sourcePath, const QString& target, qint64 sourceSize, qint32 callerTag)
+BatchedReplacement* logCopiedFile(const CopyEntry& entry, qint64 sourceSize, qint32 callerTag)
 {
     const ProfileRecord& p = CurrentProfile();
-    BatchedReplacement* waiting = CurrentBatchedReplacement();
+    const QString& sourcePath = entry.SourcePath();
+    const QString& target = entry.TargetPath();
+    BatchedReplacement* waiting = entry.Batch();
     if (waiting && !waiting->Taken())
         waiting = nullptr;
     const bool daily = p.LogCopiedFilesDaily;
@@ -700,7 +702,7 @@ void finishCopiedFile(const CopyEntry& entry, qint64 sourceSize, qint32 callerTa
         LogProfil(ProfileLogDeleted, sourcePath);
         return;
     }
-    BatchedReplacement* waiting = logCopiedFile(sourcePath, target, sourceSize, callerTag);
+    BatchedReplacement* waiting = logCopiedFile(entry, sourceSize, callerTag);
     // A source changed while it was read keeps its copy the time the walk
     // saw, so that the next run copies it again.
     const bool sourceChanged = SeenCopyFiles::SourceReadChanged(entry);
@@ -761,7 +763,7 @@ qint32 Datei_Kopieren(CopyEntry& entry, qint64 sourceSize, const QString& displa
         // protection before, as it always did.
         const bool ownRename = !p.ZipData && !p.ZipDestFile && !(p.CopyMethod == CopyMethodExternal && p.CopyMethodDtype == 1)
             && !(p.CopyFileWithoutFolderStructure && run.CurrentTargetRoot + displayName != targetPathIn);
-        if (!ownRename && !ReplacedVersion::KeepNow(targetPathIn))
+        if (!ownRename && !ReplacedVersion::KeepNow(entry))
             return 1;
         if (p.ZipData) {
             // The ZIP backup collects whole folders; only the processing of a

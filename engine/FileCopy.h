@@ -70,7 +70,7 @@ bool NewFileMayGoToWriters(qint64 size);
 // Whether nothing after a copy of the current profile needs the target
 // under its own name at once, so that a replacement may wait for its rename
 // in the batch (CopyTarget.h: BatchedReplacement) which the caller then
-// holds around Datei_Kopieren. Datei_Kopieren writes the copy's log lines
+// gives Datei_Kopieren in the entry's record. Datei_Kopieren writes the copy's log lines
 // once the file is in place, and an error line like any failed copy's when
 // the batch could not put it there.
 bool ReplacementMayWait(bool keepSource);

@@ -1775,7 +1775,7 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
         keptOld.emplace(e.TargetPath);
         int side = 1;
         int reason = BackupReasonOverwrite;
-        const QString error = DateiLöschen(e.TargetPath, side, false, reason);
+        const QString error = DateiLöschen(e.TargetPath, side, false, reason, nullptr, &*keptOld);
         if (!error.isEmpty()) {
             // Without its protection copy the old version stays where it is:
             // the file fails like a copy that failed, and the next run tries
@@ -1824,6 +1824,8 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
     SeenCopyFiles seen(e.SourcePath, e.Source, e.TargetPath, replacement ? &e.Target : nullptr,
                        !(replacement && templateCopy));
     entry.SetSeen(&seen);
+    entry.SetReplaced(keptOld ? &*keptOld : nullptr);
+    entry.SetBatch(batch ? &*batch : nullptr);
     const qint32 errors =
         Datei_Kopieren(entry, e.Size, e.Name, replacement ? CopyTagWalkReplacedFile : CopyTagWalkNewFile, keepSource);
     afterCopy(e, replacement, errors, seen, batch);
@@ -1912,44 +1914,34 @@ void WalkLevel::afterCopy(SyncEntry& e, bool replacement, qint32 errors, const S
     }
 }
 
-
 // The first try of a new file's copy, made by a writer thread, and the rest
 // of that copy on the walk's thread once every earlier entry is committed.
+// The job takes the entry's record: the level's folders, what the walk saw
+// and the read-ahead's descriptor. The level changes none of its folders
+// while it has jobs pending (holdTargetFolder commits them first), and
+// keeps them open until it has committed them.
 class WalkLevel::NewFileWrite : public WriterJob {
 public:
     NewFileWrite(WalkLevel& level, const SyncEntry& e, bool keepSource, int readAheadFd)
-        : m_level(level), m_entry(e), m_keepSource(keepSource), m_readAheadFd(readAheadFd),
-          m_noBuffering(CurrentProfile().CopyMethod == CopyMethodSystemProgress && CurrentProfile().CopyMethodNoBuffer)
+        : m_level(level), m_entry(e), m_keepSource(keepSource),
+          m_noBuffering(CurrentProfile().CopyMethod == CopyMethodSystemProgress && CurrentProfile().CopyMethodNoBuffer),
+          m_copy(e.SourcePath, e.TargetPath), m_seen(e.SourcePath, e.Source, e.TargetPath, nullptr)
     {
-    }
-    ~NewFileWrite() override
-    {
-        if (m_readAheadFd >= 0)
-            ::close(m_readAheadFd);
+        m_copy.HoldSourceFolder(level.m_folderPath, level.m_sourceFd);
+        m_copy.HoldTargetFolder(level.m_targetFolder, level.m_targetFd, level.m_targetDevice, level.m_targetInode,
+                                true);
+        m_copy.HandOverSource(readAheadFd);
+        m_copy.SetSeen(&m_seen);
     }
 
     void Write() override
     {
-        // The thread's own view of the level's folders and of what the walk
-        // saw. The level changes none of its folders while it has jobs
-        // pending (holdTargetFolder commits them first), and keeps them open
-        // until it has committed them.
-        const WalkLevel& l = m_level;
-        CopyEntry entry(m_entry.SourcePath, m_entry.TargetPath);
-        entry.HoldSourceFolder(l.m_folderPath, l.m_sourceFd);
-        entry.HoldTargetFolder(l.m_targetFolder, l.m_targetFd, l.m_targetDevice, l.m_targetInode, true);
-        if (m_readAheadFd >= 0) {
-            entry.HandOverSource(m_readAheadFd);
-            m_readAheadFd = -1;
-        }
-        SeenCopyFiles seen(m_entry.SourcePath, m_entry.Source, m_entry.TargetPath, nullptr);
-        entry.SetSeen(&seen);
         try {
             bool sourceIsLink = false;
-            m_result = CopyFileOnWriter(entry, m_noBuffering, sourceIsLink);
+            m_result = CopyFileOnWriter(m_copy, m_noBuffering, sourceIsLink);
             // A link is copied as a link, by the walk's own try.
             m_tried = !sourceIsLink;
-            m_sourceChanged = seen.SourceChanged();
+            m_sourceChanged = m_seen.SourceChanged();
         } catch (const std::exception&) {
             m_tried = false;
         }
@@ -1970,8 +1962,9 @@ private:
     WalkLevel& m_level;
     SyncEntry m_entry;
     bool m_keepSource;
-    int m_readAheadFd;
     bool m_noBuffering;
+    CopyEntry m_copy;
+    SeenCopyFiles m_seen;
     long m_result = 0;
     bool m_tried = false;
     bool m_sourceChanged = false;

@@ -434,7 +434,7 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
             keptOld.emplace(destination);
             int side = to;
             int reason = BackupReasonOverwrite;
-            const QString error = DateiLöschen(destination, side, false, reason);
+            const QString error = DateiLöschen(destination, side, false, reason, nullptr, &*keptOld);
             if (!error.isEmpty()) {
                 // The old version is only replaced where it can be protected.
                 LogEngineError(error);
@@ -466,6 +466,8 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
                            true);
         CopyEntry entry(sourcePath, destination);
         entry.SetSeen(&seen);
+        entry.SetReplaced(keptOld ? &*keptOld : nullptr);
+        entry.SetBatch(batch ? &*batch : nullptr);
         const qint32 errors = Datei_Kopieren(entry, size, sourceName, CopyTagPreviewCopy);
         if (batch && batch->Taken() && errors < 1)
             batch->OnFailed([to, node, size](long failed, const char*) {

@@ -16,8 +16,11 @@
 // - What the listing saw of both files (Seen) is the copy's measure: a
 //   source opened that is not the entry listed is not read, a target that
 //   is no longer the one seen is not replaced (CopyTarget.h).
-// - The paths are for the log and the display; a copy never opens a path
-//   that a held folder covers.
+// - The copy methods and the staged target use the paths for the log and
+//   the display only (the external program is given names below the folders
+//   held). The steps after a copy (dates, permissions, verification,
+//   attribute changes), the move by renaming and the ZIP handling still
+//   name the files by their paths.
 // The record does not own the folders its caller holds; it owns the
 // read-ahead's descriptor until a copy takes it (and closes one that no
 // copy took), and the target's folder where it opened that itself.
@@ -43,8 +46,9 @@ public:
     void HoldSourceFolder(const QString& folder, int fd);
     // The target's folder, open, with its device and inode; plannedNew: the
     // caller has just found nothing under the target's name, so the copy
-    // writes without looking first and its rename fails rather than replace
-    // an entry that came meanwhile.
+    // writes without looking first, and an entry that came meanwhile is
+    // found at the rename and then treated as any replaced file
+    // (CopyTarget.h).
     void HoldTargetFolder(const QString& folder, int fd, dev_t device, ino_t inode, bool plannedNew);
     // The read-ahead's descriptor of the source (read-only, its link not
     // followed, no lock taken), which the copy takes over; -1: none.

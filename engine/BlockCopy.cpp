@@ -4,6 +4,7 @@
 #include "copyrun/FileCopyProgress.h"
 #include "copyrun/CopyState.h"
 #include "engine/CopyTarget.h"
+#include "engine/CopyEntry.h"
 #include "engine/ShadowCopy.h"
 #include "core/LongPath.h"
 #include "filesystem/NativeFile.h"
@@ -202,16 +203,17 @@ struct BlockCopyRun {
 // link in its place: from the snapshot's own folder down, or taken over
 // from the walk's read-ahead, else from the folder the walk holds open (or
 // by its path); -1 after a failure.
-int openSource(BlockCopyRun& c, const QString& source, bool fromSnapshot)
+int openSource(BlockCopyRun& c, CopyEntry& entry, const QString& snapshot)
 {
-    const int in = fromSnapshot ? OpenSnapshotSource(source) : OpenCopyFolders::OpenSource(MakeLongPath(source));
+    const bool fromSnapshot = !snapshot.isEmpty();
+    const int in = fromSnapshot ? OpenSnapshotSource(snapshot) : entry.OpenSource();
     if (in >= 0)
         return in;
     if (errno == ELOOP && !fromSnapshot) {
         // A link where the walk listed a file is not that file.
         SetLastSystemError(kSourceNotAsListed);
         c.code = kSourceNotAsListed;
-        c.errorText = SourceNotAsListedText(source);
+        c.errorText = SourceNotAsListedText(entry.SourcePath());
         return in;
     }
     c.fail("OpenFile");
@@ -394,10 +396,11 @@ bool sourceTornWhileCopied(BlockCopyRun& c, const QString& source)
 
 // Notes the source as read and puts the complete copy in place over the
 // target with the source's mode and times.
-bool putCopyInPlace(BlockCopyRun& c, const QString& source, bool makeLongPath)
+bool putCopyInPlace(BlockCopyRun& c, const CopyEntry& entry, bool fromSnapshot)
 {
     const char* step = nullptr;
-    SeenCopyFiles::CheckSourceRead(makeLongPath ? MakeLongPath(source) : source, c.in, c.st);
+    if (!fromSnapshot)
+        SeenCopyFiles::CheckSourceRead(entry, c.in, c.st);
     if (!c.out.Commit(c.st, &step)) {
         c.fail(qstrcmp(step, "SetFileTime") == 0 ? "SetFileTime3" : step);
         return false;
@@ -422,8 +425,11 @@ void keepOrDropPartial(BlockCopyRun& c, bool keepPartial, bool torn)
 
 } // namespace
 
-int CopyFileWrite(const QString& source, const QString& target, QString& errorText, bool makeLongPath)
+int CopyFileWrite(CopyEntry& entry, QString& errorText, const QString& snapshot)
 {
+    const bool fromSnapshot = !snapshot.isEmpty();
+    const QString& source = fromSnapshot ? snapshot : entry.SourcePath();
+    const QString& target = entry.TargetPath();
     errorText.clear();
     StagedTarget out;
     BlockCopyRun c {errorText, out};
@@ -434,7 +440,7 @@ int CopyFileWrite(const QString& source, const QString& target, QString& errorTe
         if (RunHost* host = RunHostForm())
             host->SetLabel1(16, GlobalWords().WordCopied);
 
-        c.in = openSource(c, source, !makeLongPath);
+        c.in = openSource(c, entry, snapshot);
         if (c.in < 0)
             return int(c.code);
         FdCloser inGuard(c.in);
@@ -442,8 +448,8 @@ int CopyFileWrite(const QString& source, const QString& target, QString& errorTe
             return int(c.code);
         // Only the entry listed under the name is read: another file put
         // there meanwhile (from outside the pair, say) is not copied.
-        if (makeLongPath ? !SeenCopyFiles::SourceIsListed(MakeLongPath(source), c.st)
-                         : !SeenCopyFiles::SnapshotAsListed(c.st)) {
+        if (fromSnapshot ? !SeenCopyFiles::SnapshotAsListed(entry, c.st)
+                         : !SeenCopyFiles::SourceIsListed(entry, c.st)) {
             c.code = kSourceNotAsListed;
             errorText = SourceNotAsListedText(source);
             return int(c.code);
@@ -451,7 +457,7 @@ int CopyFileWrite(const QString& source, const QString& target, QString& errorTe
 
         const qint64 blockSize = std::max<qint64>(p.CopyMethodCbytes, 4096);
         const bool resume = p.CopyAttempsContCopy && CopyState().FailedAttempts > 0;
-        if (!out.OpenNamed(target, PartialCopyName(target), !resume)) {
+        if (!out.OpenNamed(entry, PartialCopyName(entry.TargetName()), !resume)) {
             c.fail("CreateFile");
             return int(c.code);
         }
@@ -460,7 +466,7 @@ int CopyFileWrite(const QString& source, const QString& target, QString& errorTe
         // A torn copy is neither kept nor its partial data, and the old
         // target stays.
         const bool torn = ok && sourceTornWhileCopied(c, source);
-        ok = ok && !torn && putCopyInPlace(c, source, makeLongPath);
+        ok = ok && !torn && putCopyInPlace(c, entry, fromSnapshot);
         if (!ok)
             keepOrDropPartial(c, keepPartial, torn);
         return int(c.code);

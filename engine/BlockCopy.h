@@ -27,13 +27,15 @@
 #include <QtGlobal>
 #include <functional>
 
-// Copies the source over the target; with makeLongPath the source path goes
-// through MakeLongPath, without it it is a snapshot path (OpenSnapshotSource,
+class CopyEntry;
+
+// Copies the entry's source over its target (engine/CopyEntry.h), or, where
+// `snapshot` names it, the source's copy in the snapshot (OpenSnapshotSource,
 // engine/ShadowCopy.h). The source is opened once, never through a link in
-// its place, and read only when it is the entry the thread's SeenCopyFiles
+// its place, and read only when it is the entry the record's SeenCopyFiles
 // (engine/CopyTarget.h) listed under its name (from a snapshot: of the kind,
 // size and time listed); else the copy fails with kSourceNotAsListed.
-int CopyFileWrite(const QString& source, const QString& target, QString& errorText, bool makeLongPath);
+int CopyFileWrite(CopyEntry& entry, QString& errorText, const QString& snapshot = QString());
 
 // Finds the offset from which a broken copy continues: stepping back from
 // the end of the partial target (size targetSize) one block at a time, the

@@ -8,6 +8,7 @@
 #include "copyrun/FileCopyProgress.h"
 #include "copyrun/CopyState.h"
 #include "engine/CopyTarget.h"
+#include "engine/CopyEntry.h"
 #include "engine/CopyLog.h"
 #include "engine/DeleteItems.h"
 #include "engine/ShadowCopy.h"
@@ -54,17 +55,15 @@ bool failWith(int err)
     return FailFromErrno();
 }
 
-// Set on a writer thread while it copies a file the walk handed over before
-// any stop: that copy is finished as the walk's own would have been.
-thread_local bool t_handedOver = false;
-
 // Whether the copy of one file may go on after a step: with progress, what
-// the progress display says; without, whether the run was stopped.
-bool mayGoOn(bool progress, qint64 total, qint64 done)
+// the progress display says; without, whether the run was stopped. A
+// writer's copy of a file the walk handed over before any stop (onWriter)
+// is finished as the walk's own would have been.
+bool mayGoOn(bool progress, bool onWriter, qint64 total, qint64 done)
 {
     if (progress)
         return CopyProgressCallback(total, done);
-    if (t_handedOver)
+    if (onWriter)
         return true;
     // A signal to end reaches the copy at once.
     return !CopyStopRequested();
@@ -77,8 +76,9 @@ bool mayGoOn(bool progress, qint64 total, qint64 done)
 // nothing is.
 class KernelCopy {
 public:
-    KernelCopy(int in, int out, qint64 chunk, bool noBuffering, bool progress)
-        : m_in(in), m_out(out), m_chunk(chunk), m_noBuffering(noBuffering), m_progress(progress) {}
+    KernelCopy(int in, int out, qint64 chunk, bool noBuffering, bool progress, bool onWriter)
+        : m_in(in), m_out(out), m_chunk(chunk), m_noBuffering(noBuffering), m_progress(progress), m_onWriter(onWriter)
+    {}
 
     // A source without holes is copied straight through: looking for its
     // data regions costs more system calls than the copy of a small file.
@@ -177,7 +177,7 @@ private:
                 ::posix_fadvise(m_in, start, n, POSIX_FADV_DONTNEED);
             }
             m_total = std::max(m_total, pos);
-            if (!mayGoOn(m_progress, m_total, pos)) {
+            if (!mayGoOn(m_progress, m_onWriter, m_total, pos)) {
                 SetLastSystemError(kRequestAborted);
                 return false;
             }
@@ -190,6 +190,7 @@ private:
     qint64 m_chunk;
     bool m_noBuffering;
     bool m_progress;
+    bool m_onWriter;
     bool m_seekable = true;
     bool m_kernel = true;
     qint64 m_total = 0;
@@ -201,15 +202,17 @@ constexpr qint64 kSequentialHintSize = qint64(256) << 10;
 
 // Methods 1 and 2: the whole copy of one file; 0 or the system error.
 // sourceIsLink: the source turned out to be a symbolic link, which is
-// copied as the link (nothing was written).
-long kernelCopyFile(const QString& source, const QString& target, bool progress, bool noBuffering, bool& sourceIsLink,
-                    bool fromSnapshot = false)
+// copied as the link (nothing was written). snapshot: the source's copy in
+// the snapshot, read in place of the source.
+long kernelCopyFile(CopyEntry& entry, bool progress, bool noBuffering, bool& sourceIsLink,
+                    const QString& snapshot = QString())
 {
     sourceIsLink = false;
+    const bool fromSnapshot = !snapshot.isEmpty();
     // Opened once, relative to the folder the walk holds open where it does
     // (or taken over from the walk's read-ahead); the link itself is never
     // followed.
-    const int in = fromSnapshot ? OpenSnapshotSource(source) : OpenCopyFolders::OpenSource(source);
+    const int in = fromSnapshot ? OpenSnapshotSource(snapshot) : entry.OpenSource();
     if (in < 0) {
         sourceIsLink = !fromSnapshot && errno == ELOOP;
         return GetLastSystemError();
@@ -229,22 +232,22 @@ long kernelCopyFile(const QString& source, const QString& target, bool progress,
     }
     // Only the entry listed under the name is read: another file put there
     // meanwhile (from outside the pair, say) is not copied.
-    if (fromSnapshot ? !SeenCopyFiles::SnapshotAsListed(st) : !SeenCopyFiles::SourceIsListed(source, st))
+    if (fromSnapshot ? !SeenCopyFiles::SnapshotAsListed(entry, st) : !SeenCopyFiles::SourceIsListed(entry, st))
         return kSourceNotAsListed;
     if (st.st_size > kSequentialHintSize)
         ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
 
     StagedTarget out;
-    if (!out.CreateFresh(target))
+    if (!out.CreateFresh(entry))
         return GetLastSystemError();
     // A clone is all or nothing: the progress goes from nothing to done.
     bool copied = CloneFileData(in, st, out.Fd(), out.Device());
-    if (copied && !mayGoOn(progress, st.st_size, st.st_size)) {
+    if (copied && !mayGoOn(progress, entry.OnWriter(), st.st_size, st.st_size)) {
         SetLastSystemError(kRequestAborted);
         out.Discard();
         return GetLastSystemError();
     }
-    KernelCopy copy(in, out.Fd(), progress ? kProgressChunk : kStepChunk, noBuffering, progress);
+    KernelCopy copy(in, out.Fd(), progress ? kProgressChunk : kStepChunk, noBuffering, progress, entry.OnWriter());
     const bool holes = qint64(st.st_blocks) * 512 < qint64(st.st_size);
     if (!copied)
         copied = copy.Run(st.st_size, holes);
@@ -256,13 +259,13 @@ long kernelCopyFile(const QString& source, const QString& target, bool progress,
         SetLastSystemError(kSourceChangedWhileCopied);
         return kSourceChangedWhileCopied;
     }
-    if (copied)
-        SeenCopyFiles::CheckSourceRead(source, in, st, &afterRead);
+    if (copied && !fromSnapshot)
+        SeenCopyFiles::CheckSourceRead(entry, in, st, &afterRead);
     // A writer's copy is a new file, flushed with the others at the pair's
     // end: its data starts for the disk now, while the run copies the next
     // ones, so that the end waits for little more than the last files. (On
     // the walk's own thread the call would hold up the walk instead.)
-    if (copied && t_handedOver && st.st_size > 0)
+    if (copied && entry.OnWriter() && st.st_size > 0)
         ::sync_file_range(out.Fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
     if (!copied || !out.Commit(st)) {
         out.Discard();
@@ -274,19 +277,18 @@ long kernelCopyFile(const QString& source, const QString& target, bool progress,
 bool isLockResult(long result) { return result == kSharingViolation || result == kLockViolation; }
 
 // Methods 1 and 2 with the one retry from the snapshot.
-long copyWithSnapshotRetry(const QString& source, const QString& target, qint64 size, bool progress,
-                           bool noBuffering, bool& sourceIsLink)
+long copyWithSnapshotRetry(CopyEntry& entry, qint64 size, bool progress, bool noBuffering, bool& sourceIsLink)
 {
     CopyEngineState& s = CopyState();
-    QString from = MakeLongPath(source);
+    QString from;
     bool switched = false;
     for (;;) {
         if (progress)
             StartCopyProgress(size, kCopyQuickRefresh, kCopyFullRefresh);
-        const long result = kernelCopyFile(from, MakeLongPath(target), progress, noBuffering, sourceIsLink, switched);
+        const long result = kernelCopyFile(entry, progress, noBuffering, sourceIsLink, from);
         if (result == 0 || switched || sourceIsLink || !s.ShadowCopyActive || !isLockResult(result))
             return result;
-        const QString snapshot = ShadowCopyPathOf(source);
+        const QString snapshot = ShadowCopyPathOf(entry.SourcePath());
         if (snapshot.isEmpty())
             return result;
         from = snapshot;
@@ -387,14 +389,18 @@ int deleteSourceInstead(const QString& source, QString& errorText)
 // and its own times, never what it leads to. A target file system that
 // holds no links refuses each one with its own error; nothing is followed
 // instead.
-int copyLink(const QString& source, const QString& target, const QByteArray& text, QString& errorText)
+int copyLink(CopyEntry& entry, const QByteArray& text, QString& errorText)
 {
-    const PathAt from(MakeLongPath(source));
     StagedTarget stage;
-    if (!from.IsValid())
+    if (entry.SourceFolder() >= 0) {
+        // The link in the folder held, by its name.
+        if (stage.Reserve(entry) && stage.CommitLink(entry.SourceFolder(), entry.SourceName().constData()))
+            return 0;
+    } else if (const PathAt from(entry.SourcePath()); !from.IsValid()) {
         SetLastSystemErrorFromErrno(from.Error());
-    else if (stage.Reserve(target) && stage.CommitLink(from.Dir(), from.Name()))
+    } else if (stage.Reserve(entry) && stage.CommitLink(from.Dir(), from.Name())) {
         return 0;
+    }
     // 50 where the target's file system holds no links.
     const int result = int(GetLastSystemError());
     errorText = GetWin32ErrorText(result) + QStringLiteral(" (") + TL(2961, QStringLiteral("Symbolischer Link"))
@@ -413,7 +419,6 @@ namespace {
 class HeldForProgram {
 public:
     HeldForProgram() = default;
-    explicit HeldForProgram(const QString& folder) { Open(folder); }
     HeldForProgram(const HeldForProgram&) = delete;
     HeldForProgram& operator=(const HeldForProgram&) = delete;
     ~HeldForProgram()
@@ -470,8 +475,10 @@ QStringList ExternalCopyArguments(const QString& parameterTemplate, const QStrin
     return arguments;
 }
 
-int CopyFileExtern(const QString& source, const QString& target, QString& errorText)
+int CopyFileExtern(CopyEntry& entry, QString& errorText)
 {
+    const QString& source = entry.SourcePath();
+    const QString& target = entry.TargetPath();
     int result = 0;
     try {
         const ProfileRecord& p = CurrentProfile();
@@ -491,7 +498,12 @@ int CopyFileExtern(const QString& source, const QString& target, QString& errorT
         // The program opens what it is given itself: it is given names in
         // the folders this run holds open, which lead to those folders
         // whatever another process puts on their paths meanwhile.
-        const HeldForProgram sourceFolder(xGetParentFolder(source));
+        // The source's folder is the one the run holds for it, where it does.
+        HeldForProgram sourceFolder;
+        if (entry.SourceFolder() >= 0)
+            sourceFolder.Take(entry.SourceFolder());
+        else
+            sourceFolder.Open(xGetParentFolder(source));
         HeldForProgram targetFolder;
         auto dropFolder = [&] {
             if (!folderName.isEmpty()) {
@@ -500,7 +512,7 @@ int CopyFileExtern(const QString& source, const QString& target, QString& errorT
             }
         };
         if (namesFile || namesFolder) {
-            if (!stage.Reserve(target)) {
+            if (!stage.Reserve(entry)) {
                 result = int(GetLastSystemError());
                 errorText = GetWin32ErrorText(result);
                 return result;
@@ -528,17 +540,18 @@ int CopyFileExtern(const QString& source, const QString& target, QString& errorT
 
         struct stat before {};
         // The source as the program finds it: in the folder held for it.
-        const QByteArray sourceName = NativeNameBytes(xGetFileName(source));
+        const QByteArray sourceName =
+            entry.SourceFolder() >= 0 ? entry.SourceName() : NativeNameBytes(xGetFileName(source));
         const bool sourceKnown = sourceFolder.LookAt(sourceName, before);
         // Only the entry listed under the name is handed to the program.
-        if (sourceKnown && !SeenCopyFiles::SourceIsListed(source, before)) {
+        if (sourceKnown && !SeenCopyFiles::SourceIsListed(entry, before)) {
             result = int(kSourceNotAsListed);
             errorText = SourceNotAsListedText(source);
             dropFolder();
             return result;
         }
         if (sourceKnown)
-            SeenCopyFiles::NoteSourceRead(source, before);
+            SeenCopyFiles::NoteSourceRead(entry, before);
         const QString exitText = ShellAndWaitArguments(
             p.CopyMethodD,
             ExternalCopyArguments(p.CopyMethodDparam, sourceFolder.Below(xGetFileName(source)),
@@ -596,14 +609,10 @@ int CopyFileExtern(const QString& source, const QString& target, QString& errorT
     }
 }
 
-long CopyFileOnWriter(const QString& source, const QString& target, bool noBuffering, bool& sourceIsLink)
+long CopyFileOnWriter(CopyEntry& entry, bool noBuffering, bool& sourceIsLink)
 {
-    struct HandedOver {
-        HandedOver() { t_handedOver = true; }
-        ~HandedOver() { t_handedOver = false; }
-    } handedOver;
-    const FinishedDespiteStop finished;
-    return kernelCopyFile(MakeLongPath(source), MakeLongPath(target), false, noBuffering, sourceIsLink);
+    entry.SetOnWriter(true);
+    return kernelCopyFile(entry, false, noBuffering, sourceIsLink);
 }
 
 int TakeWriterCopy(long result, QString& errorText, qint64 size)
@@ -626,6 +635,14 @@ int TakeWriterCopy(long result, QString& errorText, qint64 size)
 
 int CopyFileNeu(const QString& source, const QString& target, QString& errorText, qint64 size, qint32& copyFlags)
 {
+    CopyEntry entry(source, target);
+    return CopyFileNeu(entry, errorText, size, copyFlags);
+}
+
+int CopyFileNeu(CopyEntry& entry, QString& errorText, qint64 size, qint32& copyFlags)
+{
+    const QString& source = entry.SourcePath();
+    const QString& target = entry.TargetPath();
     errorText.clear();
     int result = 0;
     try {
@@ -634,13 +651,14 @@ int CopyFileNeu(const QString& source, const QString& target, QString& errorText
         // Methods 1 and 2 learn that the source is a link when they open it.
         QByteArray linkText;
         const bool kernelMethod = IsSystemCopyMethod(p.CopyMethod);
-        if (!kernelMethod && !(p.CopyMethod == CopyMethodExternal && p.CopyMethodDtype == 1) && xIsSymbolicLink_W(source, &linkText))
-            return copyLink(source, target, linkText, errorText);
+        if (!kernelMethod && !(p.CopyMethod == CopyMethodExternal && p.CopyMethodDtype == 1)
+            && entry.SourceIsLink(&linkText))
+            return copyLink(entry, linkText, errorText);
         bool sourceIsLink = false;
         auto asLink = [&] {
-            if (!xIsSymbolicLink_W(source, &linkText))
+            if (!entry.SourceIsLink(&linkText))
                 return false;
-            result = copyLink(source, target, linkText, errorText);
+            result = copyLink(entry, linkText, errorText);
             return true;
         };
         switch (p.CopyMethod) {
@@ -648,8 +666,8 @@ int CopyFileNeu(const QString& source, const QString& target, QString& errorText
             if (p.CopyMethodNoBuffer)
                 copyFlags |= COPY_FILE_NO_BUFFERING;
             showCopied();
-            result = int(copyWithSnapshotRetry(source, target, size, true, (copyFlags & COPY_FILE_NO_BUFFERING) != 0,
-                                               sourceIsLink));
+            result =
+                int(copyWithSnapshotRetry(entry, size, true, (copyFlags & COPY_FILE_NO_BUFFERING) != 0, sourceIsLink));
             if (sourceIsLink && asLink())
                 return result;
             if (result == 0)
@@ -658,7 +676,7 @@ int CopyFileNeu(const QString& source, const QString& target, QString& errorText
         }
         case CopyMethodOwnBlocks: {
             showCopied();
-            result = CopyFileWrite(source, target, errorText, true);
+            result = CopyFileWrite(entry, errorText);
             CopyEngineState& s = CopyState();
             if (s.ShadowCopyActive && isLockResult(result)) {
                 const QString snapshot = ShadowCopyPathOf(source);
@@ -666,20 +684,18 @@ int CopyFileNeu(const QString& source, const QString& target, QString& errorText
                     s.ShadowCopySourcePath = snapshot;
                     s.UsedShadowCopy = true;
                     errorText.clear();
-                    result = CopyFileWrite(snapshot, target, errorText, false);
+                    result = CopyFileWrite(entry, errorText, snapshot);
                 }
             }
             if (result == 0)
                 ShowCopyDone(size);
             return result;
         }
-        case CopyMethodExternal:
-            showNotAvailable();
-            return CopyFileExtern(source, target, errorText);
+        case CopyMethodExternal: showNotAvailable(); return CopyFileExtern(entry, errorText);
         default:
             showCopied();
             showNotAvailable();
-            result = int(copyWithSnapshotRetry(source, target, size, false, false, sourceIsLink));
+            result = int(copyWithSnapshotRetry(entry, size, false, false, sourceIsLink));
             if (sourceIsLink && asLink())
                 return result;
             break;
@@ -725,7 +741,7 @@ void AutoVergleichsmethode()
 void InstallCopyEngineOperations()
 {
     CopyEngineOperations& o = EngineOperations();
-    o.CopyFile = CopyFileNeu;
+    o.CopyFile = static_cast<int (*)(const QString&, const QString&, QString&, qint64, qint32&)>(CopyFileNeu);
     o.DeleteFile = [](const QString& path, int& side, bool deleteFile, int& reason) {
         return DateiLöschen(path, side, deleteFile, reason);
     };

@@ -34,13 +34,18 @@
 #include <QStringList>
 #include <QtGlobal>
 
+class CopyEntry;
+
 // The copy-flag bit of unbuffered copying.
 constexpr qint32 COPY_FILE_NO_BUFFERING = 0x1000;
 
-// Copies the source file over the target. `size` serves the display only.
-// When a snapshot of the source volume is active and the source (or the
-// target) is locked, the copy is tried once more from the snapshot, and
+// Copies the entry's source file over its target (CopyEntry.h: through the
+// folders its caller holds, where it holds them). `size` serves the display
+// only. When a snapshot of the source volume is active and the source (or
+// the target) is locked, the copy is tried once more from the snapshot, and
 // UsedShadowCopy and ShadowCopySourcePath say so.
+int CopyFileNeu(CopyEntry& entry, QString& errorText, qint64 size, qint32& copyFlags);
+// The same for two files that no caller holds: each reached from its path.
 int CopyFileNeu(const QString& source, const QString& target, QString& errorText, qint64 size,
                 qint32& copyFlags);
 
@@ -48,10 +53,10 @@ int CopyFileNeu(const QString& source, const QString& target, QString& errorText
 // and without the snapshot, for a writer thread (engine/WriterPool.h): it
 // reads nothing of the run, not even its state (a stop that came after the
 // walk handed the file over does not break it off), and reaches the folders
-// and the handed-over source through the calling thread's OpenCopyFolders.
+// and the handed-over source through the entry's record.
 // sourceIsLink: the source turned out to be a symbolic link (nothing was
 // written). 0 or the system error, as CopyFileNeu's.
-long CopyFileOnWriter(const QString& source, const QString& target, bool noBuffering, bool& sourceIsLink);
+long CopyFileOnWriter(CopyEntry& entry, bool noBuffering, bool& sourceIsLink);
 
 // What CopyFileNeu shows and returns for a copy of method 1 or 2 that
 // CopyFileOnWriter made with the result.
@@ -61,10 +66,12 @@ int TakeWriterCopy(long result, QString& errorText, qint64 size);
 // ("%1" the source file, "%2" the target file, "%3" the target's folder),
 // each parameter substituted on its own and handed over as one argument,
 // never through a shell; or, with CopyMethodDtype 1, deleting the source.
+// The program is given the entries' names below the folders the run holds
+// ("/proc/<pid>/fd/<n>/<name>"), never their paths.
 // 0 on success; the program's exit code ("Exit code: " and the code), -99
 // when the run was stopped while it ran, or the system error of a program
 // that could not be started.
-int CopyFileExtern(const QString& source, const QString& target, QString& errorText);
+int CopyFileExtern(CopyEntry& entry, QString& errorText);
 
 // The arguments of the external program: the template split as a Windows
 // command line, then "%1", "%2" and "%3" replaced in each argument in one

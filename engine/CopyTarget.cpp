@@ -1,4 +1,5 @@
 #include "engine/CopyTarget.h"
+#include "engine/CopyEntry.h"
 #include "copyrun/CopyDurability.h"
 #include "copyrun/CopyProgress.h"
 #include "core/ErrorHandler.h"
@@ -39,12 +40,6 @@
 namespace {
 
 constexpr long kSharingViolation = 32;
-
-thread_local BatchedReplacement* t_batch = nullptr;
-thread_local bool t_finishDespiteStop = false;
-thread_local OpenCopyFolders* t_folders = nullptr;
-thread_local SeenCopyFiles* t_seen = nullptr;
-thread_local ReplacedVersion* t_replaced = nullptr;
 
 SeenCopyFiles::Entry seenEntry(const FindData& data)
 {
@@ -93,11 +88,11 @@ bool entryAsSeen(int folder, const char* name, const SeenCopyFiles::Entry& seen,
 bool replaceAsSeen(int folder, dev_t device, const char* from, const char* to,
                    const std::shared_ptr<ReplacedVersion::Steps>& steps, const SeenCopyFiles::Entry* seen);
 
-// Whether `path` names an entry right inside `folder` (a path ending in "/").
-bool entryOf(const QString& folder, const QString& path)
+// What the copy to `target` must find under the target's name; null where
+// nothing is checked.
+const SeenCopyFiles::Entry* seenAt(const SeenCopyFiles* seen, const QString& target)
 {
-    return !folder.isEmpty() && path.size() > folder.size() && path.startsWith(folder)
-        && path.indexOf(u'/', folder.size()) < 0;
+    return seen ? seen->TargetSeen(target) : nullptr;
 }
 
 // One replacement that waits for its commit: the finished temporary file,
@@ -139,10 +134,10 @@ bool waitsFor(dev_t device, ino_t folderInode, const QByteArray& name)
 
 // A rename that would overtake a waiting one of the same target lets the
 // batch go first.
-void commitBatchBefore(dev_t device, ino_t folderInode, const QByteArray& name)
+void commitBatchBefore(dev_t device, ino_t folderInode, const QByteArray& name, bool finishDespiteStop)
 {
     if (waitsFor(device, folderInode, name))
-        CommitWaitingReplacements();
+        CommitWaitingReplacements(finishDespiteStop);
 }
 
 bool failWith(int err)
@@ -156,9 +151,9 @@ bool failWith(int err)
 // large file) and just before the rename or link, so that a stop never lets
 // a new file replace the old target. True, with the error of a cancelled
 // request set, when the copy is to be dropped.
-bool stoppedBeforePlacing()
+bool stoppedBeforePlacing(bool finishDespiteStop)
 {
-    if (t_finishDespiteStop || !CopyStopRequested())
+    if (finishDespiteStop || !CopyStopRequested())
         return false;
     SetLastSystemError(kRequestAborted);
     return true;
@@ -233,10 +228,9 @@ bool unnamedFilesWork(int folder, dev_t device)
 
 } // namespace
 
-QByteArray PartialCopyName(const QString& target)
-{
-    return DerivedTemporaryName(NativeNameBytes(xGetFileName(target)));
-}
+QByteArray PartialCopyName(const QString& target) { return PartialCopyName(NativeNameBytes(xGetFileName(target))); }
+
+QByteArray PartialCopyName(const QByteArray& targetName) { return DerivedTemporaryName(targetName); }
 
 bool IsCopyTemporaryName(const QString& name) { return IsTemporaryName(name); }
 
@@ -297,17 +291,12 @@ bool RemoveCopyLeftoverAt(int folderFd, const QString& folderPath, const QByteAr
     return IsTemporaryName(name) && removeLeftover(folderFd, folderPath, name);
 }
 
-void RemovePartialCopy(const QString& target)
+void RemovePartialCopy(CopyEntry& entry)
 {
     const long err = GetLastSystemError();
-    const QString native = MakeLongPath(target);
-    const qsizetype slash = native.lastIndexOf(u'/');
-    const int folder =
-        OpenWalkedFolder(slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : native.left(slash));
-    if (folder >= 0) {
-        removeUnheld(folder, PartialCopyName(target).constData());
-        ::close(folder);
-    }
+    const int folder = entry.OpenTargetFolder();
+    if (folder >= 0)
+        removeUnheld(folder, PartialCopyName(entry.TargetName()).constData());
     SetLastSystemError(err);
 }
 
@@ -343,49 +332,37 @@ StagedTarget::~StagedTarget()
 {
     if (!m_done)
         Discard();
-    if (m_folder >= 0 && m_ownsFolder)
-        ::close(m_folder);
 }
 
-bool StagedTarget::openFolder(const QString& target, bool mayDeferProbe)
+bool StagedTarget::openFolder(CopyEntry& entry, bool mayDeferProbe)
 {
-    m_target = target;
-    const QString native = MakeLongPath(target);
-    const qsizetype slash = native.lastIndexOf(u'/');
-    m_folderPath = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : native.left(slash);
-    m_targetName = NativeNameBytes(slash < 0 ? native : native.mid(slash + 1));
+    m_target = entry.TargetPath();
+    m_seen = entry.Seen();
+    m_replaced = ReplacedVersion::Of(entry);
+    m_batch = entry.Batch();
+    m_finishDespiteStop = entry.OnWriter();
+    m_folderPath = entry.TargetFolderPath();
+    m_targetName = entry.TargetName();
     if (m_targetName.isEmpty())
         return failWith(EISDIR);
-    const OpenCopyFolders* held = t_folders;
-    if (held && held->m_targetFd >= 0 && entryOf(held->m_targetFolder, native)) {
-        m_folder = held->m_targetFd;
-        m_ownsFolder = false;
-        m_device = held->m_targetDevice;
-        m_folderInode = held->m_targetInode;
-        // The caller has just found nothing under the name; the rename
-        // makes sure it stays so (renameIntoPlace).
-        if (mayDeferProbe && native == held->m_plannedNewTarget
-            && MountMayHave(m_device, MountCapability::RenameNoReplace)) {
-            m_probeDeferred = true;
-            return true;
-        }
-        return TargetIsFree(m_folder, m_targetName.constData(), &m_replaces);
-    }
-    // Below a pair's root a link in the folder's place is not followed.
-    m_folder = OpenWalkedFolder(m_folderPath);
+    // The folder the copy's caller holds, or the one the record opened.
+    m_folder = entry.OpenTargetFolder();
     if (m_folder < 0)
         return FailFromErrno();
-    struct stat st {};
-    if (::fstat(m_folder, &st) != 0)
-        return FailFromErrno();
-    m_device = st.st_dev;
-    m_folderInode = st.st_ino;
+    m_device = entry.TargetDevice();
+    m_folderInode = entry.TargetFolderInode();
+    // The caller has just found nothing under the name; the rename makes
+    // sure it stays so (renameIntoPlace).
+    if (mayDeferProbe && entry.PlannedNew() && MountMayHave(m_device, MountCapability::RenameNoReplace)) {
+        m_probeDeferred = true;
+        return true;
+    }
     return TargetIsFree(m_folder, m_targetName.constData(), &m_replaces);
 }
 
 bool StagedTarget::targetAsSeen()
 {
-    const SeenCopyFiles::Entry* seen = SeenCopyFiles::TargetSeen(m_target);
+    const SeenCopyFiles::Entry* seen = seenAt(m_seen, m_target);
     if (!seen)
         return true;
     // Where nothing was seen and the copy's start found no file either,
@@ -410,7 +387,7 @@ bool StagedTarget::renameIntoPlace(bool flushed, const char** step)
             NoteMountLacks(m_device, MountCapability::RenameNoReplace);
         // What came meanwhile where the walk saw nothing is not replaced.
         if (err == EEXIST) {
-            const SeenCopyFiles::Entry* seen = SeenCopyFiles::TargetSeen(m_target);
+            const SeenCopyFiles::Entry* seen = seenAt(m_seen, m_target);
             if (seen && !seen->Exists) {
                 SetLastSystemError(kTargetChangedSinceListed);
                 return false;
@@ -431,19 +408,20 @@ bool StagedTarget::renameIntoPlace(bool flushed, const char** step)
                 ::close(fd);
             if (!synced)
                 return false;
-            if (stoppedBeforePlacing())
+            if (stopped())
                 return false;
         }
     }
     return replaceAsSeen(m_folder, m_device, m_tempName.constData(), m_targetName.constData(), takeOldVersion(),
-                         SeenCopyFiles::TargetSeen(m_target));
+                         seenAt(m_seen, m_target));
 }
 
 std::shared_ptr<ReplacedVersion::Steps> StagedTarget::takeOldVersion() const
 {
-    ReplacedVersion* old = ReplacedVersion::Of(m_target);
-    return old ? old->Armed() : nullptr;
+    return m_replaced ? m_replaced->Armed() : nullptr;
 }
+
+bool StagedTarget::stopped() const { return stoppedBeforePlacing(m_finishDespiteStop); }
 
 bool StagedTarget::createUnnamed()
 {
@@ -507,9 +485,9 @@ bool StagedTarget::nameUnnamed()
     return FailFromErrno();
 }
 
-bool StagedTarget::CreateFresh(const QString& target)
+bool StagedTarget::CreateFresh(CopyEntry& entry)
 {
-    if (!openFolder(target, true))
+    if (!openFolder(entry, true))
         return false;
     // No file needs a name until it is complete: a replacement gets its
     // temporary one only for its rename.
@@ -531,9 +509,9 @@ bool StagedTarget::CreateFresh(const QString& target)
     return true;
 }
 
-bool StagedTarget::OpenNamed(const QString& target, const QByteArray& temporaryName, bool truncate)
+bool StagedTarget::OpenNamed(CopyEntry& entry, const QByteArray& temporaryName, bool truncate)
 {
-    if (!openFolder(target))
+    if (!openFolder(entry))
         return false;
     m_tempName = temporaryName;
     m_fd = ::openat(m_folder, m_tempName.constData(),
@@ -558,9 +536,9 @@ bool StagedTarget::OpenNamed(const QString& target, const QByteArray& temporaryN
     return true;
 }
 
-bool StagedTarget::Reserve(const QString& target)
+bool StagedTarget::Reserve(CopyEntry& entry)
 {
-    if (!openFolder(target))
+    if (!openFolder(entry))
         return false;
     for (int attempt = 0; attempt < 10; ++attempt) {
         m_tempName = NewTemporaryName();
@@ -583,8 +561,8 @@ bool StagedTarget::Commit(const struct stat& source, const char** failedStep)
     const timespec times[2] = {source.st_atim, source.st_mtim};
     const char* step = nullptr;
     const bool flush = FlushBeforeRename(m_replaces);
-    BatchedReplacement* batch = m_replaces && flush && !FlushBeforeRename(false) && t_batch && !t_batch->m_taken
-        ? t_batch : nullptr;
+    BatchedReplacement* batch =
+        m_replaces && flush && !FlushBeforeRename(false) && m_batch && !m_batch->m_taken ? m_batch : nullptr;
     // Marked while the file still has the mode it was made with, its owner's to write.
     MarkWrittenFile(m_fd, m_device, 0600);
     if (::fchmod(m_fd, source.st_mode & 07777) != 0 || ::futimens(m_fd, times) != 0)
@@ -595,12 +573,12 @@ bool StagedTarget::Commit(const struct stat& source, const char** failedStep)
         step = "FlushFileBuffers";
     if (step)
         FailFromErrno();
-    else if (stoppedBeforePlacing())
+    else if (stopped())
         step = "MoveFileEx";
     // An unnamed file lives only while it is open: it gets its name first.
     bool linked = false;
     if (!step && m_unnamed) {
-        commitBatchBefore(m_device, m_folderInode, m_targetName);
+        commitBatchBefore(m_device, m_folderInode, m_targetName, m_finishDespiteStop);
         const char* linkStep = nullptr;
         if (!linkIntoPlace(&linked, &linkStep))
             step = linkStep;
@@ -613,7 +591,7 @@ bool StagedTarget::Commit(const struct stat& source, const char** failedStep)
             step = "CloseHandle";
         }
         if (!step)
-            commitBatchBefore(m_device, m_folderInode, m_targetName);
+            commitBatchBefore(m_device, m_folderInode, m_targetName, m_finishDespiteStop);
         const char* renameStep = nullptr;
         if (!step && !renameIntoPlace(flush, &renameStep))
             step = renameStep;
@@ -646,7 +624,7 @@ bool StagedTarget::CommitWritten(const QByteArray& relativeName)
     bool replaces = false;
     if (!TargetIsFree(m_folder, m_targetName.constData(), &replaces))
         return false;
-    if (const SeenCopyFiles::Entry* seen = SeenCopyFiles::TargetSeen(m_target);
+    if (const SeenCopyFiles::Entry* seen = seenAt(m_seen, m_target);
         seen && !entryAsSeen(m_folder, m_targetName.constData(), *seen))
         return false;
     // Whatever marks the program copied along, the file is a new one.
@@ -654,11 +632,11 @@ bool StagedTarget::CommitWritten(const QByteArray& relativeName)
     const bool flush = FlushBeforeRename(replaces);
     if (flush && ::fdatasync(fd) != 0)
         return FailFromErrno();
-    if (stoppedBeforePlacing())
+    if (stopped())
         return false;
-    commitBatchBefore(m_device, m_folderInode, m_targetName);
+    commitBatchBefore(m_device, m_folderInode, m_targetName, m_finishDespiteStop);
     if (!replaceAsSeen(m_folder, m_device, relativeName.constData(), m_targetName.constData(), takeOldVersion(),
-                       SeenCopyFiles::TargetSeen(m_target)))
+                       seenAt(m_seen, m_target)))
         return false;
     if (!flush)
         NoteUnflushedFile(m_folder, m_device, m_folderPath, m_targetName);
@@ -671,18 +649,18 @@ bool StagedTarget::CommitLink(int fromDir, const char* fromName)
 {
     if (!CopyLinkAt(fromDir, fromName, m_folder, m_tempName.constData()))
         return FailFromErrno();
-    commitBatchBefore(m_device, m_folderInode, m_targetName);
-    if (const SeenCopyFiles::Entry* seen = SeenCopyFiles::TargetSeen(m_target);
+    commitBatchBefore(m_device, m_folderInode, m_targetName, m_finishDespiteStop);
+    if (const SeenCopyFiles::Entry* seen = seenAt(m_seen, m_target);
         seen && !entryAsSeen(m_folder, m_targetName.constData(), *seen)) {
         Discard();
         return false;
     }
-    if (stoppedBeforePlacing()) {
+    if (stopped()) {
         Discard();
         return false;
     }
     if (!replaceAsSeen(m_folder, m_device, m_tempName.constData(), m_targetName.constData(), takeOldVersion(),
-                       SeenCopyFiles::TargetSeen(m_target))) {
+                       seenAt(m_seen, m_target))) {
         Discard();
         return false;
     }
@@ -716,8 +694,8 @@ bool StagedTarget::joinBatch(BatchedReplacement& batch, qint64 bytes)
     WaitingBatch& list = waiting();
     if (!list.Files.empty()
         && (int(list.Files.size()) >= kReplacementBatchFiles || list.Bytes + bytes > kReplacementBatchBytes))
-        CommitWaitingReplacements();
-    commitBatchBefore(m_device, m_folderInode, m_targetName);
+        CommitWaitingReplacements(m_finishDespiteStop);
+    commitBatchBefore(m_device, m_folderInode, m_targetName, m_finishDespiteStop);
     // A waiting file is held under its temporary name, so that the steps
     // after the copy reach it.
     if (m_unnamed && !nameUnnamed())
@@ -735,7 +713,7 @@ bool StagedTarget::joinBatch(BatchedReplacement& batch, qint64 bytes)
     w.TargetName = m_targetName;
     w.Bytes = bytes;
     w.Outcome = batch.m_outcome;
-    if (const SeenCopyFiles::Entry* seen = SeenCopyFiles::TargetSeen(m_target)) {
+    if (const SeenCopyFiles::Entry* seen = seenAt(m_seen, m_target)) {
         w.CheckTarget = true;
         w.Seen = *seen;
     }
@@ -749,81 +727,11 @@ bool StagedTarget::joinBatch(BatchedReplacement& batch, qint64 bytes)
     return true;
 }
 
-OpenCopyFolders::OpenCopyFolders(const QString& sourceFolder, int sourceFd, const QString& targetFolder,
-                                 int targetFd, dev_t targetDevice, ino_t targetInode,
-                                 const QString& plannedNewTarget)
-    : m_sourceFolder(MakeLongPath(sourceFolder)), m_sourceFd(sourceFd), m_targetFolder(MakeLongPath(targetFolder)),
-      m_targetFd(targetFd), m_targetDevice(targetDevice), m_targetInode(targetInode),
-      m_plannedNewTarget(plannedNewTarget.isEmpty() ? QString() : MakeLongPath(plannedNewTarget)), m_outer(t_folders)
-{
-    t_folders = this;
-}
-
-OpenCopyFolders::~OpenCopyFolders()
-{
-    if (m_openSourceFd >= 0)
-        ::close(m_openSourceFd);
-    t_folders = m_outer;
-}
-
-void OpenCopyFolders::HandOverSource(const QString& path, int fd)
-{
-    if (m_openSourceFd >= 0)
-        ::close(m_openSourceFd);
-    m_openSourcePath = MakeLongPath(path);
-    m_openSourceFd = fd;
-}
-
-int OpenCopyFolders::TakeSource(const QString& path)
-{
-    OpenCopyFolders* held = t_folders;
-    if (!held || held->m_openSourceFd < 0 || path != held->m_openSourcePath)
-        return -1;
-    const int fd = held->m_openSourceFd;
-    held->m_openSourceFd = -1;
-    return fd;
-}
-
-int OpenCopyFolders::OpenSource(const QString& path)
-{
-    const int taken = TakeSource(path);
-    if (taken >= 0) {
-        if (LockShared(taken, FileShare::ReadWrite))
-            return taken;
-        ::close(taken);
-        return -1;
-    }
-    QByteArray name;
-    const int folder = SourceFolderOf(path, name);
-    return folder >= 0 ? OpenSharedAt(folder, name.constData(), O_RDONLY | O_NOFOLLOW, FileShare::ReadWrite)
-                       : OpenShared(path, O_RDONLY | O_NOFOLLOW, FileShare::ReadWrite);
-}
-
-int OpenCopyFolders::SourceFolderOf(const QString& path, QByteArray& name)
-{
-    const OpenCopyFolders* held = t_folders;
-    if (!held || held->m_sourceFd < 0 || !entryOf(held->m_sourceFolder, path))
-        return -1;
-    name = NativeNameBytes(path.mid(held->m_sourceFolder.size()));
-    return held->m_sourceFd;
-}
-
-FinishedDespiteStop::FinishedDespiteStop() : m_outer(t_finishDespiteStop) { t_finishDespiteStop = true; }
-
-FinishedDespiteStop::~FinishedDespiteStop() { t_finishDespiteStop = m_outer; }
-
-BatchedReplacement::BatchedReplacement() : m_outcome(std::make_shared<Outcome>()), m_outer(t_batch)
-{
-    t_batch = this;
-}
-
-BatchedReplacement::~BatchedReplacement() { t_batch = m_outer; }
+BatchedReplacement::BatchedReplacement() : m_outcome(std::make_shared<Outcome>()) {}
 
 void BatchedReplacement::OnDone(std::function<void()> done) { m_outcome->Done.push_back(std::move(done)); }
 
 void BatchedReplacement::OnFailed(FailedCallback failed) { m_outcome->Failed.push_back(std::move(failed)); }
-
-BatchedReplacement* CurrentBatchedReplacement() { return t_batch; }
 
 bool HasWaitingReplacements() { return !waiting().Files.empty(); }
 
@@ -843,12 +751,13 @@ struct PlacedOutcome {
 // batch) no file takes its target's name.
 // The stop is asked for as a copy asks (which may serve the program's
 // events) on the batch's own thread only; a helper sees the signal to end.
-PlacedOutcome placeWaiting(WaitingReplacement& w, int flushError, std::atomic<bool>& stopped, bool ownThread)
+PlacedOutcome placeWaiting(WaitingReplacement& w, int flushError, std::atomic<bool>& stopped, bool ownThread,
+                           bool finishDespiteStop)
 {
-    const auto stopSeen = [ownThread] {
+    const auto stopSeen = [ownThread, finishDespiteStop] {
         if (ownThread)
-            return stoppedBeforePlacing();
-        if (t_finishDespiteStop || !EndSignalPending().load(std::memory_order_relaxed))
+            return stoppedBeforePlacing(finishDespiteStop);
+        if (finishDespiteStop || !EndSignalPending().load(std::memory_order_relaxed))
             return false;
         SetLastSystemError(kRequestAborted);
         return true;
@@ -927,7 +836,7 @@ void runSideBySide(const std::vector<std::vector<size_t>>& groups,
 
 } // namespace
 
-int CommitWaitingReplacements()
+int CommitWaitingReplacements(bool finishDespiteStop)
 {
     WaitingBatch batch;
     std::swap(batch, waiting());
@@ -948,11 +857,9 @@ int CommitWaitingReplacements()
     // into the data protection is placed on this thread alone, one by one.
     std::vector<PlacedOutcome> placed(batch.Files.size());
     std::atomic<bool> stopped{false};
-    const bool finishDespiteStop = t_finishDespiteStop;
     const auto placeGroup = [&](const std::vector<size_t>& group, bool ownThread) {
-        t_finishDespiteStop = finishDespiteStop;
         for (const size_t i : group)
-            placed[i] = placeWaiting(batch.Files[i], flushes[i].Error, stopped, ownThread);
+            placed[i] = placeWaiting(batch.Files[i], flushes[i].Error, stopped, ownThread, finishDespiteStop);
     };
     std::vector<std::vector<size_t>> groups;
     const bool keepsOld = std::any_of(batch.Files.begin(), batch.Files.end(),
@@ -997,7 +904,7 @@ int CommitWaitingReplacements()
         // One folder (or the data protection's): each file's report follows
         // its own rename, as the next file's steps may add lines of their own.
         for (size_t i = 0; i < batch.Files.size(); ++i) {
-            placed[i] = placeWaiting(batch.Files[i], flushes[i].Error, stopped, true);
+            placed[i] = placeWaiting(batch.Files[i], flushes[i].Error, stopped, true, finishDespiteStop);
             report(i);
         }
     }
@@ -1007,30 +914,30 @@ int CommitWaitingReplacements()
 SeenCopyFiles::SeenCopyFiles(const QString& source, const FindData& sourceSeen, const QString& target,
                              const FindData* targetSeen, bool checkTarget, bool wholeSeconds)
     : m_source(MakeLongPath(source)), m_sourceSeen(seenEntry(sourceSeen)), m_target(MakeLongPath(target)),
-      m_checkTarget(checkTarget), m_outer(t_seen)
+      m_checkTarget(checkTarget)
 {
     if (targetSeen)
         m_targetSeen = seenEntry(*targetSeen);
     m_sourceSeen.WholeSeconds = m_targetSeen.WholeSeconds = wholeSeconds;
-    t_seen = this;
 }
 
-SeenCopyFiles::~SeenCopyFiles() { t_seen = m_outer; }
-
-SeenCopyFiles* SeenCopyFiles::Current() { return t_seen; }
-
-const SeenCopyFiles::Entry* SeenCopyFiles::TargetSeen(const QString& target)
+SeenCopyFiles* SeenCopyFiles::ofSource(const CopyEntry& entry)
 {
-    const SeenCopyFiles* seen = t_seen;
-    if (!seen || !seen->m_checkTarget || seen->m_target != target)
+    SeenCopyFiles* seen = entry.Seen();
+    return seen && !seen->m_source.isEmpty() && seen->m_source == entry.SourcePath() ? seen : nullptr;
+}
+
+const SeenCopyFiles::Entry* SeenCopyFiles::TargetSeen(const QString& target) const
+{
+    if (!m_checkTarget || m_target != target)
         return nullptr;
-    return &seen->m_targetSeen;
+    return &m_targetSeen;
 }
 
-void SeenCopyFiles::CheckSourceRead(const QString& source, int fd, struct stat& st, const struct stat* now)
+void SeenCopyFiles::CheckSourceRead(const CopyEntry& entry, int fd, struct stat& st, const struct stat* now)
 {
-    SeenCopyFiles* seen = t_seen;
-    if (!seen || seen->m_source != source)
+    SeenCopyFiles* seen = ofSource(entry);
+    if (!seen)
         return;
     seen->m_sourceRead = std::make_shared<struct stat>(st);
     if (now) {
@@ -1043,24 +950,28 @@ void SeenCopyFiles::CheckSourceRead(const QString& source, int fd, struct stat& 
     st.st_mtim = timespec{time_t(seen->m_sourceSeen.Seconds), long(seen->m_sourceSeen.Nanoseconds)};
 }
 
-bool SeenCopyFiles::TargetAsSeen(const QString& target)
+bool SeenCopyFiles::TargetAsSeen(const CopyEntry& entry)
 {
-    const Entry* seen = TargetSeen(MakeLongPath(target));
+    const Entry* seen = seenAt(entry.Seen(), entry.TargetPath());
     if (!seen)
         return true;
-    const PathAt at(MakeLongPath(target));
+    if (entry.TargetFolder() >= 0)
+        return entryAsSeen(entry.TargetFolder(), entry.TargetName().constData(), *seen);
+    const PathAt at(entry.TargetPath());
     if (!at.IsValid())
         return true; // the move will tell
     return entryAsSeen(at.Dir(), at.Name(), *seen);
 }
 
-void SeenCopyFiles::SourceSettled(const QString& source)
+void SeenCopyFiles::SourceSettled(const CopyEntry& entry)
 {
-    SeenCopyFiles* seen = t_seen;
-    if (!seen || seen->m_source != MakeLongPath(source))
+    SeenCopyFiles* seen = entry.Seen();
+    if (!seen || seen->m_source != entry.SourcePath())
         return;
     struct stat st {};
-    if (StatItself(seen->m_source, st) != 0)
+    if (entry.SourceFolder() >= 0
+            ? ::fstatat(entry.SourceFolder(), entry.SourceName().constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
+            : StatItself(seen->m_source, st) != 0)
         return; // the copy's open will tell
     Entry& e = seen->m_sourceSeen;
     e.Exists = true;
@@ -1071,16 +982,16 @@ void SeenCopyFiles::SourceSettled(const QString& source)
     e.Nanoseconds = qint32(st.st_mtim.tv_nsec);
 }
 
-bool SeenCopyFiles::SourceReadChanged(const QString& source)
+bool SeenCopyFiles::SourceReadChanged(const CopyEntry& entry)
 {
-    const SeenCopyFiles* seen = t_seen;
-    return seen && seen->m_sourceChanged && seen->m_source == MakeLongPath(source);
+    const SeenCopyFiles* seen = ofSource(entry);
+    return seen && seen->m_sourceChanged;
 }
 
-bool SeenCopyFiles::SourceIsListed(const QString& source, const struct stat& st)
+bool SeenCopyFiles::SourceIsListed(const CopyEntry& entry, const struct stat& st)
 {
-    const SeenCopyFiles* seen = t_seen;
-    if (!seen || seen->m_source.isEmpty() || seen->m_source != MakeLongPath(source))
+    const SeenCopyFiles* seen = ofSource(entry);
+    if (!seen)
         return true;
     const Entry& listed = seen->m_sourceSeen;
     const bool sameKind = S_ISREG(st.st_mode) && !listed.Folder && !listed.Link;
@@ -1092,26 +1003,25 @@ bool SeenCopyFiles::SourceIsListed(const QString& source, const struct stat& st)
     return false;
 }
 
-bool SeenCopyFiles::SnapshotAsListed(const struct stat& st)
+bool SeenCopyFiles::SnapshotAsListed(const CopyEntry& entry, const struct stat& st)
 {
-    const SeenCopyFiles* seen = t_seen;
+    const SeenCopyFiles* seen = entry.Seen();
     if (!seen || seen->m_source.isEmpty() || asSeen(st, seen->m_sourceSeen))
         return true;
     SetLastSystemError(kSourceNotAsListed);
     return false;
 }
 
-void SeenCopyFiles::NoteSourceRead(const QString& source, const struct stat& st)
+void SeenCopyFiles::NoteSourceRead(const CopyEntry& entry, const struct stat& st)
 {
-    SeenCopyFiles* seen = t_seen;
-    if (seen && !seen->m_source.isEmpty() && seen->m_source == MakeLongPath(source))
+    if (SeenCopyFiles* seen = ofSource(entry))
         seen->m_sourceRead = std::make_shared<struct stat>(st);
 }
 
-const struct stat* SeenCopyFiles::SourceRead(const QString& source)
+const struct stat* SeenCopyFiles::SourceRead(const CopyEntry& entry)
 {
-    const SeenCopyFiles* seen = t_seen;
-    return seen && seen->m_source == MakeLongPath(source) ? seen->m_sourceRead.get() : nullptr;
+    const SeenCopyFiles* seen = ofSource(entry);
+    return seen ? seen->m_sourceRead.get() : nullptr;
 }
 
 namespace {
@@ -1153,26 +1063,19 @@ QString SourceNotAsListedText(const QString& source)
               source);
 }
 
-ReplacedVersion::ReplacedVersion(const QString& target) : m_target(MakeLongPath(target)), m_outer(t_replaced)
-{
-    t_replaced = this;
-}
-
-ReplacedVersion::~ReplacedVersion() { t_replaced = m_outer; }
+ReplacedVersion::ReplacedVersion(const QString& target) : m_target(MakeLongPath(target)) {}
 
 void ReplacedVersion::Arm(Steps steps) { m_steps = std::make_shared<Steps>(std::move(steps)); }
 
-ReplacedVersion* ReplacedVersion::Of(const QString& target)
+ReplacedVersion* ReplacedVersion::Of(const CopyEntry& entry)
 {
-    ReplacedVersion* old = t_replaced;
-    if (!old)
-        return nullptr;
-    return old->m_target == target || old->m_target == MakeLongPath(target) ? old : nullptr;
+    ReplacedVersion* old = entry.Replaced();
+    return old && old->m_target == entry.TargetPath() ? old : nullptr;
 }
 
-bool ReplacedVersion::KeepNow(const QString& target)
+bool ReplacedVersion::KeepNow(const CopyEntry& entry)
 {
-    ReplacedVersion* old = Of(target);
+    ReplacedVersion* old = Of(entry);
     const std::shared_ptr<Steps> steps = old ? std::exchange(old->m_steps, nullptr) : nullptr;
     return !steps || !steps->Now || steps->Now();
 }

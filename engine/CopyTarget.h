@@ -17,8 +17,8 @@
 // waits in a batch), just for its rename. The block copy's partial file and
 // a file that another program writes keep their names throughout.
 //
-// A replacement is either flushed on its own before its rename, or, while a
-// BatchedReplacement lives, it waits under its temporary name (held open and
+// A replacement is either flushed on its own before its rename, or, where
+// its record carries a BatchedReplacement, it waits under its temporary name (held open and
 // locked, so no clean-up takes it for a leftover) in the batch of waiting
 // replacements; CommitWaitingReplacements makes the whole batch durable
 // (each file flushed, in parallel) and only then renames each file over its
@@ -30,7 +30,7 @@
 // program's own files take them) is not replaced: the copy fails with the
 // sharing violation 32 before anything is written (or, for a file its
 // caller found missing, once an entry turns up under its name at the
-// rename: see OpenCopyFolders). Paths of any length work.
+// rename: see CopyEntry.h, PlannedNew). Paths of any length work.
 // Failures leave the thread's last system error set.
 #include <QByteArray>
 #include <QString>
@@ -42,9 +42,12 @@
 struct stat;
 struct FindData;
 class BatchedReplacement;
+class CopyEntry;
+class SeenCopyFiles;
 
-// The data protection of a target that a copy replaces. While one lives on
-// the thread for the target and the protection armed it, the old version
+// The data protection of a target that a copy replaces. Where the copy's
+// record (CopyEntry.h) carries one for its target and the protection armed
+// it (DateiLöschen, given it), the old version
 // stays where it is until the copy's new file is complete (and flushed
 // where replacements are): just before the rename that replaces it, Keep
 // takes the entry under the target's name into the protection, beside its
@@ -68,25 +71,24 @@ public:
     };
 
     explicit ReplacedVersion(const QString& target);
-    ~ReplacedVersion();
     ReplacedVersion(const ReplacedVersion&) = delete;
     ReplacedVersion& operator=(const ReplacedVersion&) = delete;
 
     void Arm(Steps steps);
-    // The one of the thread for the target, armed or not; null when none.
-    static ReplacedVersion* Of(const QString& target);
+    // The one of the copy's record, armed or not, where it is for the
+    // record's target; null when none.
+    static ReplacedVersion* Of(const CopyEntry& entry);
     // The armed steps, for each rename that replaces the target (null when
     // not armed, or once KeepNow used them).
     std::shared_ptr<Steps> Armed() const { return m_steps; }
     // For a copy that puts its file in place by a way of its own: the old
     // version goes into the protection now (Steps::Now); true when nothing
     // was armed.
-    static bool KeepNow(const QString& target);
+    static bool KeepNow(const CopyEntry& entry);
 
 private:
     QString m_target;
     std::shared_ptr<Steps> m_steps;
-    ReplacedVersion* m_outer;
 };
 
 class StagedTarget {
@@ -96,16 +98,16 @@ public:
     StagedTarget(const StagedTarget&) = delete;
     StagedTarget& operator=(const StagedTarget&) = delete;
 
-    // Opens the target's folder and creates a new temporary file there (an
-    // unnamed one where the file system has them; Fd() is the same either
-    // way).
-    bool CreateFresh(const QString& target);
-    // Opens the temporary file of a fixed name in the target's folder (made
-    // when missing), read and write; with truncate it is emptied.
-    bool OpenNamed(const QString& target, const QByteArray& temporaryName, bool truncate);
-    // Opens the target's folder and reserves a temporary name there without
-    // making the file, for a program that writes the file itself.
-    bool Reserve(const QString& target);
+    // Takes the entry's target folder and creates a new temporary file there
+    // (an unnamed one where the file system has them; Fd() is the same
+    // either way).
+    bool CreateFresh(CopyEntry& entry);
+    // Opens the temporary file of a fixed name in the entry's target folder
+    // (made when missing), read and write; with truncate it is emptied.
+    bool OpenNamed(CopyEntry& entry, const QByteArray& temporaryName, bool truncate);
+    // Takes the entry's target folder and reserves a temporary name there
+    // without making the file, for a program that writes the file itself.
+    bool Reserve(CopyEntry& entry);
 
     int Fd() const { return m_fd; }
     int FolderFd() const { return m_folder; }
@@ -136,11 +138,11 @@ public:
 private:
     // mayDeferProbe: a new file whose target the caller found missing looks
     // for an entry under the name only when its rename finds one.
-    bool openFolder(const QString& target, bool mayDeferProbe = false);
+    bool openFolder(CopyEntry& entry, bool mayDeferProbe = false);
     // Renames the finished file (closed, and flushed where `flushed`) over
     // the target; sets *step to the step that failed.
     bool renameIntoPlace(bool flushed, const char** step);
-    // Whether the entry under the target's name is what the thread's
+    // Whether the entry under the target's name is what the copy's
     // SeenCopyFiles says the walk saw there; sets the error when not.
     bool targetAsSeen();
     // Makes the unnamed file in the target's folder; false (nothing made)
@@ -155,14 +157,20 @@ private:
     // The steps that take the old version under the target's name into the
     // data protection at the rename (ReplacedVersion); null when none.
     std::shared_ptr<ReplacedVersion::Steps> takeOldVersion() const;
-    // Hands the finished file to the batch of the thread's BatchedReplacement;
-    // false when it cannot wait (no handle left) and goes on its own.
+    // Whether the run's stop keeps the finished file from its name.
+    bool stopped() const;
+    // Hands the finished file to the batch of the record's
+    // BatchedReplacement; false when it cannot wait (no handle left) and
+    // goes on its own.
     bool joinBatch(BatchedReplacement& batch, qint64 bytes);
 
     QString m_target;
+    const SeenCopyFiles* m_seen = nullptr; // the copy's, where its caller saw the files
+    ReplacedVersion* m_replaced = nullptr; // the record's
+    BatchedReplacement* m_batch = nullptr; // the record's
+    bool m_finishDespiteStop = false; // a writer's copy (CopyEntry::OnWriter)
     QString m_folderPath;
-    int m_folder = -1;
-    bool m_ownsFolder = true; // false for a folder of the thread's OpenCopyFolders
+    int m_folder = -1; // the copy's record holds it
     bool m_probeDeferred = false; // no entry under the target's name was looked for yet
     dev_t m_device = 0;
     ino_t m_folderInode = 0;
@@ -178,6 +186,8 @@ private:
 // the target's folder (filesystem/TemporaryNames.h: derived from the
 // target's name, so the next attempt finds it).
 QByteArray PartialCopyName(const QString& target);
+// The same for the target's name in its folder.
+QByteArray PartialCopyName(const QByteArray& targetName);
 // True for the names of the copy's temporary and partial files (exactly the
 // forms of filesystem/TemporaryNames.h); the walks of a run leave them alone.
 bool IsCopyTemporaryName(const QString& name);
@@ -196,9 +206,9 @@ int RemoveCopyLeftovers(const QString& folderPath, bool* empty = nullptr);
 // (a walk that lists the folder anyway): true when it was such a leftover
 // and is gone.
 bool RemoveCopyLeftoverAt(int folderFd, const QString& folderPath, const QByteArray& name);
-// Removes the target's partial file (PartialCopyName) unless a copy holds
-// it; the last system error stays as it was.
-void RemovePartialCopy(const QString& target);
+// Removes the entry's partial file (PartialCopyName) in its target folder
+// unless a copy holds it; the last system error stays as it was.
+void RemovePartialCopy(CopyEntry& entry);
 
 // Fails with the sharing violation (32) when another open file holds a lock
 // on the regular file `name` in the folder; true when it does not or there is
@@ -214,9 +224,9 @@ bool TargetIsFree(int folderFd, const char* name, bool* replacedThere = nullptr)
 bool RenameKeepingOldVersion(int folder, const char* from, const char* to,
                              const std::shared_ptr<ReplacedVersion::Steps>& steps);
 
-// While one lives on the thread, the next copy that replaces a file (through
-// StagedTarget::Commit, not flushed on its own) may join the batch of
-// waiting replacements instead of being flushed and renamed at once. The
+// Where the copy's record (CopyEntry.h) carries one, the copy that replaces
+// a file (through StagedTarget::Commit, not flushed on its own) may join the
+// batch of waiting replacements instead of being flushed and renamed at once. The
 // caller learns from Taken() whether it did; the file then stands under its
 // final name only once the batch is committed, and the callbacks given say
 // how that went. The batch is bounded by count and bytes: a copy that finds
@@ -224,7 +234,6 @@ bool RenameKeepingOldVersion(int folder, const char* from, const char* to,
 class BatchedReplacement {
 public:
     BatchedReplacement();
-    ~BatchedReplacement();
     BatchedReplacement(const BatchedReplacement&) = delete;
     BatchedReplacement& operator=(const BatchedReplacement&) = delete;
 
@@ -247,58 +256,8 @@ public:
 private:
     friend class StagedTarget;
     std::shared_ptr<Outcome> m_outcome;
-    BatchedReplacement* m_outer = nullptr;
     bool m_taken = false;
     QString m_temporaryPath;
-};
-
-// While one lives on the thread, the copies of methods 1 and 2 reach a
-// source in `sourceFolder` and a target in `targetFolder` (paths ending in
-// "/", as the walk names them) through these folders that the caller holds
-// open, instead of opening each by its path for every file; a copy of
-// another folder opens it as before. The folders' descriptors stay the
-// caller's. plannedNewTarget names the target the caller has just found
-// missing: its copy writes without looking for an entry under that name
-// first, and its rename fails rather than replace one that came meanwhile.
-// Such a late entry is then treated as any replaced file: not replaced while
-// another process holds it locked (error 32), and flushed before the rename.
-class OpenCopyFolders {
-public:
-    OpenCopyFolders(const QString& sourceFolder, int sourceFd, const QString& targetFolder, int targetFd,
-                    dev_t targetDevice, ino_t targetInode, const QString& plannedNewTarget);
-    ~OpenCopyFolders();
-    OpenCopyFolders(const OpenCopyFolders&) = delete;
-    OpenCopyFolders& operator=(const OpenCopyFolders&) = delete;
-
-    // The open folder that holds `path` on the thread, or -1; `name` gets
-    // the entry's native name when one does.
-    static int SourceFolderOf(const QString& path, QByteArray& name);
-    // Gives the copy of the source `path` the file already open for reading
-    // (read-only, its link not followed, no lock taken), which the copy
-    // takes over; one that no copy took is closed with this. -1: none.
-    void HandOverSource(const QString& path, int fd);
-    // The file handed over for `path`, now the caller's to close; -1 when
-    // there is none.
-    static int TakeSource(const QString& path);
-    // The one open of a copy's source for reading, shared with writers: the
-    // file handed over for it (given the sharing lock now), else the entry
-    // opened from the folder the thread holds for it, else by its path;
-    // never through a link in the entry's place (ELOOP). -1 with the last
-    // system error set on failure.
-    static int OpenSource(const QString& path);
-
-private:
-    friend class StagedTarget;
-    QString m_sourceFolder;
-    int m_sourceFd;
-    QString m_targetFolder;
-    int m_targetFd;
-    dev_t m_targetDevice;
-    ino_t m_targetInode;
-    QString m_plannedNewTarget;
-    QString m_openSourcePath;
-    int m_openSourceFd = -1;
-    OpenCopyFolders* m_outer;
 };
 
 // The error of a copy that left its target alone because the entry under
@@ -310,9 +269,9 @@ constexpr long kTargetChangedSinceListed = 0x20000001;
 // its target's name (the system's "the request was aborted").
 constexpr long kRequestAborted = 1235;
 
-// What the walk saw of the two files of the copy it is about to make. While
-// one lives on the thread, the copy of `source` to `target` (as the walk
-// names them):
+// What the walk saw of the two files of the copy it is about to make, as the
+// copy's record (CopyEntry.h) carries it. The copy of `source` to `target`
+// (as the walk names them):
 // - puts its file in place only while the entry under the target's name is
 //   still the one seen there: a file of the size and modification time seen
 //   (or none at all, where the walk saw none or what it saw has gone since,
@@ -329,6 +288,8 @@ constexpr long kRequestAborted = 1235;
 //   and modification time seen once its content is read; a source changed
 //   meanwhile is still put in place, but with the modification time seen,
 //   so that every later run takes the source for newer than its copy.
+// A copy to another target than the one seen (a flat target), or of another
+// source, is not held to what was seen of it.
 class SeenCopyFiles {
 public:
     // target: the entry seen under the target's name; null where the walk
@@ -338,7 +299,6 @@ public:
     // a report keeps them), and only those are compared.
     SeenCopyFiles(const QString& source, const FindData& sourceSeen, const QString& target, const FindData* targetSeen,
                   bool checkTarget = true, bool wholeSeconds = false);
-    ~SeenCopyFiles();
     SeenCopyFiles(const SeenCopyFiles&) = delete;
     SeenCopyFiles& operator=(const SeenCopyFiles&) = delete;
 
@@ -350,41 +310,40 @@ public:
     // The copy's read, made on another thread, found the source changed.
     void NoteSourceChanged() { m_sourceChanged = true; }
 
-    // The one that lives on the thread, if any.
-    static SeenCopyFiles* Current();
+    // Each of these looks at the SeenCopyFiles of the copy's record, where
+    // it has one and it names the record's source (or target).
+
     // For the copy methods once their source, open as fd, is read: when
-    // `source` is the one seen and it differs now from what was seen, the
-    // modification time in `st` becomes the one seen. `now`, where given,
-    // is the source's fstat taken after the read, which spares another.
-    static void CheckSourceRead(const QString& source, int fd, struct stat& st, const struct stat* now = nullptr);
-    // Whether the entry under the target's name is as seen (true where no
-    // SeenCopyFiles names the target); looked up by its path, for a copy
-    // that does not go through a StagedTarget.
-    static bool TargetAsSeen(const QString& target);
-    // Whether the thread's SeenCopyFiles names this source and found it
-    // changed once it was read.
-    static bool SourceReadChanged(const QString& source);
-    // For a copy that first waited for its source to settle: where the
-    // thread's SeenCopyFiles names this source, the source as it stands now
-    // is the one seen, and the copy is judged against that.
-    static void SourceSettled(const QString& source);
-    // For the copy methods once they opened `source` as the file st
+    // the source differs now from what was seen, the modification time in
+    // `st` becomes the one seen. `now`, where given, is the source's fstat
+    // taken after the read, which spares another.
+    static void CheckSourceRead(const CopyEntry& entry, int fd, struct stat& st, const struct stat* now = nullptr);
+    // Whether the entry under the target's name is as seen (true where
+    // nothing is checked); for a copy that does not go through a
+    // StagedTarget.
+    static bool TargetAsSeen(const CopyEntry& entry);
+    // Whether the source was found changed once it was read.
+    static bool SourceReadChanged(const CopyEntry& entry);
+    // For a copy that first waited for its source to settle: the source as
+    // it stands now is the one seen, and the copy is judged against that.
+    static void SourceSettled(const CopyEntry& entry);
+    // For the copy methods once they opened the source as the file st
     // describes (its fstat), before they read it: whether it is the entry
     // listed under the name, the same device and inode (where the listing
-    // read them) and a regular file where a file was listed. True where no
-    // SeenCopyFiles names the source; false sets kSourceNotAsListed.
-    static bool SourceIsListed(const QString& source, const struct stat& st);
+    // read them) and a regular file where a file was listed. True where
+    // nothing names the source; false sets kSourceNotAsListed.
+    static bool SourceIsListed(const CopyEntry& entry, const struct stat& st);
     // The same for the source's copy in a snapshot, on another device: the
     // kind, size and modification time listed.
-    static bool SnapshotAsListed(const struct stat& st);
-    // Notes what the copy read of `source` (the fstat of the file it read,
-    // the same at the end of the read as at its start), for the steps after
-    // the copy; a copy made by another program notes what it looked at
-    // before it ran.
-    static void NoteSourceRead(const QString& source, const struct stat& st);
-    // What the copy read of `source`, as NoteSourceRead noted it; null when
-    // nothing was noted for it.
-    static const struct stat* SourceRead(const QString& source);
+    static bool SnapshotAsListed(const CopyEntry& entry, const struct stat& st);
+    // Notes what the copy read of the source (the fstat of the file it
+    // read, the same at the end of the read as at its start), for the steps
+    // after the copy; a copy made by another program notes what it looked
+    // at before it ran.
+    static void NoteSourceRead(const CopyEntry& entry, const struct stat& st);
+    // What the copy read of the source, as NoteSourceRead noted it; null
+    // when nothing was noted for it.
+    static const struct stat* SourceRead(const CopyEntry& entry);
 
     // An entry as seen: whether there was one, and what it was.
     struct Entry {
@@ -400,9 +359,12 @@ public:
     };
     // What the copy to `target` must find under the target's name: null
     // where nothing is to be checked.
-    static const Entry* TargetSeen(const QString& target);
+    const Entry* TargetSeen(const QString& target) const;
 
 private:
+    // This one where it names the source, else null.
+    static SeenCopyFiles* ofSource(const CopyEntry& entry);
+
     QString m_source;
     Entry m_sourceSeen;
     QString m_target;
@@ -411,7 +373,6 @@ private:
     bool m_sourceChanged = false;
     bool m_targetLeft = false;
     std::shared_ptr<struct stat> m_sourceRead;
-    SeenCopyFiles* m_outer;
 };
 
 // A copy's finished file gives way to a stop of the run (RunState 2 or more)
@@ -419,33 +380,23 @@ private:
 // flush and just before each rename or link into place, and a stopped copy
 // fails with the error of a cancelled request (1235), its file removed and
 // the old target left as it was (nothing of it taken into the protection);
-// a batch of waiting replacements is dropped whole. While one of these lives
-// on the thread, its copies are finished whatever the run does: a writer's
-// copy that the walk handed over before any stop (WriterPool.h).
-class FinishedDespiteStop {
-public:
-    FinishedDespiteStop();
-    ~FinishedDespiteStop();
-    FinishedDespiteStop(const FinishedDespiteStop&) = delete;
-    FinishedDespiteStop& operator=(const FinishedDespiteStop&) = delete;
-
-private:
-    bool m_outer;
-};
+// a batch of waiting replacements is dropped whole. A copy whose record is
+// a writer's (CopyEntry::OnWriter) is finished whatever the run does: the
+// walk handed it over before any stop (WriterPool.h).
 
 // The limits of one batch; each waiting file holds two handles.
 constexpr int kReplacementBatchFiles = 128;
 constexpr qint64 kReplacementBatchBytes = qint64(256) << 20;
 
-// The BatchedReplacement that lives on the thread, if any.
-BatchedReplacement* CurrentBatchedReplacement();
 // Whether replacements wait for their commit.
 bool HasWaitingReplacements();
 // Flushes each waiting replacement (in parallel: CopyDurability.h), then
 // renames them over their targets in the order they came, and runs their
 // callbacks. A file whose flush failed is not renamed: it fails with that
-// error. Returns how many failed.
-int CommitWaitingReplacements();
+// error. finishDespiteStop: a stop of the run keeps none of them from its
+// name (a writer's copy commits the batch before its own rename). Returns
+// how many failed.
+int CommitWaitingReplacements(bool finishDespiteStop = false);
 
 // The error of a copy whose source was written to while it was read: what
 // it read may be part old, part new content, so it never takes the

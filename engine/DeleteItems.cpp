@@ -226,7 +226,8 @@ void LogChangedSinceListed(const QString& path)
     LogProfil(ProfileLogFileConflict, path);
 }
 
-QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reason, SeenFile* seen)
+QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reason, SeenFile* seen,
+                     ReplacedVersion* replacing)
 {
     if (!deleteFile)
         seen = nullptr;
@@ -260,8 +261,7 @@ QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reas
                 return result;
             // A file that a copy is about to replace stays where it is until
             // the copy's new file is complete.
-            if (ReplacedVersion* replaced =
-                    !deleteFile && reason == BackupReasonOverwrite ? ReplacedVersion::Of(path) : nullptr) {
+            if (ReplacedVersion* replaced = !deleteFile && reason == BackupReasonOverwrite ? replacing : nullptr) {
                 replaced->Arm(trashedAtReplacement(path));
                 return result;
             }
@@ -275,8 +275,7 @@ QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reas
                 return result;
             // A file that a copy is about to replace stays where it is until
             // the copy's new file is complete.
-            ReplacedVersion* replaced =
-                !deleteFile && reason == BackupReasonOverwrite ? ReplacedVersion::Of(path) : nullptr;
+            ReplacedVersion* replaced = !deleteFile && reason == BackupReasonOverwrite ? replacing : nullptr;
             if (replaced)
                 replaced->Arm(keptAtReplacement(path, side));
             else if (backupDaten(path, reason, side) == 0)

@@ -12,6 +12,7 @@
 
 struct FindData;
 struct stat;
+class ReplacedVersion;
 
 // A file to be deleted as the caller saw it: when the entry under the path
 // is another one by now (its kind, size or modification time differ), the
@@ -33,11 +34,12 @@ struct SeenFile {
 
 // A file. `deleteFile`: the caller wants it gone. Reason 14 becomes 2 when
 // the backup folder covers moved files and the file is to be deleted.
-// A file about to be overwritten (reason 1, deleteFile false) for whose
-// path a ReplacedVersion (CopyTarget.h) lives on the thread is not moved
+// A file about to be overwritten (reason 1, deleteFile false) that is given
+// with its copy's ReplacedVersion (`replacing`, CopyTarget.h) is not moved
 // into the backup folder now: it stays where it is, and the copy that
 // replaces it takes it there at the moment of its rename.
-QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reason, SeenFile* seen = nullptr);
+QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reason, SeenFile* seen = nullptr,
+                     ReplacedVersion* replacing = nullptr);
 
 // The line and the count of a file that a run left alone because it changed
 // after the walk read it: a file conflict for the next run to decide; in a

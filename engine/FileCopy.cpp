@@ -6,6 +6,7 @@
 #include "engine/CopyMethods.h"
 #include "copyrun/CopyState.h"
 #include "engine/CopyTarget.h"
+#include "engine/CopyEntry.h"
 #include "engine/DeleteItems.h"
 #include "filesystem/FindData.h"
 #include "copyrun/FileCompare.h"
@@ -119,8 +120,7 @@ void shareSnapshot()
 
 // One try of the copy; a locked source is read from the snapshot where one
 // is ready. finished: the result of the try that a writer thread made.
-long copyOnce(const QString& source, const QString& target, qint64 size, QString& errorText,
-              const long* finished = nullptr)
+long copyOnce(CopyEntry& entry, qint64 size, QString& errorText, const long* finished = nullptr)
 {
     ShadowCopyState& shadow = ShadowCopy();
     shadow.CopiedFromSnapshot = false;
@@ -130,8 +130,8 @@ long copyOnce(const QString& source, const QString& target, qint64 size, QString
     s.UsedShadowCopy = false;
     s.ShadowCopySourcePath.clear();
     qint32 flags = 0;
-    const long code = finished ? TakeWriterCopy(*finished, errorText, size)
-                               : CopyFileNeu(source, target, errorText, size, flags);
+    const long code =
+        finished ? TakeWriterCopy(*finished, errorText, size) : CopyFileNeu(entry, errorText, size, flags);
     if (s.UsedShadowCopy) {
         shadow.CopiedFromSnapshot = true;
         shadow.SnapshotFilePath = s.ShadowCopySourcePath;
@@ -230,8 +230,10 @@ qint32 zipSingleFile(const QString& source, const QString& target, qint64 size, 
 // One try of a move by renaming. A file that another process holds is
 // refused as the system refuses to move an open file there (error 32); a
 // link, which nobody can hold, moves as the link.
-long moveOnce(const QString& source, const QString& target, QString& errorText)
+long moveOnce(const CopyEntry& entry, QString& errorText)
 {
+    const QString& source = entry.SourcePath();
+    const QString& target = entry.TargetPath();
     const int probe = OpenShared(MakeLongPath(source), O_RDONLY | O_NOFOLLOW, FileShare::None);
     if (probe < 0 && errno != ELOOP) {
         long error = GetLastSystemError();
@@ -246,11 +248,16 @@ long moveOnce(const QString& source, const QString& target, QString& errorText)
     DateiLöschen(source, side, false, reason);
     // The old target goes into the data protection only as the source takes
     // its place.
-    const ReplacedVersion* old = ReplacedVersion::Of(target);
+    const ReplacedVersion* old = ReplacedVersion::Of(entry);
     const std::shared_ptr<ReplacedVersion::Steps> keep = old ? old->Armed() : nullptr;
     if (keep) {
-        const PathAt at(MakeLongPath(target));
-        if (at.IsValid() && !keep->Keep(at.Dir(), at.Name())) {
+        // Where the target's folder is held, the old target is reached in it.
+        bool kept = true;
+        if (entry.TargetFolder() >= 0)
+            kept = keep->Keep(entry.TargetFolder(), entry.TargetName().constData());
+        else if (const PathAt at(target); at.IsValid())
+            kept = keep->Keep(at.Dir(), at.Name());
+        if (!kept) {
             long error = GetLastSystemError();
             errorText = GetWin32ErrorText(true, error);
             return error != 0 ? error : 1117;
@@ -322,7 +329,7 @@ bool ReplacementMayWait(bool keepSource)
         && !p.CompareFileContent && !p.ChangeDestFileAttr && !p.DelDestFileIfError;
 }
 
-void MonitorFilesize(const QString& path)
+bool MonitorFilesize(const QString& path)
 {
     try {
         const int interval = CurrentProfile().MonitorFileSizeInterval;
@@ -332,19 +339,17 @@ void MonitorFilesize(const QString& path)
             Vorgang_ShowAktionInfo(text, xGetFileName(path), path, QStringLiteral("-"));
             SleepandWait(interval);
             if (RunState() > RunStatePaused)
-                return;
+                return false;
             const qint64 now = xGetFileSizeByPath_W(path);
-            if (now == previous) {
-                // The copy is of the source as it has settled.
-                SeenCopyFiles::SourceSettled(path);
-                return;
-            }
+            if (now == previous)
+                return true;
             previous = now;
         }
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("MonitorFilesize"), kModule, 10,
                          AppErrorFromException(e, QStringLiteral("MonitorFilesize")), {path});
     }
+    return false;
 }
 
 void ShowCopyAction(const QString& sourcePath, const QString& targetPath, const QString& displayName, bool moving)
@@ -437,23 +442,22 @@ struct CopyTries {
 
 // One try: a move by renaming, or a copy (the first one perhaps made by a
 // writer thread already).
-long tryOnce(const QString& sourcePath, const QString& target, qint64 sourceSize, bool moving, bool moveByRename,
-             const long* madeTry, QString& errorText)
+long tryOnce(CopyEntry& entry, qint64 sourceSize, bool moving, bool moveByRename, const long* madeTry,
+             QString& errorText)
 {
     long code = 0;
     if (moveByRename) {
-        code =
-            SeenCopyFiles::TargetAsSeen(target) ? moveOnce(sourcePath, target, errorText) : kTargetChangedSinceListed;
+        code = SeenCopyFiles::TargetAsSeen(entry) ? moveOnce(entry, errorText) : kTargetChangedSinceListed;
     } else if (moving) {
         const SourceDeletedAfterCopy deletedNext;
-        code = copyOnce(sourcePath, target, sourceSize, errorText);
+        code = copyOnce(entry, sourceSize, errorText);
     } else {
-        code = copyOnce(sourcePath, target, sourceSize, errorText, madeTry);
+        code = copyOnce(entry, sourceSize, errorText, madeTry);
     }
     if (code == kSourceChangedWhileCopied)
-        errorText = SourceChangedWhileCopiedText(sourcePath);
+        errorText = SourceChangedWhileCopiedText(entry.SourcePath());
     else if (code == kSourceNotAsListed)
-        errorText = SourceNotAsListedText(sourcePath);
+        errorText = SourceNotAsListedText(entry.SourcePath());
     return code;
 }
 
@@ -481,17 +485,17 @@ bool waitBeforeNextTry(const RetryRules& rules, const QString& sourcePath, const
 // The tries of the copy by the profile's retry rules, until one succeeds,
 // the target turns out changed since the walk read it, the rules say no
 // more or the run leaves the running state.
-CopyTries tryByRetryRules(const QString& sourcePath, const QString& target, qint64 sourceSize, bool moving,
-                          bool moveByRename, const long* firstTry)
+CopyTries tryByRetryRules(CopyEntry& entry, qint64 sourceSize, bool moving, bool moveByRename, const long* firstTry)
 {
+    const QString& sourcePath = entry.SourcePath();
+    const QString& target = entry.TargetPath();
     ProfileRecord& p = CurrentProfile();
     RetryRules rules(p.RetryRuleTable, p.RetryRulesActive);
     CopyTries t;
     CopyState().FailedAttempts = 0;
     do {
         rules.BeginTry();
-        t.code = tryOnce(sourcePath, target, sourceSize, moving, moveByRename, rules.Tries() == 1 ? firstTry : nullptr,
-                         t.errorText);
+        t.code = tryOnce(entry, sourceSize, moving, moveByRename, rules.Tries() == 1 ? firstTry : nullptr, t.errorText);
         // A target changed since the walk read it is left as it is, at once;
         // so is a source that is another entry than the one listed.
         if (t.code == 0 || t.code == kTargetChangedSinceListed)
@@ -518,16 +522,17 @@ CopyTries tryByRetryRules(const QString& sourcePath, const QString& target, qint
 
 // A copy whose tries are over without success: its error line, the process
 // that holds the file, and what is left of the target.
-void reportFailedCopy(const QString& sourcePath, const QString& target, qint32 callerTag, bool moveByRename,
-                      const CopyTries& t, qint32& errors)
+void reportFailedCopy(CopyEntry& entry, qint32 callerTag, bool moveByRename, const CopyTries& t, qint32& errors)
 {
+    const QString& sourcePath = entry.SourcePath();
+    const QString& target = entry.TargetPath();
     const ProfileRecord& p = CurrentProfile();
     ++errors;
     // The partial data of a block copy serves the next try only; once the
     // tries are over it would just hold the space (of a disk that may be
     // full) until the next run.
     if (p.CopyMethod == CopyMethodOwnBlocks && !moveByRename)
-        RemovePartialCopy(target);
+        RemovePartialCopy(entry);
     const QString reason = t.errorText.isEmpty() ? t.lastErrorText : t.errorText;
     LogErrorAll(TL(3937, QStringLiteral("Beim Kopieren trat ein Fehler auf: %1"),
                    reason.isEmpty() ? GetWin32ErrorText(t.code) : reason),
@@ -568,10 +573,12 @@ void reportFailedCopy(const QString& sourcePath, const QString& target, qint32 c
 // batch, once it is in place (and a failed copy's line if it never gets
 // there). Returns that waiting replacement; until it is in place the steps
 // after the copy reach it under its temporary name.
-BatchedReplacement* logCopiedFile(const QString& sourcePath, const QString& target, qint64 sourceSize, qint32 callerTag)
+BatchedReplacement* logCopiedFile(const CopyEntry& entry, qint64 sourceSize, qint32 callerTag)
 {
     const ProfileRecord& p = CurrentProfile();
-    BatchedReplacement* waiting = CurrentBatchedReplacement();
+    const QString& sourcePath = entry.SourcePath();
+    const QString& target = entry.TargetPath();
+    BatchedReplacement* waiting = entry.Batch();
     if (waiting && !waiting->Taken())
         waiting = nullptr;
     const bool daily = p.LogCopiedFilesDaily;
@@ -631,8 +638,8 @@ bool verifyCopy(const QString& sourcePath, const QString& target, qint64 sourceS
 // once its copy is known to be good, and never when it had to be read from
 // the snapshot or changed while it was read. A file moved by renaming is
 // gone already.
-void settleMovedSource(const QString& sourcePath, qint32 callerTag, bool copied, bool verified, bool sourceChanged,
-                       bool attributesChanged, qint32& errors)
+void settleMovedSource(const QString& sourcePath, const struct stat* copiedFrom, qint32 callerTag, bool copied,
+                       bool verified, bool sourceChanged, bool attributesChanged, qint32& errors)
 {
     const ProfileRecord& p = CurrentProfile();
     if (!copied) {
@@ -650,7 +657,7 @@ void settleMovedSource(const QString& sourcePath, qint32 callerTag, bool copied,
     const FindData unlisted;
     SeenFile asRead{unlisted};
     struct stat read {};
-    if (const struct stat* copiedFrom = SeenCopyFiles::SourceRead(sourcePath)) {
+    if (copiedFrom) {
         read = *copiedFrom;
         // The run's own change of the source's attributes moved its change
         // time on.
@@ -683,9 +690,11 @@ void settleMovedSource(const QString& sourcePath, qint32 callerTag, bool copied,
 
 // The steps after a successful copy: its log lines, then permissions, file
 // times, verification, attributes and, when moving, the source.
-void finishCopiedFile(const QString& sourcePath, const QString& target, qint64 sourceSize, qint32 callerTag,
-                      bool keepSource, bool moving, bool moveByRename, qint32 tries, qint32& errors, int& line)
+void finishCopiedFile(const CopyEntry& entry, qint64 sourceSize, qint32 callerTag, bool keepSource, bool moving,
+                      bool moveByRename, qint32 tries, qint32& errors, int& line)
 {
+    const QString& sourcePath = entry.SourcePath();
+    const QString& target = entry.TargetPath();
     const ProfileRecord& p = CurrentProfile();
     if (tries > 1)
         LogEngineLine(TL(3164, QStringLiteral("Kopierversuch erfolgreich.")), kHeading);
@@ -693,10 +702,10 @@ void finishCopiedFile(const QString& sourcePath, const QString& target, qint64 s
         LogProfil(ProfileLogDeleted, sourcePath);
         return;
     }
-    BatchedReplacement* waiting = logCopiedFile(sourcePath, target, sourceSize, callerTag);
+    BatchedReplacement* waiting = logCopiedFile(entry, sourceSize, callerTag);
     // A source changed while it was read keeps its copy the time the walk
     // saw, so that the next run copies it again.
-    const bool sourceChanged = SeenCopyFiles::SourceReadChanged(sourcePath);
+    const bool sourceChanged = SeenCopyFiles::SourceReadChanged(entry);
     if (sourceChanged)
         LogEngineLine(TL(8441,
                          QStringLiteral("Die Quelldatei '%1' wurde während des Kopierens verändert; der "
@@ -731,16 +740,18 @@ void finishCopiedFile(const QString& sourcePath, const QString& target, qint64 s
                                    "Die Attribute der Zieldatei '%1' konnten nicht geändert werden: %2", callerTag);
     line = 90;
     if (moving)
-        settleMovedSource(sourcePath, callerTag, copied, verified, sourceChanged,
+        settleMovedSource(sourcePath, SeenCopyFiles::SourceRead(entry), callerTag, copied, verified, sourceChanged,
                           copied && p.ChangeSourceFileAttr && !keepSource, errors);
 }
 
 } // namespace
 
-qint32 Datei_Kopieren(const QString& sourcePath, const QString& targetPathIn, qint64 sourceSize,
-                      const QString& displayName, qint32 callerTag, bool keepSource, const long* firstTry)
+qint32 Datei_Kopieren(CopyEntry& entry, qint64 sourceSize, const QString& displayName, qint32 callerTag,
+                      bool keepSource, const long* firstTry)
 {
     qint32 errors = 0;
+    const QString sourcePath = entry.SourcePath();
+    const QString targetPathIn = entry.TargetPath();
     QString target = targetPathIn;
     int line = 10;
     try {
@@ -752,7 +763,7 @@ qint32 Datei_Kopieren(const QString& sourcePath, const QString& targetPathIn, qi
         // protection before, as it always did.
         const bool ownRename = !p.ZipData && !p.ZipDestFile && !(p.CopyMethod == CopyMethodExternal && p.CopyMethodDtype == 1)
             && !(p.CopyFileWithoutFolderStructure && run.CurrentTargetRoot + displayName != targetPathIn);
-        if (!ownRename && !ReplacedVersion::KeepNow(targetPathIn))
+        if (!ownRename && !ReplacedVersion::KeepNow(entry))
             return 1;
         if (p.ZipData) {
             // The ZIP backup collects whole folders; only the processing of a
@@ -765,25 +776,28 @@ qint32 Datei_Kopieren(const QString& sourcePath, const QString& targetPathIn, qi
                 addMovedFolder(sourcePath);
             return 0;
         }
-        if (p.CopyFileWithoutFolderStructure)
+        if (p.CopyFileWithoutFolderStructure) {
             target = run.CurrentTargetRoot + displayName;
+            entry.RetargetTo(target);
+        }
         const bool moving = p.DeleteSourceData && !keepSource;
         line = 20;
         // A first try made elsewhere was shown when it began.
         if (!firstTry)
             ShowCopyAction(sourcePath, target, displayName, moving);
-        if (p.MonitorFileSize)
-            MonitorFilesize(sourcePath);
+        // The copy is of the source as it has settled.
+        if (p.MonitorFileSize && MonitorFilesize(sourcePath))
+            SeenCopyFiles::SourceSettled(entry);
         if (p.ZipDestFile)
             return zipSingleFile(sourcePath, target, sourceSize, displayName, callerTag, keepSource);
         const bool moveByRename = moving && sameFileSystem(sourcePath, target);
 
         line = 30;
-        const CopyTries tried = tryByRetryRules(sourcePath, target, sourceSize, moving, moveByRename, firstTry);
+        const CopyTries tried = tryByRetryRules(entry, sourceSize, moving, moveByRename, firstTry);
 
         line = 40;
         if (tried.code == kTargetChangedSinceListed) {
-            if (SeenCopyFiles* seen = SeenCopyFiles::Current())
+            if (SeenCopyFiles* seen = entry.Seen())
                 seen->NoteTargetLeft();
             LogChangedSinceListed(target);
             return errors;
@@ -792,10 +806,10 @@ qint32 Datei_Kopieren(const QString& sourcePath, const QString& targetPathIn, qi
         // the walk keeps the entry for the next run, the profile's stop line
         // counts it, and nothing failed.
         if (tried.code == kRequestAborted && RunState() > RunStatePaused) {
-            if (SeenCopyFiles* seen = SeenCopyFiles::Current()) {
+            if (SeenCopyFiles* seen = entry.Seen()) {
                 seen->NoteTargetLeft();
                 if (p.CopyMethod == CopyMethodOwnBlocks && !moveByRename)
-                    RemovePartialCopy(target);
+                    RemovePartialCopy(entry);
                 ++CurrentRunStatistics().FilesLeftByStop;
                 return errors;
             }
@@ -804,13 +818,12 @@ qint32 Datei_Kopieren(const QString& sourcePath, const QString& targetPathIn, qi
         // whatever happened to the run meanwhile; one that did not is never
         // reported as copied.
         if (tried.code != 0) {
-            reportFailedCopy(sourcePath, target, callerTag, moveByRename, tried, errors);
+            reportFailedCopy(entry, callerTag, moveByRename, tried, errors);
             return errors;
         }
 
         line = 50;
-        finishCopiedFile(sourcePath, target, sourceSize, callerTag, keepSource, moving, moveByRename, tried.tries,
-                         errors, line);
+        finishCopiedFile(entry, sourceSize, callerTag, keepSource, moving, moveByRename, tried.tries, errors, line);
     } catch (const std::exception& e) {
         ++errors;
         Fehlerbehandlung(QStringLiteral("Datei_Kopieren"), kModule, line,

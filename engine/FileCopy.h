@@ -21,14 +21,16 @@
 //   where the profile verifies copies, after the verification found both
 //   files equal; a source that had to be read from the snapshot is left
 //   where it is, since the live file may hold newer data.
-// - Where the walk says what it saw of the two files (CopyTarget.h:
-//   SeenCopyFiles), a target that is no longer the one seen is left as it
-//   is: one line, a file conflict counted, no error and nothing copied (the
-//   result is 0; the SeenCopyFiles tells the caller). A source that changed
+// - Where the walk says what it saw of the two files (the entry's
+//   SeenCopyFiles, CopyTarget.h), a target that is no longer the one seen is
+//   left as it is: one line, a file conflict counted, no error and nothing
+//   copied (the result is 0; the SeenCopyFiles tells the caller). A source that changed
 //   while it was read is put in place with a warning line, and neither
 //   given its current dates nor moved away.
 #include <QString>
 #include <QtGlobal>
+
+class CopyEntry;
 
 // Caller tags of the error lines.
 enum CopyCallerTag : qint32 {
@@ -45,10 +47,10 @@ enum CopyCallerTag : qint32 {
 // firstTry: the result of the first try, which a writer thread made
 // (NewFileMayGoToWriters) after the caller showed its beginning
 // (ShowCopyAction); the copy then carries on from there as if it had made
-// that try itself.
-qint32 Datei_Kopieren(const QString& sourcePath, const QString& targetPath, qint64 sourceSize,
-                      const QString& displayName, qint32 callerTag, bool keepSource = false,
-                      const long* firstTry = nullptr);
+// that try itself. The entry (CopyEntry.h) names both files, the folders its
+// caller holds for them and what the caller saw of them.
+qint32 Datei_Kopieren(CopyEntry& entry, qint64 sourceSize, const QString& displayName, qint32 callerTag,
+                      bool keepSource = false, const long* firstTry = nullptr);
 
 // Shows on the run's display that the copy (or move) of the file begins.
 void ShowCopyAction(const QString& sourcePath, const QString& targetPath, const QString& displayName, bool moving);
@@ -68,14 +70,14 @@ bool NewFileMayGoToWriters(qint64 size);
 // Whether nothing after a copy of the current profile needs the target
 // under its own name at once, so that a replacement may wait for its rename
 // in the batch (CopyTarget.h: BatchedReplacement) which the caller then
-// holds around Datei_Kopieren. Datei_Kopieren writes the copy's log lines
+// gives Datei_Kopieren in the entry's record. Datei_Kopieren writes the copy's log lines
 // once the file is in place, and an error line like any failed copy's when
 // the batch could not put it there.
 bool ReplacementMayWait(bool keepSource);
 
 // Returns when the file's size is stable (two equal readings one interval
-// apart) or the run is stopped; a pause does not end the wait.
-void MonitorFilesize(const QString& path);
+// apart: true) or the run is stopped (false); a pause does not end the wait.
+bool MonitorFilesize(const QString& path);
 
 // One copy error line: the text, " [CopyFile", the caller tag and "]", then
 // " (", source, " -->> ", target, ")" when the source is given; to the error

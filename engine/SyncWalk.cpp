@@ -4,6 +4,7 @@
 #include "core/RunMode.h"
 #include "copyrun/CopyDecision.h"
 #include "copyrun/CopyState.h"
+#include "engine/CopyEntry.h"
 #include "engine/CopyTarget.h"
 #include "engine/DeleteItems.h"
 #include "engine/FileCopy.h"
@@ -1774,7 +1775,7 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
         keptOld.emplace(e.TargetPath);
         int side = 1;
         int reason = BackupReasonOverwrite;
-        const QString error = DateiLöschen(e.TargetPath, side, false, reason);
+        const QString error = DateiLöschen(e.TargetPath, side, false, reason, nullptr, &*keptOld);
         if (!error.isEmpty()) {
             // Without its protection copy the old version stays where it is:
             // the file fails like a copy that failed, and the next run tries
@@ -1794,7 +1795,7 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
         && ReplacementMayWait(keepSource))
         batch.emplace();
     // The copy reaches both files through the level's open folders.
-    std::optional<OpenCopyFolders> folders;
+    CopyEntry entry(e.SourcePath, e.TargetPath);
     const qsizetype targetFolderLength = e.TargetPath.size() - e.TargetName.size();
     if (m_level <= kHeldFolderLevels && targetFolderLength > 0 && e.TargetPath.endsWith(e.TargetName)
         && e.SourcePath.startsWith(m_folderPath)) {
@@ -1810,10 +1811,11 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
             return;
         }
         drainWrites();
-        folders.emplace(m_folderPath, sourceFolderFd(), m_targetFolder, m_targetIdKnown ? m_targetFd : -1,
-                        m_targetDevice, m_targetInode, replacement ? QString() : e.TargetPath);
+        entry.HoldSourceFolder(m_folderPath, sourceFolderFd());
+        if (m_targetIdKnown)
+            entry.HoldTargetFolder(m_targetFolder, m_targetFd, m_targetDevice, m_targetInode, !replacement);
         if (m_readAhead)
-            folders->HandOverSource(e.SourcePath, m_readAhead->Take(m_entryIndex));
+            entry.HandOverSource(m_readAhead->Take(m_entryIndex));
     }
     drainWrites();
     // The copy holds both files to what was read of them: a conflict copy
@@ -1821,9 +1823,11 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
     const bool templateCopy = e.Decision == DecisionConflictCopyTemplate || e.Decision == DecisionConflictSideTemplate;
     SeenCopyFiles seen(e.SourcePath, e.Source, e.TargetPath, replacement ? &e.Target : nullptr,
                        !(replacement && templateCopy));
-    const qint32 errors = Datei_Kopieren(e.SourcePath, e.TargetPath, e.Size, e.Name,
-                                         replacement ? CopyTagWalkReplacedFile : CopyTagWalkNewFile, keepSource);
-    folders.reset();
+    entry.SetSeen(&seen);
+    entry.SetReplaced(keptOld ? &*keptOld : nullptr);
+    entry.SetBatch(batch ? &*batch : nullptr);
+    const qint32 errors =
+        Datei_Kopieren(entry, e.Size, e.Name, replacement ? CopyTagWalkReplacedFile : CopyTagWalkNewFile, keepSource);
     afterCopy(e, replacement, errors, seen, batch);
 }
 
@@ -1910,42 +1914,34 @@ void WalkLevel::afterCopy(SyncEntry& e, bool replacement, qint32 errors, const S
     }
 }
 
-
 // The first try of a new file's copy, made by a writer thread, and the rest
 // of that copy on the walk's thread once every earlier entry is committed.
+// The job takes the entry's record: the level's folders, what the walk saw
+// and the read-ahead's descriptor. The level changes none of its folders
+// while it has jobs pending (holdTargetFolder commits them first), and
+// keeps them open until it has committed them.
 class WalkLevel::NewFileWrite : public WriterJob {
 public:
     NewFileWrite(WalkLevel& level, const SyncEntry& e, bool keepSource, int readAheadFd)
-        : m_level(level), m_entry(e), m_keepSource(keepSource), m_readAheadFd(readAheadFd),
-          m_noBuffering(CurrentProfile().CopyMethod == CopyMethodSystemProgress && CurrentProfile().CopyMethodNoBuffer)
+        : m_level(level), m_entry(e), m_keepSource(keepSource),
+          m_noBuffering(CurrentProfile().CopyMethod == CopyMethodSystemProgress && CurrentProfile().CopyMethodNoBuffer),
+          m_copy(e.SourcePath, e.TargetPath), m_seen(e.SourcePath, e.Source, e.TargetPath, nullptr)
     {
-    }
-    ~NewFileWrite() override
-    {
-        if (m_readAheadFd >= 0)
-            ::close(m_readAheadFd);
+        m_copy.HoldSourceFolder(level.m_folderPath, level.m_sourceFd);
+        m_copy.HoldTargetFolder(level.m_targetFolder, level.m_targetFd, level.m_targetDevice, level.m_targetInode,
+                                true);
+        m_copy.HandOverSource(readAheadFd);
+        m_copy.SetSeen(&m_seen);
     }
 
     void Write() override
     {
-        // The thread's own view of the level's folders and of what the walk
-        // saw. The level changes none of its folders while it has jobs
-        // pending (holdTargetFolder commits them first), and keeps them open
-        // until it has committed them.
-        const WalkLevel& l = m_level;
-        OpenCopyFolders folders(l.m_folderPath, l.m_sourceFd, l.m_targetFolder, l.m_targetFd, l.m_targetDevice,
-                                l.m_targetInode, m_entry.TargetPath);
-        if (m_readAheadFd >= 0) {
-            folders.HandOverSource(m_entry.SourcePath, m_readAheadFd);
-            m_readAheadFd = -1;
-        }
-        SeenCopyFiles seen(m_entry.SourcePath, m_entry.Source, m_entry.TargetPath, nullptr);
         try {
             bool sourceIsLink = false;
-            m_result = CopyFileOnWriter(m_entry.SourcePath, m_entry.TargetPath, m_noBuffering, sourceIsLink);
+            m_result = CopyFileOnWriter(m_copy, m_noBuffering, sourceIsLink);
             // A link is copied as a link, by the walk's own try.
             m_tried = !sourceIsLink;
-            m_sourceChanged = seen.SourceChanged();
+            m_sourceChanged = m_seen.SourceChanged();
         } catch (const std::exception&) {
             m_tried = false;
         }
@@ -1966,8 +1962,9 @@ private:
     WalkLevel& m_level;
     SyncEntry m_entry;
     bool m_keepSource;
-    int m_readAheadFd;
     bool m_noBuffering;
+    CopyEntry m_copy;
+    SeenCopyFiles m_seen;
     long m_result = 0;
     bool m_tried = false;
     bool m_sourceChanged = false;
@@ -1995,16 +1992,16 @@ void WalkLevel::writeNewFile(const SyncEntry& e, bool keepSource)
 void WalkLevel::commitNewFile(SyncEntry& e, bool keepSource, const long* firstTry, bool sourceChanged)
 {
     m_step = QStringLiteral("new file");
-    std::optional<OpenCopyFolders> folders;
-    if (m_targetFd >= 0 && m_targetIdKnown)
-        folders.emplace(m_folderPath, sourceFolderFd(), m_targetFolder, m_targetFd, m_targetDevice, m_targetInode,
-                        e.TargetPath);
+    CopyEntry entry(e.SourcePath, e.TargetPath);
+    if (m_targetFd >= 0 && m_targetIdKnown) {
+        entry.HoldSourceFolder(m_folderPath, sourceFolderFd());
+        entry.HoldTargetFolder(m_targetFolder, m_targetFd, m_targetDevice, m_targetInode, true);
+    }
     SeenCopyFiles seen(e.SourcePath, e.Source, e.TargetPath, nullptr);
     if (firstTry && *firstTry == 0 && sourceChanged)
         seen.NoteSourceChanged();
-    const qint32 errors =
-        Datei_Kopieren(e.SourcePath, e.TargetPath, e.Size, e.Name, CopyTagWalkNewFile, keepSource, firstTry);
-    folders.reset();
+    entry.SetSeen(&seen);
+    const qint32 errors = Datei_Kopieren(entry, e.Size, e.Name, CopyTagWalkNewFile, keepSource, firstTry);
     std::optional<BatchedReplacement> noBatch;
     afterCopy(e, false, errors, seen, noBatch);
     if (!m_stopped)

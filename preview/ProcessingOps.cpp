@@ -17,6 +17,7 @@
 #include "core/ErrorHandler.h"
 #include "core/RunHost.h"
 #include "core/RunState.h"
+#include "engine/CopyEntry.h"
 #include "engine/CopyTarget.h"
 #include "engine/SyncDecisions.h"
 #include "engine/DeleteItems.h"
@@ -436,7 +437,7 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
             keptOld.emplace(destination);
             int side = to;
             int reason = BackupReasonOverwrite;
-            const QString error = DateiLöschen(destination, side, false, reason);
+            const QString error = DateiLöschen(destination, side, false, reason, nullptr, &*keptOld);
             if (!error.isEmpty()) {
                 // The old version is only replaced where it can be protected.
                 LogEngineError(error);
@@ -462,11 +463,15 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
         FindData targetSeen = oldCopy;
         const bool replacesSeen =
             overOldCopy || (targetCode == AktionFileOverwritten && seenInReport(target, node, targetSeen));
-        const SeenCopyFiles seen(QString(), targetSeen, destination, replacesSeen ? &targetSeen : nullptr,
-                                 !p.CopyFileWithoutFolderStructure
-                                     && (replacesSeen || (targetCode == AktionFileCreated && !p.ZipData)),
-                                 true);
-        const qint32 errors = Datei_Kopieren(sourcePath, destination, size, sourceName, CopyTagPreviewCopy, keepSource);
+        SeenCopyFiles seen(QString(), targetSeen, destination, replacesSeen ? &targetSeen : nullptr,
+                           !p.CopyFileWithoutFolderStructure
+                               && (replacesSeen || (targetCode == AktionFileCreated && !p.ZipData)),
+                           true);
+        CopyEntry entry(sourcePath, destination);
+        entry.SetSeen(&seen);
+        entry.SetReplaced(keptOld ? &*keptOld : nullptr);
+        entry.SetBatch(batch ? &*batch : nullptr);
+        const qint32 errors = Datei_Kopieren(entry, size, sourceName, CopyTagPreviewCopy, keepSource);
         if (batch && batch->Taken() && errors < 1)
             batch->OnFailed([to, node, size](long failed, const char*) {
                 if (failed != kTargetChangedSinceListed) {
@@ -578,8 +583,10 @@ void Abarbeiten_Datei_Kopie_Erstellen(int node, int direction)
         line = 30;
         // A copy under a name of its own may replace what it finds there; one
         // that a stop cut off left it as it was and is no failure.
-        const SeenCopyFiles seen(QString(), FindData{}, newPath, nullptr, false);
-        const qint32 errors = Datei_Kopieren(ownPath, newPath, mine.Size(node), name, CopyTagPreviewCreateCopy,
+        SeenCopyFiles seen(QString(), FindData{}, newPath, nullptr, false);
+        CopyEntry entry(ownPath, newPath);
+        entry.SetSeen(&seen);
+        const qint32 errors = Datei_Kopieren(entry, mine.Size(node), name, CopyTagPreviewCreateCopy,
                                              here == 0 && LinkEntered::ThroughLink());
         if (seen.TargetLeft())
             return;

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "engine/BlockCopy.h"
+#include "engine/CopyEntry.h"
 #include "engine/CopyTarget.h"
 
 #include <QDateTime>
@@ -18,6 +19,13 @@ namespace {
 FileTime utc(int y, int mo, int d, int h, int mi, int s = 0, qint32 ns = 0)
 {
     return {QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC).toSecsSinceEpoch(), ns};
+}
+
+// The block copy of two files reached from their paths.
+int copyWrite(const QString& source, const QString& target, QString& error)
+{
+    CopyEntry entry(source, target);
+    return CopyFileWrite(entry, error);
 }
 
 } // namespace
@@ -91,7 +99,7 @@ TEST_F(BlockCopyTest, ABrokenCopyContinuesFromTheLastMatchingBlockOfItsPartialFi
         CurrentProfile().CopyAttempsContCopy = c.continueCopies;
         CopyState().FailedAttempts = c.failedAttempts;
         QString error;
-        ASSERT_EQ(CopyFileWrite(src, dst, error, true), 0) << error.toStdString();
+        ASSERT_EQ(copyWrite(src, dst, error), 0) << error.toStdString();
         const QByteArray copied = TempTree::read(dst);
         ASSERT_EQ(copied.size(), source.size());
         EXPECT_EQ(copied.mid(4), source.mid(4));
@@ -136,7 +144,7 @@ TEST_F(BlockCopyTest, ACopyBrokenByAFullDiskKeepsItsPartialFileAndContinuesLater
     const QString part = small + u'/' + QString::fromLatin1(PartialCopyName(target));
 
     QString error;
-    EXPECT_EQ(CopyFileWrite(src, target, error, true), 112);
+    EXPECT_EQ(copyWrite(src, target, error), 112);
     EXPECT_TRUE(error.endsWith(QStringLiteral(" [WriteFile1]"))) << error.toStdString();
     EXPECT_EQ(TempTree::read(target), QByteArray("old"));
     const struct stat kept = statOf(part);
@@ -149,7 +157,7 @@ TEST_F(BlockCopyTest, ACopyBrokenByAFullDiskKeepsItsPartialFileAndContinuesLater
     ASSERT_EQ(::pwrite(fd, "MARK", 4, 0), 4);
     ::close(fd);
     CopyState().FailedAttempts = 1;
-    ASSERT_EQ(CopyFileWrite(src, target, error, true), 0) << error.toStdString();
+    ASSERT_EQ(copyWrite(src, target, error), 0) << error.toStdString();
     const QByteArray copied = TempTree::read(target);
     EXPECT_EQ(copied.left(4), QByteArray("MARK"));
     EXPECT_EQ(copied.mid(4), big.mid(4));
@@ -191,7 +199,7 @@ TEST_F(BlockCopyTest, TheBandwidthLimitHoldsTheRate)
                            },
                            [&](quint64 wait) { now += wait; }});
         QString error;
-        const int result = CopyFileWrite(src, dst, error, true);
+        const int result = copyWrite(src, dst, error);
         SetBandwidthClock({});
         ASSERT_EQ(result, 0) << error.toStdString();
         EXPECT_NEAR(double(now) / double(kSecond), c.seconds, kBlockSeconds);
@@ -203,19 +211,19 @@ TEST_F(BlockCopyTest, AFailureBeforeTheTargetIsOpenLeavesEverythingAsItWas)
 {
     TempTree::write(dst, "old");
     QString error;
-    EXPECT_EQ(CopyFileWrite(tmp.path(QStringLiteral("missing.bin")), dst, error, true), 2);
+    EXPECT_EQ(copyWrite(tmp.path(QStringLiteral("missing.bin")), dst, error), 2);
     EXPECT_TRUE(error.startsWith(QStringLiteral("#2 - "))) << error.toStdString();
     EXPECT_TRUE(error.endsWith(QStringLiteral(" [OpenFile]")));
     EXPECT_EQ(TempTree::read(dst), QByteArray("old"));
     EXPECT_FALSE(QFileInfo::exists(partial));
 
-    EXPECT_EQ(CopyFileWrite(src, tmp.path(QStringLiteral("no-folder/t.bin")), error, true), 2);
+    EXPECT_EQ(copyWrite(src, tmp.path(QStringLiteral("no-folder/t.bin")), error), 2);
     EXPECT_TRUE(error.endsWith(QStringLiteral(" [CreateFile]"))) << error.toStdString();
 
     // A folder is no file to copy.
     const QString folder = tmp.path(QStringLiteral("folder"));
     QDir().mkpath(folder);
-    EXPECT_EQ(CopyFileWrite(folder, dst, error, true), 5);
+    EXPECT_EQ(copyWrite(folder, dst, error), 5);
     EXPECT_TRUE(error.endsWith(QStringLiteral(" [OpenFile]"))) << error.toStdString();
     EXPECT_EQ(TempTree::read(dst), QByteArray("old"));
     EXPECT_FALSE(QFileInfo::exists(partial));
@@ -298,7 +306,7 @@ TEST_F(BlockCopyTest, ACopyThatBreaksOffMidwayLeavesTheOldTargetAndKeepsOnlyAGoo
                                    }
                                }});
             QString error;
-            const int result = CopyFileWrite(src, dst, error, true);
+            const int result = copyWrite(src, dst, error);
             SetBandwidthClock({});
             ::setrlimit(RLIMIT_FSIZE, &unlimited);
             RunState() = RunStateRunning;

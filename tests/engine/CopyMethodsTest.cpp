@@ -7,6 +7,7 @@
 #include "core/RunHost.h"
 #include "copyrun/CopyDurability.h"
 #include "engine/CopyMethods.h"
+#include "engine/CopyEntry.h"
 #include "engine/CopyTarget.h"
 #include "copyrun/RunContext.h"
 #include "filesystem/NumberFormat.h"
@@ -56,6 +57,14 @@ protected:
         if (error)
             *error = text;
         return rc;
+    }
+    // The copy of an entry whose folders the caller holds.
+    int copy(int method, CopyEntry& entry)
+    {
+        CurrentProfile().CopyMethod = quint8(method);
+        QString text;
+        qint32 flags = 0;
+        return CopyFileNeu(entry, text, QFileInfo(entry.SourcePath()).size(), flags);
     }
 };
 
@@ -629,8 +638,10 @@ TEST_F(CopyMethodsTest, ATargetThatTurnsUpAfterItWasFoundMissingIsReplacedOnlyAs
                 ASSERT_EQ(::flock(lock, LOCK_SH), 0);
             }
             {
-                const OpenCopyFolders held(srcFolder, sourceFd, dstFolder, targetFd, folder.st_dev, folder.st_ino, dst);
-                EXPECT_EQ(copy(method, srcFolder + QStringLiteral("a.txt"), dst), c.result);
+                CopyEntry entry(srcFolder + QStringLiteral("a.txt"), dst);
+                entry.HoldSourceFolder(srcFolder, sourceFd);
+                entry.HoldTargetFolder(dstFolder, targetFd, folder.st_dev, folder.st_ino, true);
+                EXPECT_EQ(copy(method, entry), c.result);
             }
             if (lock >= 0)
                 ::close(lock);
@@ -640,6 +651,68 @@ TEST_F(CopyMethodsTest, ATargetThatTurnsUpAfterItWasFoundMissingIsReplacedOnlyAs
             // the pair; a copy that left the target alone changed no folder.
             EXPECT_EQ(HasUnflushedFiles(), c.result == 0);
             SyncUnflushedFiles(ignored);
+            ::close(sourceFd);
+            ::close(targetFd);
+        }
+    }
+}
+
+// Where the caller holds both folders, every method reads the source and
+// writes the target through them: folders that another process swaps for
+// links to an outside folder before the copy starts lead nowhere else.
+TEST_F(CopyMethodsTest, ACopyThroughHeldFoldersOpensNothingByItsPath)
+{
+    const QString copier = tmp.path(QStringLiteral("plain-copier.sh"));
+    TempTree::write(copier, "#!/bin/sh\nexec cp -P \"$1\" \"$2\"\n");
+    ::chmod(NativeNameBytes(copier).constData(), 0755);
+    CurrentProfile().CopyMethodD = copier;
+    CurrentProfile().CopyMethodDparam = QStringLiteral("\"%1\" \"%2\"");
+    CurrentProfile().CopyMethodDtype = 0;
+    for (const int method : {1, 2, 3, 4}) {
+        for (const bool link : {false, true}) {
+            SCOPED_TRACE(
+                (methodName(method) + (link ? QStringLiteral(" link") : QStringLiteral(" file"))).toStdString());
+            const QString base = tmp.path(QStringLiteral("held-%1-%2/").arg(method).arg(link));
+            for (const char* folder : {"src", "dst", "outside"})
+                QDir().mkpath(base + QLatin1String(folder));
+            if (link)
+                ASSERT_EQ(::symlink("link text", NativeNameBytes(base + QStringLiteral("src/a.txt")).constData()), 0);
+            else
+                makeFile(base + QStringLiteral("src/a.txt"), "payload");
+            makeFile(base + QStringLiteral("outside/a.txt"), "outside");
+            const int sourceFd =
+                ::open(NativeNameBytes(base + QStringLiteral("src")).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const int targetFd =
+                ::open(NativeNameBytes(base + QStringLiteral("dst")).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(sourceFd, 0);
+            ASSERT_GE(targetFd, 0);
+            struct stat folder {};
+            ASSERT_EQ(::fstat(targetFd, &folder), 0);
+            // Both folders go away from their paths; links to the outside
+            // folder take their places.
+            for (const char* side : {"src", "dst"}) {
+                const QByteArray path = NativeNameBytes(base + QLatin1String(side));
+                ASSERT_EQ(::rename(path.constData(), (path + ".away").constData()), 0);
+                ASSERT_EQ(::symlink(NativeNameBytes(base + QStringLiteral("outside")).constData(), path.constData()),
+                          0);
+            }
+            {
+                CopyEntry entry(base + QStringLiteral("src/a.txt"), base + QStringLiteral("dst/a.txt"));
+                entry.HoldSourceFolder(base + QStringLiteral("src/"), sourceFd);
+                entry.HoldTargetFolder(base + QStringLiteral("dst/"), targetFd, folder.st_dev, folder.st_ino, true);
+                EXPECT_EQ(copy(method, entry), 0);
+            }
+            EXPECT_EQ(TempTree::read(base + QStringLiteral("outside/a.txt")), QByteArray("outside"));
+            EXPECT_EQ(entriesOf(base + QStringLiteral("outside")), QStringList{QStringLiteral("a.txt")});
+            const QByteArray copied = NativeNameBytes(base + QStringLiteral("dst.away/a.txt"));
+            if (link) {
+                char text[32] = {};
+                EXPECT_EQ(::readlink(copied.constData(), text, sizeof text - 1), 9);
+                EXPECT_STREQ(text, "link text");
+            } else {
+                EXPECT_EQ(TempTree::read(base + QStringLiteral("dst.away/a.txt")), QByteArray("payload"));
+            }
+            EXPECT_EQ(entriesOf(base + QStringLiteral("dst.away")), QStringList{QStringLiteral("a.txt")});
             ::close(sourceFd);
             ::close(targetFd);
         }

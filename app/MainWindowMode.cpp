@@ -8,6 +8,7 @@
 #include "core/RunMode.h"
 #include "mainwindow/MainWindowCalls.h"
 #include "mainwindow/frmMain.h"
+#include "preview/PreviewReadAhead.h"
 #include "start/CommandLineRunRules.h"
 #include "system/CommandLine.h"
 
@@ -83,6 +84,11 @@ int RunMainWindowMode()
         else
             closeWhenShown = true;
     });
+    // A read-ahead the load started for a preview that never ran ends
+    // with the window.
+    struct ReadAheadEnd {
+        ~ReadAheadEnd() { DropPreviewReadAhead(); }
+    } readAheadEnd;
     if (!window.Form_Load())
         return window.ExitCode();
     // Only the first main window answers; one of "-noinch" starts beside it.

@@ -37,6 +37,7 @@
 #include "core/RunState.h"
 #include "filesystem/LogTrim.h"
 #include "preview/PreviewDriver.h"
+#include "preview/PreviewReadAhead.h"
 #include "preview/ProgressPanel.h"
 #include "platform/CommandRunner.h"
 #include "settings/Language.h"
@@ -563,6 +564,10 @@ bool frmMain::Form_Load()
             const qint64 errorLines = ProgramLogErrorLines();
             run.Profiles = run.LookUpProfiles();
             run.ProfilesMissing = ProgramLogErrorLines() > errorLines;
+            // The preview's trees are read while the rest of the window is
+            // built.
+            if ((run.RunPreview || run.RunPreviewAndProcess) && !run.Profiles.isEmpty())
+                StartPreviewReadAhead(run.Profiles.first());
         }
         // 9
         SetIcon2(this, QStringLiteral("AAA"), true);

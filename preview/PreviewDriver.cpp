@@ -1,5 +1,6 @@
 #include "preview/PreviewDriver.h"
 #include "preview/PreviewProfile.h"
+#include "preview/PreviewReadAhead.h"
 #include "preview/PreviewState.h"
 #include "report/ReportReductions.h"
 #include "preview/ReportSort.h"
@@ -188,6 +189,7 @@ public:
         m_done = true;
         RunInProgress() = false;
         PreviewInProgress() = false;
+        DropPreviewReadAhead();
         CurrentRun().SecondPass = false;
         ReleaseCryptContext();
         WithMainWindowHost([](MainWindowRunHost& w) { w.Init_MainWindow(2, 0); });

@@ -1,4 +1,5 @@
 #include "preview/PreviewFolderPair.h"
+#include "preview/PreviewReadAhead.h"
 #include "preview/PreviewState.h"
 #include "preview/ReportDecisions.h"
 #include "preview/ReportScan.h"
@@ -40,6 +41,7 @@
 
 #include <QLocale>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -310,10 +312,17 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
     // scans (engine/TreePrefetch.h), which take each folder from them
     // instead of reading it themselves; the preview changes nothing on
     // either side, so what they read stays true.
+    // A preview the command line asked for may have had them reading since
+    // the window's start (preview/PreviewReadAhead.h).
     const bool targetScanned = !(p.CopyMode == CopyModeBackup && p.ZipData);
-    TreePrefetch readAhead;
-    readAhead.Start(targetScanned ? QStringList{c.CurrentSourceRoot, targetRead} : QStringList{c.CurrentSourceRoot},
-                    !CopyState().PairExcludeSubfolders);
+    const QStringList roots =
+        targetScanned ? QStringList{c.CurrentSourceRoot, targetRead} : QStringList{c.CurrentSourceRoot};
+    const bool subfolders = !CopyState().PairExcludeSubfolders;
+    std::unique_ptr<TreePrefetch> readAhead = TakePreviewReadAhead(roots, subfolders);
+    if (!readAhead) {
+        readAhead = std::make_unique<TreePrefetch>();
+        readAhead->Start(roots, subfolders);
+    }
     scanSide(true, c.CurrentSourceRoot, node);
     pair.SourceSize = v.ScanBytes;
     logScanInfo(true, c.CurrentSourceRoot);
@@ -326,7 +335,7 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
         pair.TargetSize = v.ScanBytes;
         logScanInfo(false, c.CurrentTargetRoot);
     }
-    readAhead.Stop();
+    readAhead->Stop();
 
     // The decisions.
     if (s.CopyModeClass != CopyModeClassTwoWay)

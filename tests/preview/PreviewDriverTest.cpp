@@ -18,7 +18,9 @@
 #include "core/RunState.h"
 #include "engine/CopyTarget.h"
 #include "filesystem/FileHash.h"
+#include "engine/TreePrefetch.h"
 #include "preview/PreviewDriver.h"
+#include "preview/PreviewReadAhead.h"
 #include "preview/PreviewState.h"
 #include "preview/frmProfilStartOrder.h"
 #include "profiles/CurrentProfile.h"
@@ -833,6 +835,81 @@ TEST_F(PreviewDriver, TheActionsRunAsAPreviewsActions)
     EXPECT_TRUE(QFile::exists(ran + "before-preview"));
     EXPECT_FALSE(QFile::exists(ran + "before-run"));
     EXPECT_TRUE(QFile::exists(ran + "after-preview"));
+}
+
+// Every node of the report in tree order: its depth, both sides' names
+// and codes.
+QStringList reportLines()
+{
+    QStringList out;
+    const std::function<void(int, int)> walk = [&](int node, int depth) {
+        for (int child : RunReport().Children(node)) {
+            out << QStringLiteral("%1 %2 %3 | %4 %5")
+                       .arg(depth)
+                       .arg(RunReport().Grid(0).NameView(child).toString())
+                       .arg(RunReport().Grid(0).Aktion(child))
+                       .arg(RunReport().Grid(1).NameView(child).toString())
+                       .arg(RunReport().Grid(1).Aktion(child));
+            walk(child, depth + 1);
+        }
+    };
+    walk(0, 0);
+    return out;
+}
+
+// The trees of a preview that the command line asks for are read while the
+// window is built: the pair takes what was read, the report is the one the
+// pair's own reading gives (also where the target is still missing and the
+// preview creates it), and nothing stays reading after the preview.
+TEST_F(PreviewDriver, TreesReadAheadGiveTheReportOfTheScansOwnReading)
+{
+    tree("src", {"a.txt", "sub/b.txt", "sub/deep/c.txt"});
+    tree("dst", {"a.txt", "sub/old.txt"});
+    for (const QString target : {"dst", "missing"}) {
+        SCOPED_TRACE(target.toStdString());
+        const QString p = profile("R", {{"src", target}});
+        list.Reset(Paths().ProfileFolder, QStringLiteral("Profile"));
+        row(p);
+        ASSERT_EQ(start(), 0) << programLog().toStdString();
+        const QStringList own = reportLines();
+        ASSERT_FALSE(own.isEmpty());
+        QDir(base + u'/' + "missing").removeRecursively();
+
+        StartPreviewReadAhead(p);
+        ASSERT_TRUE(PeekPrefetchedFolder(base + "/src")) << "nothing was read ahead";
+        ASSERT_TRUE(PeekPrefetchedFolder(base + "/src/sub"));
+        ASSERT_EQ(start(), 0) << programLog().toStdString();
+        EXPECT_EQ(reportLines(), own);
+        EXPECT_FALSE(TakePreviewReadAhead({base + "/src/", base + u'/' + target + u'/'}, true));
+        QDir(base + u'/' + "missing").removeRecursively();
+    }
+}
+
+// What the profile does before its scans can change the trees: a program
+// started before the preview, a folder below the target that the run adds.
+// Such a profile is not read ahead, and the scans see the trees as they are
+// when they begin.
+TEST_F(PreviewDriver, AProfileThatMayChangeItsTreesBeforeTheScansIsNotReadAhead)
+{
+    tree("src", {"a.txt"});
+    const QString made = base + "/src/made-before-the-scan.txt";
+    const QString program = QStringLiteral(
+                                "[ExtPrg]\nP1File=/bin/touch\nP1Parameter=%1\nP1Activated=1\n"
+                                "P1StartType=0\nP1Operation=01000\n")
+                                .arg(made);
+    const QString p = profile("B", {{"src", "dst"}}, program);
+    row(p);
+    StartPreviewReadAhead(p);
+    EXPECT_FALSE(PeekPrefetchedFolder(base + "/src"));
+    ASSERT_EQ(start(), 0) << programLog().toStdString();
+    EXPECT_TRUE(reportLines().join(u'\n').contains(QStringLiteral("made-before-the-scan.txt 16")))
+        << reportLines().join(u'\n').toStdString();
+
+    const QString own =
+        profile("C", {{"src", "dst"}}, QStringLiteral("[SourceDestOptions]\nCreateSourceFolderAtDest=1\n"));
+    StartPreviewReadAhead(own);
+    EXPECT_FALSE(PeekPrefetchedFolder(base + "/src"));
+    DropPreviewReadAhead();
 }
 
 // The target the pair compares with: the source's own folder and the

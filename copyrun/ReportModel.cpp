@@ -919,6 +919,16 @@ void ReportGrid::SetEntryFacts(int index, const double dates[3], quint32 attr, b
     m_model->notifyCell(m_side, index, kCellDates[0]);
 }
 
+void ReportGrid::SetIdentity(int index, quint64 device, quint64 inode)
+{
+    ReportModel::SideNode& n = m_model->sideNode(m_side, index);
+    n.Device = device;
+    n.Inode = inode;
+}
+
+quint64 ReportGrid::Device(int index) const { return m_model->sideNode(m_side, index).Device; }
+quint64 ReportGrid::Inode(int index) const { return m_model->sideNode(m_side, index).Inode; }
+
 QString ReportGrid::SizeText(int index, int unit) const
 {
     const ReportModel::SideNode& n = m_model->sideNode(m_side, index);

@@ -190,6 +190,12 @@ public:
     // dates "adatum", "edatum" and "zdatum" (dates[0] to [2]), "attr" and,
     // with withSize, "size"; the same cells as SetCell of each.
     void SetEntryFacts(int index, const double dates[3], quint32 attr, bool withSize, qint64 size);
+    // The entry's device and inode as its listing saw them, kept in memory
+    // beside the node (never stored with the report): what an action on the
+    // entry holds the file it opens to. 0 and 0 where none was kept.
+    void SetIdentity(int index, quint64 device, quint64 inode);
+    quint64 Device(int index) const;
+    quint64 Inode(int index) const;
 
     // The size text in a unit of the size column (0 bytes to 4 automatic),
     // empty where no size was written; the attribute letters.
@@ -294,6 +300,8 @@ private:
         qint64 Size = 0;
         float Size2 = 0;
         quint32 Attr = 0;
+        quint64 Device = 0;
+        quint64 Inode = 0;
         ReportNodeColors Colors;
         ReportInfo Info;
         qint16 Aktion = 0;

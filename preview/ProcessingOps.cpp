@@ -63,6 +63,17 @@ bool seenInReport(const ReportGrid& g, int node, FindData& seen)
     return true;
 }
 
+// Whether the file under the path is still the one the preview's scan saw
+// at the node: of its size and, in whole seconds, its modification time.
+bool stillAsInReport(const ReportGrid& g, int node, const QString& path)
+{
+    FindData now;
+    if (LookUpEntry(path, now) != EntryPresence::Present)
+        return true; // the copy's open will tell
+    return (now.Attributes & Win32Attr::Directory) == (g.Attributes(node) & Win32Attr::Directory)
+        && now.Size == g.Size(node) && ProcessingSeconds(g.Date(node, 0), xGetModifiedDateByWFD(now, path)) == 0;
+}
+
 // A file left as it is because it changed after the preview saw it: a file
 // conflict for the next run to decide (in a backup the error its line
 // counts), and its node shows it left.
@@ -463,10 +474,22 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
         FindData targetSeen = oldCopy;
         const bool replacesSeen =
             overOldCopy || (targetCode == AktionFileOverwritten && seenInReport(target, node, targetSeen));
-        SeenCopyFiles seen(QString(), targetSeen, destination, replacesSeen ? &targetSeen : nullptr,
-                           !p.CopyFileWithoutFolderStructure
-                               && (replacesSeen || (targetCode == AktionFileCreated && !p.ZipData)),
-                           true);
+        // The copy reads only the file the preview listed under the source's
+        // name: the same device and inode, a file of its size and time. One
+        // edited or saved anew since is not what the preview showed.
+        FindData sourceSeen;
+        const bool sourceListed = seenInReport(source, node, sourceSeen);
+        sourceSeen.Device = source.Device(node);
+        sourceSeen.Inode = source.Inode(node);
+        if (sourceListed && !stillAsInReport(source, node, sourcePath)) {
+            LogChangedSinceListed(sourcePath);
+            leftAsChanged(target, node);
+            return;
+        }
+        SeenCopyFiles seen(
+            sourceListed ? sourcePath : QString(), sourceSeen, destination, replacesSeen ? &targetSeen : nullptr,
+            !p.CopyFileWithoutFolderStructure && (replacesSeen || (targetCode == AktionFileCreated && !p.ZipData)),
+            true);
         CopyEntry entry(sourcePath, destination);
         entry.SetSeen(&seen);
         entry.SetReplaced(keptOld ? &*keptOld : nullptr);

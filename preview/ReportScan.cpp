@@ -260,6 +260,7 @@ void ScanLevel::writeEntry(ReportGrid& grid, int node, const FindData& e, const 
     double dates[3];
     xGetDatesByWFD(e, fullPath, dates);
     grid.SetEntryFacts(node, dates, e.Attributes, withSize, e.Size);
+    grid.SetIdentity(node, e.Device, e.Inode);
 }
 
 // A new pair under the level's parents: the entry's node on the side of the

@@ -316,8 +316,11 @@ TEST_F(ProcessedPreviewAgainstRun, AHomeBackupCopiesTheDataFolderAndEarlierProte
         SCOPED_TRACE(copy.toStdString());
         EXPECT_EQ(ReadAll(path(copy + "/backup/.local/share/Dorader4/notes.txt")), "kept with the data folder");
         EXPECT_EQ(ReadAll(path(copy + "/backup/V4Backup/Earlier/x.txt")), "an earlier protected version");
-        EXPECT_EQ(QDir(path(copy + "/backup/.local/share/Dorader4/profile")).entryList(QDir::Files),
-                  (QStringList{"Case.v4p", "notes.tmp"}))
+        // The program saves the profile anew once its preview is done: the
+        // processing leaves it, as any file changed since the preview.
+        const QStringList profileFiles =
+            copy == kCopies[0] ? QStringList{"Case.v4p", "notes.tmp"} : QStringList{"notes.tmp"};
+        EXPECT_EQ(QDir(path(copy + "/backup/.local/share/Dorader4/profile")).entryList(QDir::Files), profileFiles)
             << "the backup holds the program's temporary logs";
     }
 }

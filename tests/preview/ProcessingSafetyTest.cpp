@@ -356,8 +356,9 @@ INSTANTIATE_TEST_SUITE_P(Copies, KilledProcessing, ::testing::ValuesIn(kKilledCa
 } // namespace
 
 // A file the user changed in a folder after the preview saw it is neither
-// replaced nor deleted by the processing: it stays as the user left it,
-// with a line each, counted as a file conflict for the next run to decide.
+// replaced nor deleted by the processing, nor copied over its twin: it
+// stays as the user left it, and so does its twin, with a line each,
+// counted as a file conflict for the next run to decide.
 struct ChangedSincePreviewCase {
     const char* name;
     int copyMode;
@@ -371,6 +372,9 @@ const ChangedSincePreviewCase kChangedSincePreview[] = {
     {"Mirror", 0, {{"a.txt", "new"}}, {{"a.txt", "old"}, {"b.txt", "extra"}}, {"dst/a.txt", "dst/b.txt"}},
     // The source's newer a.txt is to go over the target's.
     {"TwoWay", 3, {{"a.txt", "new"}}, {{"a.txt", "old"}}, {"dst/a.txt"}},
+    // The source edited after the preview is not the file it showed: the
+    // target keeps its old version.
+    {"SourceEdited", 0, {{"a.txt", "new"}}, {{"a.txt", "old"}}, {"src/a.txt"}},
 };
 
 class ChangedSincePreview : public ProcessingSafety,
@@ -399,6 +403,9 @@ TEST_P(ChangedSincePreview, LeavesTheFileAsTheUserLeftIt)
                                        .arg(path(changed))))
             << programLog().toStdString();
     }
+    for (auto it = c.target.begin(); it != c.target.end(); ++it)
+        if (c.changed.contains("src/" + it.key()))
+            EXPECT_EQ(ReadAll(path("dst/" + it.key())), it.value().toUtf8()) << it.key().toStdString();
     EXPECT_EQ(CurrentRunStatistics().FileConflicts, c.changed.size()) << programLog().toStdString();
 }
 

@@ -169,6 +169,16 @@ protected:
         ASSERT_EQ(std::rename(QFile::encodeName(folder).constData(), QFile::encodeName(away).constData()), 0);
         ASSERT_EQ(::symlink(QFile::encodeName(path("outside")).constData(), QFile::encodeName(folder).constData()), 0);
     }
+    // A first backup "Gen" of src/a.txt into dated folders in dst, two
+    // kept; dst as its path leads.
+    QString firstBackupWithGenerations()
+    {
+        putTree(path("src"), {{"a.txt", "one"}});
+        QDir().mkpath(path("dst"));
+        profile("Gen", 5, {{path("src"), path("dst")}},
+                "[Backup]\nCreateBackupFolder=1\nGenerationsActivated=1\nGenerationsCount=2\n");
+        return QFileInfo(path("dst")).canonicalFilePath();
+    }
     QString protection(bool subFolder) const
     {
         return QStringLiteral("[DataProtection]\nMode=2\nBackupDataType=3\nFolder=%1\nCreateSubFolder=%2\n")
@@ -208,11 +218,7 @@ TEST_F(SwappedOwnFolder, ALinkWhereTheProtectionRunFolderIsMadeIsNotEntered)
 // nothing through the link.
 TEST_F(SwappedOwnFolder, ALinkWhereTheBackupFolderIsMadeIsNotEntered)
 {
-    putTree(path("src"), {{"a.txt", "one"}});
-    QDir().mkpath(path("dst"));
-    profile("Gen", 5, {{path("src"), path("dst")}},
-            "[Backup]\nCreateBackupFolder=1\nGenerationsActivated=1\nGenerationsCount=2\n");
-    const QString dst = QFileInfo(path("dst")).canonicalFilePath();
+    const QString dst = firstBackupWithGenerations();
     const bool acted = runActingAt(
         "Gen", {SYS_mkdir, SYS_mkdirat}, madeFolder,
         [&](const QString& entry) { return QFileInfo(entry).path() == dst; },
@@ -292,6 +298,27 @@ TEST_F(SwappedOwnFolder, MarksOfUnfinishedBackupsStayInTheHeldTargetFolder)
     EXPECT_NE(now.first(), "Gen (20_03_01 10_00_00)");
     EXPECT_EQ(ReadAll(path("dst-away/") + now.first() + "/a.txt"), "one");
     EXPECT_EQ(hiddenNames(path("dst-away")), QStringList());
+}
+
+// The first backup with generations: the mark of this run's backup folder
+// is written before the folder is made. Just as the mark is opened, the
+// target folder is swapped for a link to a folder outside. The mark goes
+// into the target folder the run holds, and nothing of the backup goes
+// outside.
+TEST_F(SwappedOwnFolder, TheFirstMarkOfABackupGoesIntoTheHeldTargetFolder)
+{
+    const QString dst = firstBackupWithGenerations();
+    const bool acted = runActingAt(
+        "Gen", {SYS_openat}, madeFolder,
+        [&](const QString& entry) {
+            return QFileInfo(entry).path() == dst && QFileInfo(entry).fileName().startsWith(".dorader-marking-");
+        },
+        [&](const QString&) { swapForOutside(path("dst"), path("dst-away")); });
+    if (!skip.isEmpty())
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << skip.toStdString();
+    ASSERT_TRUE(acted) << "the run wrote no mark";
+    EXPECT_EQ(treeOf(path("outside")), Tree()) << show(programLogLines());
+    EXPECT_FALSE(hiddenNames(path("dst-away")).isEmpty()) << show(programLogLines());
 }
 
 } // namespace

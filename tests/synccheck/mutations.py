@@ -341,6 +341,20 @@ MUTATIONS += [
              "a ZIP backup's delete pass clears the user's own files beside the archive"),
 ]
 
+# The run's own files beside the target and in the data protection, and the
+# trash.
+MUTATIONS += [
+    Mutation("first-mark-before-hold", "engine/FolderPairPass.cpp", "prepareTargetRoot",
+             r"\n[ \t]*held\.Hold\(false, pair\.TargetFolder\);", "",
+             "the first mark of a new backup folder is written by path before the target folder is held",
+             also=[("engine/FolderPairPass.cpp", "processFolderPair",
+                    r"(pairReady = prepareTargetRoot\(pair, st, endLoop, held\);)",
+                    r"\1\n        if (pairReady)\n            held.Hold(false, pair.TargetFolder);")],
+             check=("gtest", "test_engine_SwappedFoldersTest",
+                    "SwappedOwnFolder.TheFirstMarkOfABackupGoesIntoTheHeldTargetFolder")),
+]
+
+
 def function_span(text, function):
     """Where the body of the function's definition lies: from its opening
     brace to the matching closing one (None if not found). A name with "::"

@@ -321,4 +321,42 @@ TEST_F(SwappedOwnFolder, TheFirstMarkOfABackupGoesIntoTheHeldTargetFolder)
     EXPECT_FALSE(hiddenNames(path("dst-away")).isEmpty()) << show(programLogLines());
 }
 
+// The data protection zips what the run moved into it, the protection
+// folder itself the run's folder: once something went into it, the folder
+// is swapped for a link to a folder outside that holds a folder of its
+// own. The archive takes what the run protected in the folder it holds;
+// nothing outside is zipped or removed.
+TEST_F(SwappedOwnFolder, TheProtectionFolderIsZippedAsHeld)
+{
+    putFile(path("src/a.txt"), "same");
+    putFile(path("dst/a.txt"), "same");
+    putFile(path("dst/extra.txt"), "protected");
+    putTree(path("outside"), {{"keep/x.txt", "outside"}});
+    const Tree outside = treeOf(path("outside"));
+    profile("Prot", 0, {{path("src"), path("dst")}},
+            "[Options]\nDeleteDestData=1\n" + protection(false) + "ZipData=1\n");
+    bool moved = false;
+    const bool acted = runActingAt(
+        "Prot", {SYS_rename, SYS_renameat, SYS_renameat2, SYS_openat},
+        [&](const syscall_gate::Call& call) -> QString {
+            if (call.Number == SYS_openat)
+                return (call.Args[2] & O_DIRECTORY) ? syscall_gate::EntryIn(call, call.Args[0], call.Args[1])
+                                                    : QString();
+            const QString to = call.Number == SYS_rename ? syscall_gate::EntryIn(call, quint64(AT_FDCWD), call.Args[1])
+                                                         : syscall_gate::EntryIn(call, call.Args[2], call.Args[3]);
+            moved = moved || to.startsWith(prot + u'/');
+            return {};
+        },
+        [&](const QString& entry) { return moved && QDir::cleanPath(entry) == prot; },
+        [&](const QString&) { swapForOutside(path("prot"), path("prot-away")); });
+    if (!skip.isEmpty())
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << skip.toStdString();
+    ASSERT_TRUE(acted) << "the run opened the data protection folder after nothing went into it";
+    EXPECT_EQ(treeOf(path("outside")), outside) << show(programLogLines());
+    EXPECT_EQ(exitCode, 0) << show(programLogLines());
+    const QStringList kept = QDir(path("prot-away")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    ASSERT_EQ(kept.size(), 1) << show(kept) << show(programLogLines());
+    EXPECT_TRUE(kept.first().endsWith(".zip")) << show(kept);
+}
+
 } // namespace

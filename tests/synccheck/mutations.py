@@ -352,6 +352,15 @@ MUTATIONS += [
                     r"\1\n        if (pairReady)\n            held.Hold(false, pair.TargetFolder);")],
              check=("gtest", "test_engine_SwappedFoldersTest",
                     "SwappedOwnFolder.TheFirstMarkOfABackupGoesIntoTheHeldTargetFolder")),
+    Mutation("protection-listed-through-link", "backup/BackupFolder.cpp", "ListProtectionFolder",
+             r"const HeldRoot\* held = heldBackupordner\(\)\.get\(\);",
+             "return ListBackupFolderAt(OpenFolder(MakeLongPath(folder), 0));\n    const HeldRoot* held = nullptr;",
+             "the data protection's ZIP lists the protection folder through a link put in its place",
+             check=("gtest", "test_engine_SwappedFoldersTest", "SwappedOwnFolder.TheProtectionFolderIsZippedAsHeld")),
+    Mutation("archive-written-by-path", "backup/ZipComponent.cpp", "HeldArchivePath",
+             r"if \(!at\.IsValid\(\) \|\| !at\.Anchored\(\)", "if (true",
+             "an archive below a held folder is written by its path, through a link put on its way",
+             check=("gtest", "test_engine_SwappedFoldersTest", "SwappedOwnFolder.TheProtectionFolderIsZippedAsHeld")),
 ]
 
 

@@ -361,6 +361,10 @@ MUTATIONS += [
              r"if \(!at\.IsValid\(\) \|\| !at\.Anchored\(\)", "if (true",
              "an archive below a held folder is written by its path, through a link put on its way",
              check=("gtest", "test_engine_SwappedFoldersTest", "SwappedOwnFolder.TheProtectionFolderIsZippedAsHeld")),
+    Mutation("trash-long-name-refused", "platform/Trash.cpp", "trashEntryName",
+             r"if \(name\.size\(\) \+ number\.size\(\) \+ kInfoSuffix\.size\(\) <= limit\)", "if (true)",
+             "a name too long to take the trash record's \".trashinfo\" is refused by the trash",
+             check=("gtest", "test_engine_OwnFoldersTest", "OwnFolders.NamesTooLongForTheTrashRecordGoThereAllTheSame")),
 ]
 
 

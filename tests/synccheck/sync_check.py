@@ -2773,9 +2773,7 @@ def _trash_in_target_run(self, root, want_rc):
             self.fail("trash in target", ["%s in the trash is %r after the run" % (show(p), got.get(p))])
     if any(b"Trash" in p.split(b"/") for p in snapshot(A)):
         self.fail("trash in target", ["the trash in the target was copied into the source"])
-    # (A name near the longest a folder takes has no room for the trash's
-    # ".trashinfo": its move there fails.)
-    if (rc == 0) != (want_rc == 0) and "name-long" not in self.kinds:
+    if (rc == 0) != (want_rc == 0):
         self.fail("trash in target", ["exit code %s, with the protection elsewhere %s" % (rc, want_rc)])
     self.notes.append("trash in target: rc %s" % rc)
 

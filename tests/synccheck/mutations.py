@@ -365,6 +365,13 @@ MUTATIONS += [
              r"if \(name\.size\(\) \+ number\.size\(\) \+ kInfoSuffix\.size\(\) <= limit\)", "if (true)",
              "a name too long to take the trash record's \".trashinfo\" is refused by the trash",
              check=("gtest", "test_engine_OwnFoldersTest", "OwnFolders.NamesTooLongForTheTrashRecordGoThereAllTheSame")),
+    Mutation("target-moved-in-entered", "engine/SyncWalk.cpp", "WalkLevel::levelAsListed",
+             r"if \(FolderId listed; PrefetchFoundFolderChanged\(targetFolder, listed\)",
+             "if (FolderId listed; false && PrefetchFoundFolderChanged(targetFolder, listed)",
+             "the walk enters a target folder moved in from outside after the read-ahead listed the level above"),
+    Mutation("target-moved-in-deleted", "engine/WalkBounds.cpp", "FolderMovedInLine",
+             r"if \(!PrefetchFoundFolderChanged\(folder, listed\) \|\| listed == now\)", "if (true)",
+             "the delete pass removes what a surplus target folder moved in from outside holds"),
 ]
 
 

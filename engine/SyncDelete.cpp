@@ -224,10 +224,10 @@ WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 le
                 }
                 if (!missing || !DeletePassCovers(p, true))
                     continue;
-                // One that another process moved in since the read-ahead
-                // listed this folder is none of the target's: it stays.
-                if (const QString movedIn =
-                        FolderMovedInLine(targetPath + u'/', FolderId{dev_t(entry.Device), ino_t(entry.Inode)});
+                // One that another process moved in since it was listed is
+                // none of the target's: it stays.
+                if (const QString movedIn = SurplusFolderMovedInLine(targetFd, listed.Name, targetPath + u'/',
+                                                                     FolderId{dev_t(entry.Device), ino_t(entry.Inode)});
                     !movedIn.isEmpty()) {
                     LogEngineError(movedIn);
                     Report_AddInfoStatistik(1, AktionError, 0, 1);

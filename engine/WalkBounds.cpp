@@ -526,3 +526,15 @@ QString FolderMovedInLine(const QString& folder, const FolderId& now)
         return {};
     return OtherFolderThanListedLine(folder, now, listed);
 }
+
+QString SurplusFolderMovedInLine(int dirFd, const QByteArray& name, const QString& folder, const FolderId& listed)
+{
+    FolderId now = listed;
+    if (const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
+        const bool known = FolderIdOf(fd, now);
+        ::close(fd);
+        if (known && !(now == listed))
+            return OtherFolderThanListedLine(folder, now, listed);
+    }
+    return FolderMovedInLine(folder, now);
+}

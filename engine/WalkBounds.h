@@ -207,3 +207,8 @@ QString OtherFolderThanListedLine(const QString& folder, const FolderId& now, co
 // error line for the folder found there now (`now`), which is none of the
 // pair's; empty otherwise.
 QString FolderMovedInLine(const QString& folder, const FolderId& now);
+// The same for a folder about to be deleted as surplus, the entry `name` of
+// the folder open as dirFd whose listing saw it as `listed`: opened now
+// without following a link, it must be the folder listed, and the one the
+// read-ahead listed. Empty when it is (or is gone).
+QString SurplusFolderMovedInLine(int dirFd, const QByteArray& name, const QString& folder, const FolderId& listed);

@@ -107,6 +107,48 @@ TEST_P(SwappedFolder, IsLeftAloneAndNothingOutsideThePairIsTouched)
 INSTANTIATE_TEST_SUITE_P(Runs, SwappedFolder, ::testing::ValuesIn(kSwapCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A surplus folder of a mirror's target: at the run's own first open of
+// it, another process moves it away and a real folder from outside the pair
+// into its place. The open follows no link and succeeds; the folder's
+// identity alone tells it from the one listed. It is not deleted, nor
+// anything in it.
+class MovedInFolder : public EngineRun {};
+
+TEST_F(MovedInFolder, InThePlaceOfASurplusFolderIsNotDeleted)
+{
+    putFile(path("src/a.txt"), "a");
+    putFile(path("dst/a.txt"), "a");
+    putTree(path("dst/old"), {{"x.txt", "surplus"}});
+    putTree(path("outside"), {{"keep.txt", "outside"}, {"sub/more.txt", "outside too"}});
+    const Tree outside = treeOf(path("outside"));
+    profile("Mirror", 0, {{path("src"), path("dst")}}, "[Options]\nDeleteDestData=1\n");
+    const QString old = QFileInfo(path("dst")).canonicalFilePath() + "/old";
+
+    QProcess program;
+    syscall_gate::Gate gate({SYS_openat});
+    if (!startHeld(program, {"Mirror"}, gate))
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    bool swapped = false;
+    syscall_gate::Call call;
+    while (gate.Next(call)) {
+        if (!swapped && call.Thread == program.processId() && (call.Args[2] & O_DIRECTORY)
+            && QDir::cleanPath(syscall_gate::EntryIn(call, call.Args[0], call.Args[1])) == old) {
+            ASSERT_EQ(
+                std::rename(QFile::encodeName(old).constData(), QFile::encodeName(path("moved-away")).constData()), 0);
+            ASSERT_EQ(std::rename(QFile::encodeName(path("outside")).constData(), QFile::encodeName(old).constData()),
+                      0);
+            swapped = true;
+        }
+        gate.Continue(call);
+    }
+    ASSERT_TRUE(program.waitForFinished(30000));
+    ASSERT_TRUE(swapped) << "the run never opened the surplus folder";
+    EXPECT_EQ(treeOf(old), outside) << show(programLogLines());
+    EXPECT_EQ(program.exitCode(), 1) << show(programLogLines());
+    EXPECT_EQ(programLogLines().filter(QStringLiteral("ein anderer Ordner als beim Auflisten")).size(), 1)
+        << show(programLogLines());
+}
+
 // The run's own files beside the target and in the data-protection folder:
 // the folder the run made or writes them in is swapped for a link to a
 // folder outside at the very call that makes, writes or removes one of them.

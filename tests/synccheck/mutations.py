@@ -372,6 +372,10 @@ MUTATIONS += [
     Mutation("target-moved-in-deleted", "engine/WalkBounds.cpp", "FolderMovedInLine",
              r"if \(!PrefetchFoundFolderChanged\(folder, listed\) \|\| listed == now\)", "if (true)",
              "the delete pass removes what a surplus target folder moved in from outside holds"),
+    Mutation("surplus-moved-in-deleted", "engine/WalkBounds.cpp", "SurplusFolderMovedInLine",
+             r"if \(known && !\(now == listed\)\)", "if (false)",
+             "the delete pass removes a folder moved in from outside in the place of a surplus one at its own open",
+             check=("gtest", "test_engine_SwappedFoldersTest", "MovedInFolder.InThePlaceOfASurplusFolderIsNotDeleted")),
 ]
 
 

@@ -557,6 +557,20 @@ qint16 SicherungGenerationenMarkNew(const QString& path, const QString& targetFo
     return -1;
 }
 
+QString SicherungGenerationenMarkFolder(const QString& path, const QString& targetFolder)
+{
+    try {
+        const DueGenerations d = dueGenerations(path, targetFolder, QString());
+        if (!ownFolderName(d).isEmpty())
+            return d.Dir;
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("SicherungGenerationenMarkFolder"), kForm, 0,
+                         AppErrorFromException(e, QStringLiteral("SicherungGenerationenMarkFolder")),
+                         {path, targetFolder});
+    }
+    return {};
+}
+
 qint16 SicherungGenerationenCarryOver(const QString& path, const QString& targetFolder)
 {
     qint16 result = -1;

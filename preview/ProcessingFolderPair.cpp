@@ -166,8 +166,9 @@ void showPairStart(int k, int count)
     });
 }
 
-// The pair's set-up; false when the loop is to end before the walk.
-bool setUpPair(int node, int k, int count, qint64& runErrors, QStringList& usedDrives, bool& ok)
+// The pair's set-up; false when the loop is to end before the walk. The
+// target is held (held) before anything is written there.
+bool setUpPair(int node, int k, int count, qint64& runErrors, QStringList& usedDrives, bool& ok, PairRootsHeld& held)
 {
     ProfileRecord& p = CurrentProfile();
     RunContext& c = CurrentRun();
@@ -212,6 +213,13 @@ bool setUpPair(int node, int k, int count, qint64& runErrors, QStringList& usedD
             return false;
         }
     }
+    // The folder the marks of a backup folder that counts generations go
+    // into is held for the pair in the backup folder's place.
+    const QString marks = p.CopyMode == CopyModeBackup && p.CreateBackupFolder
+        ? SicherungGenerationenMarkFolder(c.CurrentTargetRoot, c.CurrentTargetRoot)
+        : QString();
+    if (!marks.isEmpty())
+        held.Hold(false, marks);
     if (!xExistFolder_W(target)) {
         QString error;
         int created = 0;
@@ -379,12 +387,13 @@ void Abarbeiten_Ordnerpaare(int profileNode, qint64& runErrors, QStringList& use
         ++k;
         // The roots stay held while the pair is processed (engine/PairRoots.h).
         PairRootsHeld held;
-        if (!setUpPair(node, k, count, runErrors, usedDrives, ok)) {
+        if (!setUpPair(node, k, count, runErrors, usedDrives, ok, held)) {
             leftAt = i;
             break;
         }
         held.Hold(true, CurrentRun().CurrentSourceRoot);
-        held.Hold(false, CurrentRun().CurrentTargetRoot);
+        if (!held.Holds(false))
+            held.Hold(false, CurrentRun().CurrentTargetRoot);
         int walked = node;
         Abarbeiten_Aktionen(walked);
         ApplyNewFolderModes();

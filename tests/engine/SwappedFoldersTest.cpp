@@ -166,13 +166,25 @@ protected:
     // Runs the profile held at the calls; `act` once, at the first call
     // `at` picks (given the entry it names), while that call waits. False
     // when no call was picked.
+    // processed: the preview's processing (preview_run --process) instead.
     bool runActingAt(const QString& name, const std::vector<int>& numbers,
                      const std::function<QString(const syscall_gate::Call&)>& entryOf,
-                     const std::function<bool(const QString&)>& at, const std::function<void(const QString&)>& act)
+                     const std::function<bool(const QString&)>& at, const std::function<void(const QString&)>& act,
+                     bool processed = false)
     {
         QProcess program;
         syscall_gate::Gate gate(numbers);
-        if (!startHeld(program, {name}, gate)) {
+        bool started = false;
+        if (processed) {
+            gate.Prepare(program);
+            program.setProcessEnvironment(environment());
+            program.setProcessChannelMode(QProcess::ForwardedChannels);
+            program.start(QStringLiteral(DORADER_PREVIEW_PROGRAM), {QStringLiteral("--process"), name});
+            started = program.waitForStarted(30000) && gate.Attach();
+        } else {
+            started = startHeld(program, {name}, gate);
+        }
+        if (!started) {
             skip = gate.Error();
             return false;
         }
@@ -346,8 +358,10 @@ TEST_F(SwappedOwnFolder, MarksOfUnfinishedBackupsStayInTheHeldTargetFolder)
 // is written before the folder is made. Just as the mark is opened, the
 // target folder is swapped for a link to a folder outside. The mark goes
 // into the target folder the run holds, and nothing of the backup goes
-// outside.
-TEST_F(SwappedOwnFolder, TheFirstMarkOfABackupGoesIntoTheHeldTargetFolder)
+// outside. The same where a preview of the backup is processed.
+class SwappedOwnFolderAtMark : public SwappedOwnFolder, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SwappedOwnFolderAtMark, TheFirstMarkOfABackupGoesIntoTheHeldTargetFolder)
 {
     const QString dst = firstBackupWithGenerations();
     const bool acted = runActingAt(
@@ -355,13 +369,16 @@ TEST_F(SwappedOwnFolder, TheFirstMarkOfABackupGoesIntoTheHeldTargetFolder)
         [&](const QString& entry) {
             return QFileInfo(entry).path() == dst && QFileInfo(entry).fileName().startsWith(".dorader-marking-");
         },
-        [&](const QString&) { swapForOutside(path("dst"), path("dst-away")); });
+        [&](const QString&) { swapForOutside(path("dst"), path("dst-away")); }, GetParam());
     if (!skip.isEmpty())
         GTEST_SKIP() << "the kernel holds no system calls for a test: " << skip.toStdString();
     ASSERT_TRUE(acted) << "the run wrote no mark";
     EXPECT_EQ(treeOf(path("outside")), Tree()) << show(programLogLines());
     EXPECT_FALSE(hiddenNames(path("dst-away")).isEmpty()) << show(programLogLines());
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, SwappedOwnFolderAtMark, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Processed" : "Run"); });
 
 // The data protection zips what the run moved into it, the protection
 // folder itself the run's folder: once something went into it, the folder

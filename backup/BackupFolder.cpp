@@ -202,9 +202,22 @@ QString backupFileDest(const QString& path, int side, QString& errorText)
 
 } // namespace
 
-QVector<BackupListEntry> ListBackupFolder(const QString& folder, bool enterLink)
+QVector<BackupListEntry> ListBackupFolder(const QString& folder)
 {
-    return ListBackupFolderAt(OpenFolder(MakeLongPath(folder), enterLink ? 0 : O_NOFOLLOW));
+    return ListBackupFolderAt(OpenFolder(MakeLongPath(folder), O_NOFOLLOW));
+}
+
+QVector<BackupListEntry> ListProtectionFolder(const QString& folder)
+{
+    // While the run holds the data-protection folder, that folder (whatever
+    // its path leads to now) and those in it are reached from its
+    // descriptor, no link followed; the folders the run makes, moves into
+    // and removes are reached the same way.
+    const HeldRoot* held = heldBackupordner().get();
+    const QString path = MakeLongPath(WithoutTrailingSlash(folder));
+    if (held && held->IsHeld() && xWithBackslash(path).startsWith(xWithBackslash(MakeLongPath(held->Path()))))
+        return ListBackupFolderAt(OpenFolderAsHeld(path));
+    return ListBackupFolder(folder);
 }
 
 QVector<BackupListEntry> ListBackupFolderAt(int fd)
@@ -457,7 +470,7 @@ qint32 BackupDatenR(const QString& sourceFolder, const QString& targetFolder, qi
         const bool versions = CurrentProfile().DataProtectionFileVersions;
         ProgressTimes& times = SharedProgressTimes();
         // The folder itself is never entered through a link either.
-        for (const BackupListEntry& entry : ListBackupFolder(sourceFolder, false)) {
+        for (const BackupListEntry& entry : ListBackupFolder(sourceFolder)) {
             if (ProgressClockMs() >= times.NextProgressTime) {
                 times.NextProgressTime = ProgressClockMs() + 1000;
                 ProcessPendingEvents();

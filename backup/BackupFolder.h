@@ -67,8 +67,8 @@ void BackupVersionDropped(const QString& dest);
 // and removes sourceFolder; fileCount grows by one per file placed. 1 or 0.
 qint32 BackupDatenR(const QString& sourceFolder, const QString& targetFolder, qint32& fileCount);
 
-// One entry of a folder listing, in name order. Links are never folders;
-// with enterLink false, a folder that is itself a link lists nothing.
+// One entry of a folder listing, in name order. Links are never folders; a
+// folder that is itself a link lists nothing.
 struct BackupListEntry {
     QString Name;
     bool IsFolder = false;
@@ -77,7 +77,11 @@ struct BackupListEntry {
     double Modified = 0;     // date value, local time
     qint64 Size = 0;
 };
-QVector<BackupListEntry> ListBackupFolder(const QString& folder, bool enterLink = true);
+QVector<BackupListEntry> ListBackupFolder(const QString& folder);
+// The same of the data-protection folder or a folder in it: while the run
+// holds the data-protection folder (BackupordnerExist), the folder it holds,
+// reached from its descriptor however its path leads now.
+QVector<BackupListEntry> ListProtectionFolder(const QString& folder);
 // The same of the folder open as dirFd (O_RDONLY | O_DIRECTORY), which it
 // closes.
 QVector<BackupListEntry> ListBackupFolderAt(int dirFd);

@@ -299,7 +299,7 @@ bool afterRemoval(const QString& error, qint16& result)
 // entry like a file: nothing is ever moved into or out of what it leads to.
 QString moveContents(const QString& from, const QString& to)
 {
-    for (const BackupListEntry& e : ListBackupFolder(from, false)) {
+    for (const BackupListEntry& e : ListBackupFolder(from)) {
         const QString source = xWithBackslash(from) + e.Name;
         const QString target = xWithBackslash(to) + e.Name;
         QString error;
@@ -351,7 +351,7 @@ QString carryOver(const QString& dir, const QString& path, const QString& old, c
     // replaced; the rename below then fails on it, and the old generation
     // stays as it is.
     if (xExistRealFolder_W(target)) {
-        if (!ListBackupFolder(target, false).isEmpty()) {
+        if (!ListBackupFolder(target).isEmpty()) {
             error = writeMark(dir, oldName, QString());
             if (!error.isEmpty())
                 return QStringLiteral("MoveFile: ") + error;
@@ -555,6 +555,20 @@ qint16 SicherungGenerationenMarkNew(const QString& path, const QString& targetFo
         return 0;
     }
     return -1;
+}
+
+QString SicherungGenerationenMarkFolder(const QString& path, const QString& targetFolder)
+{
+    try {
+        const DueGenerations d = dueGenerations(path, targetFolder, QString());
+        if (!ownFolderName(d).isEmpty())
+            return d.Dir;
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("SicherungGenerationenMarkFolder"), kForm, 0,
+                         AppErrorFromException(e, QStringLiteral("SicherungGenerationenMarkFolder")),
+                         {path, targetFolder});
+    }
+    return {};
 }
 
 qint16 SicherungGenerationenCarryOver(const QString& path, const QString& targetFolder)
@@ -876,7 +890,7 @@ QString GetBackupDateiname(const QString& folder, const QString& fileName)
         auto numbered = [&](int n) { return folder + name + u'.' + QString::asprintf("%04d", n); };
         int highest = 0;
         bool any = false;
-        for (const BackupListEntry& e : ListBackupFolder(folder)) {
+        for (const BackupListEntry& e : ListProtectionFolder(folder)) {
             if (e.Name.size() != name.size() + 5 || !e.Name.startsWith(name) || e.Name[name.size()] != u'.')
                 continue;
             any = true;

@@ -64,6 +64,11 @@ qint16 SicherungGenerationenCarryOver(const QString& path, const QString& target
 // Before this run's backup folder is made: marks it as incomplete, so that
 // it is never seen unmarked. -1, or 0 when the mark could not be written.
 qint16 SicherungGenerationenMarkNew(const QString& path, const QString& targetFolder);
+// The folder in which the marks of this run's backup folder are written (the
+// one the generations live in, above the backup folder); empty where none
+// is. A caller that holds the pair's target at its backup folder holds this
+// one instead, so that the marks too are reached through it.
+QString SicherungGenerationenMarkFolder(const QString& path, const QString& targetFolder);
 // The folder whose data this run's backup folder holds once
 // SicherungGenerationenCarryOver has run, for a preview that plans against
 // the folder as it will stand: the newest generation due for removal, where

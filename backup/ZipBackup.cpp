@@ -366,7 +366,7 @@ int ZipBackupOrdner()
         zip.EncryptionPassword.clear();
 
         // Only the sub-folders: archives of earlier runs beside them stay out.
-        for (const BackupListEntry& entry : ListBackupFolder(folder)) {
+        for (const BackupListEntry& entry : ListProtectionFolder(folder)) {
             entryName = entry.Name;
             if (entry.IsFolder)
                 zip.AddFilesToProcess(entry.Name + QStringLiteral("/*"));
@@ -430,7 +430,7 @@ int BackupordnerLöschen(const QString& folder, const QString& archiveName, QStr
     try {
         Vorgang_ShowAktionInfo(TL(1438, QStringLiteral("Sicherungsordner wird gelöscht")), folder, QString(),
                                QString());
-        for (const BackupListEntry& entry : ListBackupFolder(folder)) {
+        for (const BackupListEntry& entry : ListProtectionFolder(folder)) {
             entryName = entry.Name;
             if (!entry.IsFolder)
                 continue;

@@ -205,6 +205,38 @@ int folderChangeOf(int err, int dirFd = -1, const char* name = nullptr)
     return err == ELOOP ? ZipSkipReason::FolderIsLink : err == ENOTDIR ? ZipSkipReason::FolderIsNoFolder : 0;
 }
 
+// The path that libzip and the external tools write an archive by: where
+// it lies below a folder held open for a copy run, the entry in the folder
+// the run holds, reached through that folder's descriptor
+// (/proc/<pid>/fd/<n>/<name>), so that a link put in the place of a folder on
+// the way leads none of the archive's writes, nor the rename of its temporary
+// file, elsewhere. Elsewhere the path itself.
+class HeldArchivePath {
+public:
+    explicit HeldArchivePath(const QString& path) : m_path(path)
+    {
+        const PathAt at(MakeLongPath(path));
+        if (!at.IsValid() || !at.Anchored() || std::strchr(at.Name(), '/'))
+            return;
+        m_fd = ::fcntl(at.Dir(), F_DUPFD_CLOEXEC, 0);
+        if (m_fd >= 0)
+            m_path = QStringLiteral("/proc/%1/fd/%2/").arg(::getpid()).arg(m_fd)
+                + NativeNameText(at.Name(), qsizetype(std::strlen(at.Name())));
+    }
+    HeldArchivePath(const HeldArchivePath&) = delete;
+    HeldArchivePath& operator=(const HeldArchivePath&) = delete;
+    ~HeldArchivePath()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    const QString& Path() const { return m_path; }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
 struct Candidate {
     QString DiskPath;      // as listed
     QByteArray Native;
@@ -1297,14 +1329,15 @@ struct ZipRun {
 
         // The directory is complete before the check begins: a status of the
         // directory after the check would take the handlers back a phase.
-        int result = with7z ? WriteWith7z(workPath) : WriteWithLibzip(workPath);
+        const HeldArchivePath written(workPath);
+        int result = with7z ? WriteWith7z(written.Path()) : WriteWithLibzip(written.Path());
         if (result == ZipResult::Success && ToWrite == 0) {
             dropWork();
             return Completed(Settle());
         }
         if (result == ZipResult::Success) {
             Ev.WritingZipContentsStatus(Z, 100);
-            result = Check(workPath);
+            result = Check(written.Path());
         }
         if (result != ZipResult::Success) {
             dropWork();

@@ -300,9 +300,11 @@ void walkPasses(frmKV& form, ProfileRunState& st, qint32 nodes[2])
     }
 }
 
-// Steps P10 to P16: the target root, created where it is missing. False
-// when the pair's work is to be left out; *endLoop when the pair loop ends.
-bool prepareTargetRoot(const FolderPair& pair, ProfileRunState& st, bool& endLoop)
+// Steps P10 to P16: the target root, created where it is missing, and held
+// from then on, before the run writes anything in it (the mark of a new
+// backup folder first). False when the pair's work is to be left out;
+// *endLoop when the pair loop ends.
+bool prepareTargetRoot(const FolderPair& pair, ProfileRunState& st, bool& endLoop, PairRootsHeld& held)
 {
     ProfileRecord& p = CurrentProfile();
     RunContext& c = CurrentRun();
@@ -323,6 +325,7 @@ bool prepareTargetRoot(const FolderPair& pair, ProfileRunState& st, bool& endLoo
             StopReasonTargetUnreachable);
         return false;
     }
+    held.Hold(false, pair.TargetFolder);
 
     NTFS_Check_Init(c.CurrentSourceRoot, c.CurrentTargetRoot);
     // A target root the run made stands for the source root.
@@ -591,11 +594,9 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
         }
         step = 40;
         if (pairReady)
-            pairReady = prepareTargetRoot(pair, st, endLoop);
+            pairReady = prepareTargetRoot(pair, st, endLoop, held);
         if (endLoop)
             return;
-        if (pairReady)
-            held.Hold(false, pair.TargetFolder);
         // A pair that lies in the folder that keeps what runs protect would
         // move what it protects into the tree it works on.
         if (pairReady) {

@@ -40,6 +40,8 @@ public:
     ~PairRootsHeld();
     // Holds the root of the profile's source or target side.
     void Hold(bool sourceSide, const QString& root);
+    // Whether the root of that side is held.
+    bool Holds(bool sourceSide) const { return m_roots[sourceSide ? 0 : 1] != nullptr; }
     // See PairRootsInPlace.
     bool InPlace() const;
 

@@ -224,6 +224,15 @@ WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 le
                 }
                 if (!missing || !DeletePassCovers(p, true))
                     continue;
+                // One that another process moved in since it was listed is
+                // none of the target's: it stays.
+                if (const QString movedIn = SurplusFolderMovedInLine(targetFd, listed.Name, targetPath + u'/',
+                                                                     FolderId{dev_t(entry.Device), ino_t(entry.Inode)});
+                    !movedIn.isEmpty()) {
+                    LogEngineError(movedIn);
+                    Report_AddInfoStatistik(1, AktionError, 0, 1);
+                    continue;
+                }
                 // The walked root, a folder that holds it and the pair's own
                 // folders are never surplus.
                 const PassBounds& bounds = CurrentPassBounds();

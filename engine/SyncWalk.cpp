@@ -1704,6 +1704,12 @@ bool WalkLevel::levelAsListed(const QString& targetFolder)
         if (!sameFolder(held ? m_targetFd : -1, errno, m_seen->Other, targetFolder, 1))
             return false;
     }
+    // The read-ahead lists the target's levels before the walk does: a
+    // folder that it found moved into the place of the one it listed there
+    // is none of the target's, whatever a later listing took it for.
+    if (FolderId listed; PrefetchFoundFolderChanged(targetFolder, listed) && holdTargetFolder(targetFolder)
+        && !sameFolder(m_targetFd, 0, listed, targetFolder, 1))
+        return false;
     return true;
 }
 
@@ -1732,12 +1738,7 @@ bool WalkLevel::sameFolder(int fd, int openError, const FolderId& seen, const QS
                 *read = now;
             return true;
         }
-        const auto id = [](const FolderId& f) {
-            return QStringLiteral("%1:%2").arg(quint64(f.Device)).arg(quint64(f.Inode));
-        };
-        change = TL(8582, QStringLiteral("Der Ordner '%1' wird ausgelassen: an seiner Stelle steht jetzt ein anderer "
-                                          "Ordner als beim Auflisten (Gerät:Inode %2 statt %3)."),
-                    folder, id(now), id(seen));
+        change = OtherFolderThanListedLine(folder, now, seen);
     }
     drainWrites();
     LogEngineError(change);

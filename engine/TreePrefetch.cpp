@@ -185,11 +185,14 @@ namespace {
 
 // Reads the folder as FolderListing::Open does. Null when it cannot be read
 // to its end, or (tooLarge) when it alone would take more than `bound`
-// bytes; the one asking reads it then. `children` gets the sub-folders to
-// read next.
+// bytes; the one asking reads it then; or (changed) when the folder opened
+// is not the one the listing of the folder above saw (`listed`, where
+// known). `children` gets the sub-folders to read next, `childIds` what
+// the listing saw of each (nothing where it did not look).
 std::unique_ptr<PrefetchedFolder> readFolder(const std::string& path, bool followLink, bool subfolders,
                                              bool archiveMark, size_t bound, const std::atomic<bool>& stopping,
-                                             std::vector<std::string>& children, bool& tooLarge)
+                                             const FolderId& listed, std::vector<std::string>& children,
+                                             std::vector<FolderId>& childIds, bool& tooLarge, bool& changed)
 {
     // Below the root from the pair's held root, no link followed.
     const QByteArray native(path.data(), qsizetype(path.size()));
@@ -198,7 +201,8 @@ std::unique_ptr<PrefetchedFolder> readFolder(const std::string& path, bool follo
         return nullptr;
     auto folder = std::make_unique<PrefetchedFolder>();
     std::vector<FolderEntry> names;
-    if (!FolderIdOf(fd, folder->Id) || !ListOpenedFolder(fd, names)) {
+    if (!FolderIdOf(fd, folder->Id) || (listed.Inode != 0 && !(folder->Id == listed)) || !ListOpenedFolder(fd, names)) {
+        changed = listed.Inode != 0 && folder->Id.Inode != 0 && !(folder->Id == listed);
         ::close(fd);
         return nullptr;
     }
@@ -210,8 +214,10 @@ std::unique_ptr<PrefetchedFolder> readFolder(const std::string& path, bool follo
         // The one asking reads this folder; what lies below is still read
         // ahead, the sub-folders known from the listing alone.
         for (const FolderEntry& e : names)
-            if (subfolders && e.Type == DT_DIR)
+            if (subfolders && e.Type == DT_DIR) {
                 children.push_back(childOf(path, e.Name));
+                childIds.push_back({});
+            }
         ::close(fd);
         return nullptr;
     }
@@ -236,8 +242,10 @@ std::unique_ptr<PrefetchedFolder> readFolder(const std::string& path, bool follo
         if (!FindEntryAt(fd, e.Name.constData(), data, archiveMark))
             continue; // removed since the listing was read
         folder->Add(data, e.Name);
-        if (subfolders && (data.Attributes & Win32Attr::Directory) && !(data.Attributes & Win32Attr::ReparsePoint))
+        if (subfolders && (data.Attributes & Win32Attr::Directory) && !(data.Attributes & Win32Attr::ReparsePoint)) {
             children.push_back(childOf(path, e.Name));
+            childIds.push_back(FolderId{dev_t(data.Device), ino_t(data.Inode)});
+        }
     }
     ::close(fd);
     folder->Finish();
@@ -270,6 +278,8 @@ struct TreePrefetch::Shared {
         // The place in the walk's order: the index of each folder on the
         // way among the sub-folders its parent lists.
         std::vector<quint32> Order;
+        // What the listing of the folder above saw of it, where known.
+        FolderId Listed;
     };
 
     explicit Shared(size_t bound, bool subfolders)
@@ -291,6 +301,9 @@ struct TreePrefetch::Shared {
         bool Taken = false; // taken while taking kept it
     };
     std::unordered_map<std::string, KeptFolder> Kept;
+    // The folders found to be others than the listing of the folder above
+    // saw, by what that listing saw.
+    std::unordered_map<std::string, FolderId> Changed;
     size_t KeptBytes = 0;
     bool KeepTaken = false; // taking leaves the folder kept
     const Side* OnlySide = nullptr; // PrefetchOnlySide
@@ -386,7 +399,7 @@ struct TreePrefetch::Shared {
 
     // The helper that gets false ends; it counts as running until then, so
     // that whoever gives the side more to read under the lock starts another.
-    bool next(Side& side, std::string& folder)
+    bool next(Side& side, std::string& folder, FolderId& listed)
     {
         std::unique_lock<std::mutex> hold(Lock);
         for (;;) {
@@ -395,6 +408,8 @@ struct TreePrefetch::Shared {
             const bool free = !atBound(side) && (!OnlySide || OnlySide == &side);
             if (takeFrom(side.Wanted, folder) || (free && takeFrom(side.Folders, folder))) {
                 ++side.Busy;
+                const auto job = Pending.find(folder);
+                listed = job != Pending.end() ? job->second.Listed : FolderId{};
                 return true;
             }
             if (side.Folders.empty() && side.Busy == 0)
@@ -411,7 +426,7 @@ struct TreePrefetch::Shared {
     {
         if (Pending.count(folder) || !Sides[sideIndex].Folders.emplace(order, folder).second)
             return;
-        Pending.emplace(folder, Job {sideIndex, false, false, order});
+        Pending.emplace(folder, Job{sideIndex, false, false, order, {}});
     }
 
     // Under the lock, in the second pass: queues the folders below a kept
@@ -482,7 +497,7 @@ struct TreePrefetch::Shared {
     }
 
     void done(Side& side, const std::string& folder, std::unique_ptr<PrefetchedFolder> read, bool tooLarge,
-              std::vector<std::string>& children)
+              bool changed, std::vector<std::string>& children, const std::vector<FolderId>& childIds)
     {
         {
             std::lock_guard<std::mutex> hold(Lock);
@@ -490,6 +505,8 @@ struct TreePrefetch::Shared {
             std::vector<quint32> order;
             if (const auto job = Pending.find(folder); job != Pending.end()) {
                 order = std::move(job->second.Order);
+                if (changed)
+                    Changed.insert_or_assign(folder, job->second.Listed);
                 Pending.erase(job);
             }
             bool descend = tooLarge;
@@ -520,9 +537,10 @@ struct TreePrefetch::Shared {
                     if (!side.Folders.emplace(order, children[i]).second)
                         continue;
                     const auto job = Pending.emplace(children[i], Job {sideIndex});
-                    if (job.second)
+                    if (job.second) {
                         job.first->second.Order = order;
-                    else
+                        job.first->second.Listed = i < childIds.size() ? childIds[i] : FolderId{};
+                    } else
                         side.Folders.erase(order); // read or being read already
                 }
             }
@@ -551,13 +569,18 @@ struct TreePrefetch::Shared {
     void run(Side& side)
     {
         std::string folder;
+        FolderId listed;
         std::vector<std::string> children;
-        while (next(side, folder)) {
+        std::vector<FolderId> childIds;
+        while (next(side, folder, listed)) {
             children.clear();
+            childIds.clear();
             bool tooLarge = false;
-            std::unique_ptr<PrefetchedFolder> read = readFolder(folder, folder == side.Root, Subfolders, ArchiveMark,
-                                                                Bound, Stopping, children, tooLarge);
-            done(side, folder, std::move(read), tooLarge, children);
+            bool changed = false;
+            std::unique_ptr<PrefetchedFolder> read =
+                readFolder(folder, folder == side.Root, Subfolders, ArchiveMark, Bound, Stopping, listed, children,
+                           childIds, tooLarge, changed);
+            done(side, folder, std::move(read), tooLarge, changed, children, childIds);
         }
         Work.notify_all();
         Finished.notify_all();
@@ -601,6 +624,24 @@ struct TreePrefetch::Shared {
         }
     }
 
+    // Whether the folder was found to be another than the listing of the
+    // folder above saw (and what that listing saw), waiting while a helper
+    // is at it.
+    bool changed(const std::string& key, FolderId& listed)
+    {
+        std::unique_lock<std::mutex> hold(Lock);
+        for (;;) {
+            if (const auto it = Changed.find(key); it != Changed.end()) {
+                listed = it->second;
+                return true;
+            }
+            const auto job = Pending.find(key);
+            if (Stopping || job == Pending.end() || !job->second.Reading)
+                return false;
+            Finished.wait(hold);
+        }
+    }
+
     void forget(const std::string& key)
     {
         {
@@ -629,6 +670,7 @@ struct TreePrefetch::Shared {
         std::lock_guard<std::mutex> hold(Lock);
         Kept.clear();
         Pending.clear();
+        Changed.clear();
         KeptBytes = 0;
         for (Side& side : Sides)
             side.KeptBytes = 0;
@@ -783,4 +825,9 @@ std::shared_ptr<const PrefetchedFolder> PeekPrefetchedFolder(const QString& fold
 std::shared_ptr<const PrefetchedFolder> TakePrefetchedFolder(const QString& folderPath)
 {
     return g_active ? g_active->get(keyOf(folderPath), true) : nullptr;
+}
+
+bool PrefetchFoundFolderChanged(const QString& folderPath, FolderId& listed)
+{
+    return g_active && g_active->changed(keyOf(folderPath), listed);
 }

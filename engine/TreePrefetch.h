@@ -155,3 +155,8 @@ void ForgetPrefetchedFolder(const QString& folderPath);
 // hands it over: it is forgotten.
 std::shared_ptr<const PrefetchedFolder> PeekPrefetchedFolder(const QString& folderPath);
 std::shared_ptr<const PrefetchedFolder> TakePrefetchedFolder(const QString& folderPath);
+// Whether the active read-ahead found that the folder (a trailing "/" is
+// allowed) it opened was another than its listing of the folder above saw
+// (another process moved one into its place between the two), and what that
+// listing saw; waits while a helper is at the folder.
+bool PrefetchFoundFolderChanged(const QString& folderPath, FolderId& listed);

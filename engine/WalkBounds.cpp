@@ -1,4 +1,5 @@
 #include "engine/WalkBounds.h"
+#include "engine/TreePrefetch.h"
 #include "backup/BackupFolder.h"
 #include "copyrun/BackupNames.h"
 #include "copyrun/FolderPairs.h"
@@ -505,4 +506,35 @@ bool HoldsProgramFolderOfRun(const QString& folderPath)
         if (c.Folder.Kind != ProgramFolderKind::Temporaries && folderWithin(c.Folder.Path, folder))
             return true;
     return false;
+}
+
+QString OtherFolderThanListedLine(const QString& folder, const FolderId& now, const FolderId& listed)
+{
+    const auto id = [](const FolderId& f) {
+        return QStringLiteral("%1:%2").arg(quint64(f.Device)).arg(quint64(f.Inode));
+    };
+    return TL(8582,
+              QStringLiteral("Der Ordner '%1' wird ausgelassen: an seiner Stelle steht jetzt ein anderer Ordner als "
+                             "beim Auflisten (Gerät:Inode %2 statt %3)."),
+              folder, id(now), id(listed));
+}
+
+QString FolderMovedInLine(const QString& folder, const FolderId& now)
+{
+    FolderId listed;
+    if (!PrefetchFoundFolderChanged(folder, listed) || listed == now)
+        return {};
+    return OtherFolderThanListedLine(folder, now, listed);
+}
+
+QString SurplusFolderMovedInLine(int dirFd, const QByteArray& name, const QString& folder, const FolderId& listed)
+{
+    FolderId now = listed;
+    if (const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
+        const bool known = FolderIdOf(fd, now);
+        ::close(fd);
+        if (known && !(now == listed))
+            return OtherFolderThanListedLine(folder, now, listed);
+    }
+    return FolderMovedInLine(folder, now);
 }

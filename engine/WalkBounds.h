@@ -198,3 +198,17 @@ bool HoldsProgramFolderOfRun(const QString& folderPath);
 // The id of the folder under the path, links followed; false when there is
 // none.
 bool FolderIdOfPath(const QString& path, FolderId& id);
+
+// The error line of a folder left out because another folder than the one
+// listed (`listed`) now stands in its place (`now`).
+QString OtherFolderThanListedLine(const QString& folder, const FolderId& now, const FolderId& listed);
+// Where the pair's read-ahead found that another folder was moved into the
+// place of the one its listing of the folder above saw (TreePrefetch.h): the
+// error line for the folder found there now (`now`), which is none of the
+// pair's; empty otherwise.
+QString FolderMovedInLine(const QString& folder, const FolderId& now);
+// The same for a folder about to be deleted as surplus, the entry `name` of
+// the folder open as dirFd whose listing saw it as `listed`: opened now
+// without following a link, it must be the folder listed, and the one the
+// read-ahead listed. Empty when it is (or is gone).
+QString SurplusFolderMovedInLine(int dirFd, const QByteArray& name, const QString& folder, const FolderId& listed);

@@ -3,10 +3,12 @@
 #include "platform/NativeName.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -127,6 +129,33 @@ QByteArray percentEncoded(const QByteArray& bytes)
     return out;
 }
 
+const QByteArray kInfoSuffix = ".trashinfo";
+
+// The longest name the trash's folders take.
+qsizetype nameLimitOf(const QByteArray& trash)
+{
+    const long limit = ::pathconf((trash + "/info").constData(), _PC_NAME_MAX);
+    return limit > 0 ? qsizetype(limit) : 255;
+}
+
+// The name of the item's n-th try in the trash (n from 1; ".n" added from the
+// second): its own name where that and its record's ".trashinfo" fit into a
+// name of the trash's file system, else the name cut short (never inside a
+// character) with a mark of the whole name, so that two long names that
+// begin alike still get names of their own. The record keeps the item's
+// path, under which it is put back.
+QByteArray trashEntryName(const QByteArray& name, int n, qsizetype limit)
+{
+    const QByteArray number = n == 1 ? QByteArray() : '.' + QByteArray::number(n);
+    if (name.size() + number.size() + kInfoSuffix.size() <= limit)
+        return name + number;
+    const QByteArray mark = '~' + QCryptographicHash::hash(name, QCryptographicHash::Sha1).toHex().left(16);
+    qsizetype keep = std::max<qsizetype>(0, limit - kInfoSuffix.size() - number.size() - mark.size());
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return name.left(keep) + mark + number;
+}
+
 } // namespace
 
 QString HomeTrashFolder()
@@ -205,9 +234,10 @@ bool MoveToTrash(const QString& path, QString* trashedAs)
                               + "\nDeletionDate="
                               + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1()
                               + '\n';
+    const qsizetype limit = nameLimitOf(trash);
     for (int n = 1; n < 100000; ++n) {
-        const QByteArray entry = n == 1 ? name : name + '.' + QByteArray::number(n);
-        const QByteArray info = trash + "/info/" + entry + ".trashinfo";
+        const QByteArray entry = trashEntryName(name, n, limit);
+        const QByteArray info = trash + "/info/" + entry + kInfoSuffix;
         const QByteArray target = trash + "/files/" + entry;
         // The record claims the name: whoever creates it first owns the name.
         const int fd = ::open(info.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

@@ -5,7 +5,10 @@
 // that file system ($topdir/.Trash/$uid when an administrator set it up, else
 // $topdir/.Trash-$uid). The item is renamed into files/ after its record
 // (info/<name>.trashinfo: original path and deletion time) was written, so
-// it can be put back. An item is never copied across file systems and never
+// it can be put back. A name too long to take the record's ".trashinfo"
+// within the file system's name limit is cut short in the trash, with a mark
+// of the whole name; the record holds the item's path, its own name
+// included. An item is never copied across file systems and never
 // deleted: when no trash can take it, the call fails and the item stays.
 #include <QString>
 #include <QStringList>

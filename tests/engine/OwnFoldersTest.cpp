@@ -7,6 +7,8 @@
 // here has a time limit and must end on its own.
 #include "EngineRunSupport.h"
 
+#include <QUrl>
+
 #include <QRegularExpression>
 
 using namespace engine_run;
@@ -390,6 +392,40 @@ TEST_F(OwnFolders, TheTrashAtTheTopOfTheTargetDiskStays)
         EXPECT_EQ(ReadAll(path("dst/a.txt")), "a");
     }
     EXPECT_EQ(logLinesOf(data).filter(QStringLiteral("(Papierkorb)")).size(), 1) << show(logLinesOf(data));
+}
+
+// Names as long as a name may be, and too long for the trash's record
+// (".trashinfo") to fit beside them: the mirror moves them to the trash all
+// the same, each under a name of its own there, its record naming the path
+// it is put back to.
+TEST_F(OwnFolders, NamesTooLongForTheTrashRecordGoThereAllTheSame)
+{
+    const QString home = path("home");
+    // 251 bytes, and 255 of two-byte characters that a cut must not split.
+    const QStringList names = {QString(247, u'n') + QStringLiteral(".txt"), QString(127, QChar(0xE4)) + u'x'};
+    putFile(path("src/a.txt"), "a");
+    for (const QString& name : names)
+        putFile(path("dst/") + name, name.left(3).toUtf8());
+    writeProfile(data, 0, QStringLiteral("[Options]\nDeleteDestData=1\n[DataProtection]\nMode=1\n"));
+
+    const auto r = runP(data, home);
+    ASSERT_TRUE(r.Finished) << "the run did not end";
+    EXPECT_EQ(r.ExitCode, 0) << show(logLinesOf(data));
+    const QString trash = home + QStringLiteral("/.local/share/Trash");
+    QMap<QString, QString> trashed; // the path a record names, and the content of its file
+    for (const QString& info : QDir(trash + QStringLiteral("/info")).entryList(QDir::Files)) {
+        const QString text = QString::fromUtf8(ReadAll(trash + QStringLiteral("/info/") + info));
+        const qsizetype at = text.indexOf(QStringLiteral("\nPath="));
+        ASSERT_GE(at, 0) << text.toStdString();
+        const QString recorded = text.mid(at + 6, text.indexOf(u'\n', at + 1) - at - 6);
+        trashed.insert(QUrl::fromPercentEncoding(recorded.toLatin1()),
+                       QString::fromUtf8(ReadAll(trash + QStringLiteral("/files/") + info.chopped(10))));
+    }
+    QMap<QString, QString> expected;
+    for (const QString& name : names)
+        expected.insert(path("dst/") + name, name.left(3));
+    EXPECT_EQ(trashed, expected) << show(logLinesOf(data));
+    EXPECT_EQ(QDir(path("dst")).entryList(QDir::Files), QStringList{QStringLiteral("a.txt")});
 }
 
 // ---- a side the run only reads ----------------------------------------------

@@ -133,6 +133,48 @@ TEST_P(SwappedFolder, IsLeftAloneAndNothingOutsideThePairIsTouched)
 INSTANTIATE_TEST_SUITE_P(Runs, SwappedFolder, ::testing::ValuesIn(kSwapCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A surplus folder of a mirror's target: at the run's own first open of
+// it, another process moves it away and a real folder from outside the pair
+// into its place. The open follows no link and succeeds; the folder's
+// identity alone tells it from the one listed. It is not deleted, nor
+// anything in it.
+class MovedInFolder : public EngineRun {};
+
+TEST_F(MovedInFolder, InThePlaceOfASurplusFolderIsNotDeleted)
+{
+    putFile(path("src/a.txt"), "a");
+    putFile(path("dst/a.txt"), "a");
+    putTree(path("dst/old"), {{"x.txt", "surplus"}});
+    putTree(path("outside"), {{"keep.txt", "outside"}, {"sub/more.txt", "outside too"}});
+    const Tree outside = treeOf(path("outside"));
+    profile("Mirror", 0, {{path("src"), path("dst")}}, "[Options]\nDeleteDestData=1\n");
+    const QString old = QFileInfo(path("dst")).canonicalFilePath() + "/old";
+
+    QProcess program;
+    syscall_gate::Gate gate({SYS_openat});
+    if (!startHeld(program, {"Mirror"}, gate))
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    bool swapped = false;
+    syscall_gate::Call call;
+    while (gate.Next(call)) {
+        if (!swapped && call.Thread == program.processId() && (call.Args[2] & O_DIRECTORY)
+            && QDir::cleanPath(syscall_gate::EntryIn(call, call.Args[0], call.Args[1])) == old) {
+            ASSERT_EQ(
+                std::rename(QFile::encodeName(old).constData(), QFile::encodeName(path("moved-away")).constData()), 0);
+            ASSERT_EQ(std::rename(QFile::encodeName(path("outside")).constData(), QFile::encodeName(old).constData()),
+                      0);
+            swapped = true;
+        }
+        gate.Continue(call);
+    }
+    ASSERT_TRUE(program.waitForFinished(30000));
+    ASSERT_TRUE(swapped) << "the run never opened the surplus folder";
+    EXPECT_EQ(treeOf(old), outside) << show(programLogLines());
+    EXPECT_EQ(program.exitCode(), 1) << show(programLogLines());
+    EXPECT_EQ(programLogLines().filter(QStringLiteral("ein anderer Ordner als beim Auflisten")).size(), 1)
+        << show(programLogLines());
+}
+
 // The run's own files beside the target and in the data-protection folder:
 // the folder the run made or writes them in is swapped for a link to a
 // folder outside at the very call that makes, writes or removes one of them.
@@ -150,13 +192,25 @@ protected:
     // Runs the profile held at the calls; `act` once, at the first call
     // `at` picks (given the entry it names), while that call waits. False
     // when no call was picked.
+    // processed: the preview's processing (preview_run --process) instead.
     bool runActingAt(const QString& name, const std::vector<int>& numbers,
                      const std::function<QString(const syscall_gate::Call&)>& entryOf,
-                     const std::function<bool(const QString&)>& at, const std::function<void(const QString&)>& act)
+                     const std::function<bool(const QString&)>& at, const std::function<void(const QString&)>& act,
+                     bool processed = false)
     {
         QProcess program;
         syscall_gate::Gate gate(numbers);
-        if (!startHeld(program, {name}, gate)) {
+        bool started = false;
+        if (processed) {
+            gate.Prepare(program);
+            program.setProcessEnvironment(environment());
+            program.setProcessChannelMode(QProcess::ForwardedChannels);
+            program.start(QStringLiteral(DORADER_PREVIEW_PROGRAM), {QStringLiteral("--process"), name});
+            started = program.waitForStarted(30000) && gate.Attach();
+        } else {
+            started = startHeld(program, {name}, gate);
+        }
+        if (!started) {
             skip = gate.Error();
             return false;
         }
@@ -194,6 +248,16 @@ protected:
     {
         ASSERT_EQ(std::rename(QFile::encodeName(folder).constData(), QFile::encodeName(away).constData()), 0);
         ASSERT_EQ(::symlink(QFile::encodeName(path("outside")).constData(), QFile::encodeName(folder).constData()), 0);
+    }
+    // A first backup "Gen" of src/a.txt into dated folders in dst, two
+    // kept; dst as its path leads.
+    QString firstBackupWithGenerations()
+    {
+        putTree(path("src"), {{"a.txt", "one"}});
+        QDir().mkpath(path("dst"));
+        profile("Gen", 5, {{path("src"), path("dst")}},
+                "[Backup]\nCreateBackupFolder=1\nGenerationsActivated=1\nGenerationsCount=2\n");
+        return QFileInfo(path("dst")).canonicalFilePath();
     }
     QString protection(bool subFolder) const
     {
@@ -234,11 +298,7 @@ TEST_F(SwappedOwnFolder, ALinkWhereTheProtectionRunFolderIsMadeIsNotEntered)
 // nothing through the link.
 TEST_F(SwappedOwnFolder, ALinkWhereTheBackupFolderIsMadeIsNotEntered)
 {
-    putTree(path("src"), {{"a.txt", "one"}});
-    QDir().mkpath(path("dst"));
-    profile("Gen", 5, {{path("src"), path("dst")}},
-            "[Backup]\nCreateBackupFolder=1\nGenerationsActivated=1\nGenerationsCount=2\n");
-    const QString dst = QFileInfo(path("dst")).canonicalFilePath();
+    const QString dst = firstBackupWithGenerations();
     const bool acted = runActingAt(
         "Gen", {SYS_mkdir, SYS_mkdirat}, madeFolder,
         [&](const QString& entry) { return QFileInfo(entry).path() == dst; },
@@ -318,6 +378,70 @@ TEST_F(SwappedOwnFolder, MarksOfUnfinishedBackupsStayInTheHeldTargetFolder)
     EXPECT_NE(now.first(), "Gen (20_03_01 10_00_00)");
     EXPECT_EQ(ReadAll(path("dst-away/") + now.first() + "/a.txt"), "one");
     EXPECT_EQ(hiddenNames(path("dst-away")), QStringList());
+}
+
+// The first backup with generations: the mark of this run's backup folder
+// is written before the folder is made. Just as the mark is opened, the
+// target folder is swapped for a link to a folder outside. The mark goes
+// into the target folder the run holds, and nothing of the backup goes
+// outside. The same where a preview of the backup is processed.
+class SwappedOwnFolderAtMark : public SwappedOwnFolder, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SwappedOwnFolderAtMark, TheFirstMarkOfABackupGoesIntoTheHeldTargetFolder)
+{
+    const QString dst = firstBackupWithGenerations();
+    const bool acted = runActingAt(
+        "Gen", {SYS_openat}, madeFolder,
+        [&](const QString& entry) {
+            return QFileInfo(entry).path() == dst && QFileInfo(entry).fileName().startsWith(".dorader-marking-");
+        },
+        [&](const QString&) { swapForOutside(path("dst"), path("dst-away")); }, GetParam());
+    if (!skip.isEmpty())
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << skip.toStdString();
+    ASSERT_TRUE(acted) << "the run wrote no mark";
+    EXPECT_EQ(treeOf(path("outside")), Tree()) << show(programLogLines());
+    EXPECT_FALSE(hiddenNames(path("dst-away")).isEmpty()) << show(programLogLines());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SwappedOwnFolderAtMark, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Processed" : "Run"); });
+
+// The data protection zips what the run moved into it, the protection
+// folder itself the run's folder: once something went into it, the folder
+// is swapped for a link to a folder outside that holds a folder of its
+// own. The archive takes what the run protected in the folder it holds;
+// nothing outside is zipped or removed.
+TEST_F(SwappedOwnFolder, TheProtectionFolderIsZippedAsHeld)
+{
+    putFile(path("src/a.txt"), "same");
+    putFile(path("dst/a.txt"), "same");
+    putFile(path("dst/extra.txt"), "protected");
+    putTree(path("outside"), {{"keep/x.txt", "outside"}});
+    const Tree outside = treeOf(path("outside"));
+    profile("Prot", 0, {{path("src"), path("dst")}},
+            "[Options]\nDeleteDestData=1\n" + protection(false) + "ZipData=1\n");
+    bool moved = false;
+    const bool acted = runActingAt(
+        "Prot", {SYS_rename, SYS_renameat, SYS_renameat2, SYS_openat},
+        [&](const syscall_gate::Call& call) -> QString {
+            if (call.Number == SYS_openat)
+                return (call.Args[2] & O_DIRECTORY) ? syscall_gate::EntryIn(call, call.Args[0], call.Args[1])
+                                                    : QString();
+            const QString to = call.Number == SYS_rename ? syscall_gate::EntryIn(call, quint64(AT_FDCWD), call.Args[1])
+                                                         : syscall_gate::EntryIn(call, call.Args[2], call.Args[3]);
+            moved = moved || to.startsWith(prot + u'/');
+            return {};
+        },
+        [&](const QString& entry) { return moved && QDir::cleanPath(entry) == prot; },
+        [&](const QString&) { swapForOutside(path("prot"), path("prot-away")); });
+    if (!skip.isEmpty())
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << skip.toStdString();
+    ASSERT_TRUE(acted) << "the run opened the data protection folder after nothing went into it";
+    EXPECT_EQ(treeOf(path("outside")), outside) << show(programLogLines());
+    EXPECT_EQ(exitCode, 0) << show(programLogLines());
+    const QStringList kept = QDir(path("prot-away")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    ASSERT_EQ(kept.size(), 1) << show(kept) << show(programLogLines());
+    EXPECT_TRUE(kept.first().endsWith(".zip")) << show(kept);
 }
 
 } // namespace

@@ -384,6 +384,49 @@ MUTATIONS += [
                     "ProcessingPairs.TheBackupsFolderIsHeldForItsMarksAndGenerations")),
 ]
 
+# The run's own files beside the target and in the data protection, and the
+# trash.
+MUTATIONS += [
+    Mutation("first-mark-before-hold", "engine/FolderPairPass.cpp", "prepareTargetRoot",
+             r"\n[ \t]*held\.Hold\(false, pair\.TargetFolder\);", "",
+             "the first mark of a new backup folder is written by path before the target folder is held",
+             also=[("engine/FolderPairPass.cpp", "processFolderPair",
+                    r"(pairReady = prepareTargetRoot\(pair, st, endLoop, held\);)",
+                    r"\1\n        if (pairReady)\n            held.Hold(false, pair.TargetFolder);")],
+             check=("gtest", "test_engine_SwappedFoldersTest",
+                    "Runs/SwappedOwnFolderAtMark.TheFirstMarkOfABackupGoesIntoTheHeldTargetFolder/Run")),
+    Mutation("processed-mark-before-hold", "preview/ProcessingFolderPair.cpp", "setUpPair",
+             r"if \(!marks\.isEmpty\(\)\)\n(\s*)held\.Hold\(false, marks\);", r"(void)marks;",
+             "the processing of a backup's preview writes the marks by path, the folder they go into not held",
+             check=("gtest", "test_engine_SwappedFoldersTest",
+                    "Runs/SwappedOwnFolderAtMark.TheFirstMarkOfABackupGoesIntoTheHeldTargetFolder/Processed")),
+    Mutation("protection-listed-through-link", "backup/BackupFolder.cpp", "ListProtectionFolder",
+             r"const HeldRoot\* held = heldBackupordner\(\)\.get\(\);",
+             "return ListBackupFolderAt(OpenFolder(MakeLongPath(folder), 0));\n    const HeldRoot* held = nullptr;",
+             "the data protection's ZIP lists the protection folder through a link put in its place",
+             check=("gtest", "test_engine_SwappedFoldersTest", "SwappedOwnFolder.TheProtectionFolderIsZippedAsHeld")),
+    Mutation("archive-written-by-path", "backup/ZipComponent.cpp", "HeldArchivePath",
+             r"if \(!at\.IsValid\(\) \|\| !at\.Anchored\(\)", "if (true",
+             "an archive below a held folder is written by its path, through a link put on its way",
+             check=("gtest", "test_engine_SwappedFoldersTest", "SwappedOwnFolder.TheProtectionFolderIsZippedAsHeld")),
+    Mutation("trash-long-name-refused", "platform/Trash.cpp", "trashEntryName",
+             r"if \(name\.size\(\) \+ number\.size\(\) \+ kInfoSuffix\.size\(\) <= limit\)", "if (true)",
+             "a name too long to take the trash record's \".trashinfo\" is refused by the trash",
+             check=("gtest", "test_engine_OwnFoldersTest", "OwnFolders.NamesTooLongForTheTrashRecordGoThereAllTheSame")),
+    Mutation("target-moved-in-entered", "engine/SyncWalk.cpp", "WalkLevel::levelAsListed",
+             r"if \(FolderId listed; PrefetchFoundFolderChanged\(targetFolder, listed\)",
+             "if (FolderId listed; false && PrefetchFoundFolderChanged(targetFolder, listed)",
+             "the walk enters a target folder moved in from outside after the read-ahead listed the level above"),
+    Mutation("target-moved-in-deleted", "engine/WalkBounds.cpp", "FolderMovedInLine",
+             r"if \(!PrefetchFoundFolderChanged\(folder, listed\) \|\| listed == now\)", "if (true)",
+             "the delete pass removes what a surplus target folder moved in from outside holds"),
+    Mutation("surplus-moved-in-deleted", "engine/WalkBounds.cpp", "SurplusFolderMovedInLine",
+             r"if \(known && !\(now == listed\)\)", "if (false)",
+             "the delete pass removes a folder moved in from outside in the place of a surplus one at its own open",
+             check=("gtest", "test_engine_SwappedFoldersTest", "MovedInFolder.InThePlaceOfASurplusFolderIsNotDeleted")),
+]
+
+
 def function_span(text, function):
     """Where the body of the function's definition lies: from its opening
     brace to the matching closing one (None if not found). A name with "::"

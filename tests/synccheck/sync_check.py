@@ -2787,15 +2787,13 @@ def _trash_in_target_run(self, root, want_rc):
             self.fail("trash in target", ["%s in the trash is %r after the run" % (show(p), got.get(p))])
     if any(b"Trash" in p.split(b"/") for p in snapshot(A)):
         self.fail("trash in target", ["the trash in the target was copied into the source"])
-    # (A name near the longest a folder takes has no room for the trash's
-    # ".trashinfo": its move there fails.)
-    if (rc == 0) != (want_rc == 0) and "name-long" not in self.kinds:
+    if (rc == 0) != (want_rc == 0):
         self.fail("trash in target", ["exit code %s, with the protection elsewhere %s" % (rc, want_rc)])
     self.notes.append("trash in target: rc %s" % rc)
 
 
 def _folder_moved_in_run(self, root):
-    """At the run's first open of a source sub-folder it listed, a second process
+    """At the run's first open of a sub-folder it listed, a second process
     moves that folder away and a real folder from outside the pair (on the
     same file system) into its place: the open, which follows no link,
     succeeds, and only the folder's identity tells it from the one listed.
@@ -2803,10 +2801,11 @@ def _folder_moved_in_run(self, root):
     comes into the trees or the protection folder."""
     import syscall_gate
     rng = random.Random(self.name + ":moved in")
-    # The source's side: the target's sub-folders may be first opened before
-    # the walk lists the folder above them (by the read-ahead of the target's
-    # levels), which then takes what it finds there for the tree.
-    side = "A"
+    # Either side. A target's sub-folder is often first opened by the
+    # read-ahead of the target's levels, after its listing of the folder
+    # above and before the walk's own: what the read-ahead listed there
+    # stands for the folder.
+    side = rng.choice(("A", "B"))
     folder = root + b"/" + side.encode()
     names = sorted(n for n in os.listdir(folder) if os.path.isdir(os.path.join(folder, n))
                    and not os.path.islink(os.path.join(folder, n))) if os.path.isdir(folder) else []

@@ -396,7 +396,7 @@ MUTATIONS += [
              check=("gtest", "test_engine_SwappedFoldersTest",
                     "Runs/SwappedOwnFolderAtMark.TheFirstMarkOfABackupGoesIntoTheHeldTargetFolder/Run")),
     Mutation("processed-mark-before-hold", "preview/ProcessingFolderPair.cpp", "setUpPair",
-             r"if \(!marks\.isEmpty\(\)\)\n(\s*)held\.Hold\(false, marks\);", r"(void)marks;",
+             r"if \(heldBefore\)\n(\s*)held\.Hold\(false, targetHeld\);", r"(void)heldBefore;",
              "the processing of a backup's preview writes the marks by path, the folder they go into not held",
              check=("gtest", "test_engine_SwappedFoldersTest",
                     "Runs/SwappedOwnFolderAtMark.TheFirstMarkOfABackupGoesIntoTheHeldTargetFolder/Processed")),

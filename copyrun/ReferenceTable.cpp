@@ -5,12 +5,16 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr qint8 kAbsent = -128;
+// The tag of an entry loaded and not met again by the run (ReferenceList.h).
+constexpr qint8 kTagLoaded = 1;
 constexpr int kNameBlockShift = 20;
 constexpr qint64 kNameBlockSize = qint64(1) << kNameBlockShift;
 
@@ -217,9 +221,98 @@ void ReferenceTable::ReadNamesFrom(int fd, DateOfText dateOf)
         ::close(m_file);
     m_file = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     m_dateOfText = std::move(dateOf);
+    m_loadedFile = m_file >= 0 ? IdentityOf(m_file) : std::nullopt;
+    m_loadedFileTold = m_loadedFile && changeTimeTells(*m_loadedFile);
+    m_loading = true;
+    m_asLoaded = true;
 }
 
-void ReferenceTable::LoadDone() { m_load = LoadNames{}; }
+void ReferenceTable::LoadDone(bool asSaved)
+{
+    m_load = LoadNames{};
+    m_asLoaded = m_asLoaded && m_loading && asSaved;
+    m_loading = false;
+}
+
+std::optional<ReferenceTable::FileIdentity> ReferenceTable::IdentityOf(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return std::nullopt;
+    return FileIdentity{quint64(st.st_dev),        quint64(st.st_ino),         qint64(st.st_size),
+                        qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec), qint64(st.st_mtim.tv_sec),
+                        qint64(st.st_mtim.tv_nsec)};
+}
+
+bool ReferenceTable::changeTimeTells(const FileIdentity& file)
+{
+    // A change gives the file the clock's time as the file system keeps it:
+    // in ticks of the coarse clock, or, where the times stand on whole
+    // milliseconds, in steps that may be as long as two seconds. A file
+    // changed less than two such steps before now could be changed again
+    // within the same step, and keep its change time.
+    timespec now = {};
+    timespec tick = {};
+    if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0 || ::clock_getres(CLOCK_REALTIME_COARSE, &tick) != 0)
+        return false;
+    constexpr qint64 kSecond = 1000000000;
+    const qint64 step = file.ChangeNanoseconds % 1000000 == 0 ? 2 * kSecond : tick.tv_sec * kSecond + tick.tv_nsec;
+    const qint64 since = (qint64(now.tv_sec) - file.ChangeSeconds) * kSecond + (now.tv_nsec - file.ChangeNanoseconds);
+    return since > 2 * step;
+}
+
+bool ReferenceTable::LoadedFileChanged(const std::optional<FileIdentity>& atPath) const
+{
+    if (m_file < 0 || !m_loadedFile || !atPath || atPath->Device != m_loadedFile->Device
+        || atPath->Inode != m_loadedFile->Inode)
+        return false;
+    const std::optional<FileIdentity> now = IdentityOf(m_file);
+    if (now && *now == *m_loadedFile)
+        return false;
+    m_namesLost = true;
+    return true;
+}
+
+bool ReferenceTable::SavesAsLoaded(const FileIdentity& atPath, bool dropLoaded) const
+{
+    if (!m_asLoaded || m_loading || m_namesLost || !m_loadedFileTold || atPath != *m_loadedFile || !m_outside.isEmpty()
+        || LoadedFileChanged(atPath))
+        return false;
+    if (!dropLoaded)
+        return true;
+    // The save leaves out what is still tagged as loaded: a file's record,
+    // and a folder's where no file of it stays to need it.
+    for (const Folder& f : m_folders) {
+        for (int side = 0; side < 2; ++side) {
+            bool files = false;
+            for (const auto& [first, end] : f.Runs) {
+                for (qint64 record = first; record < qint64(end); ++record) {
+                    const qint8 tag = m_tags->Get(2 * record + side);
+                    if (tag == kTagLoaded)
+                        return false;
+                    files = files || tag != kAbsent;
+                }
+            }
+            if (f.Tags[side] == kTagLoaded && !files)
+                return false;
+        }
+    }
+    return true;
+}
+
+void ReferenceTable::NoteLeftOut() { m_asLoaded = false; }
+
+void ReferenceTable::changed()
+{
+    if (!m_loading)
+        m_asLoaded = false;
+}
+
+void ReferenceTable::leftOut()
+{
+    if (m_loading)
+        m_asLoaded = false;
+}
 
 void ReferenceTable::Reset(const QStringList& roots)
 {
@@ -245,6 +338,10 @@ void ReferenceTable::Reset(const QStringList& roots)
     m_outside.clear();
     m_count = 0;
     dropFileNames();
+    m_loadedFile.reset();
+    m_loadedFileTold = false;
+    m_loading = false;
+    m_asLoaded = false;
     m_texts.reserve(kTextFolders);
     for (Recent& r : m_recent)
         r = Recent{};
@@ -920,6 +1017,8 @@ bool ReferenceTable::Add(QStringView key, std::optional<double> date, qint32 tag
     Where w;
     locate(key, w, true);
     if (w.Root < 0) {
+        // A save writes nothing below no root.
+        m_asLoaded = false;
         const QString k = key.toString();
         if (m_outside.contains(k))
             return false;
@@ -930,20 +1029,26 @@ bool ReferenceTable::Add(QStringView key, std::optional<double> date, qint32 tag
     const int side = w.Root % 2;
     if (w.Name.isEmpty()) {
         qint8& t = m_folders[size_t(w.Folder)].Tags[side];
-        if (t != kAbsent)
+        if (t != kAbsent) {
+            leftOut();
             return false;
+        }
         t = qint8(tag);
         ++m_count;
+        changed();
         return true;
     }
     qint64 record = findRecord(quint32(w.Folder), w.Name);
     if (record < 0)
         record = addRecord(quint32(w.Folder), w.Name, date.value_or(0));
-    else if (sideTaken(record, side))
+    else if (sideTaken(record, side)) {
+        leftOut();
         return false;
+    }
     setDate(quint32(w.Folder), record, side, date.value_or(0));
     setTag(record, side, tag);
     ++m_count;
+    changed();
     return true;
 }
 
@@ -974,12 +1079,15 @@ bool ReferenceTable::AddFile(const FolderRef& folder, QStringView name, double d
         record = findRecord(quint32(folder.Folder), name);
     if (record < 0)
         record = addRecord(quint32(folder.Folder), name, date, fileAt, dateText);
-    else if (sideTaken(record, side))
+    else if (sideTaken(record, side)) {
+        leftOut();
         return false;
+    }
     m_lastAdded = record;
     setDate(quint32(folder.Folder), record, side, date);
     setTag(record, side, tag);
     ++m_count;
+    changed();
     return true;
 }
 
@@ -991,6 +1099,7 @@ void ReferenceTable::Upsert(QStringView key, double date)
         const auto found = m_outside.find(key.toString());
         if (found != m_outside.end()) {
             *found = {0, w.Name.isEmpty() ? std::nullopt : std::optional<double>(date)};
+            changed();
             return;
         }
     } else if (w.Folder >= 0) {
@@ -1004,6 +1113,8 @@ void ReferenceTable::Upsert(QStringView key, double date)
         } else {
             const qint64 record = findRecord(quint32(w.Folder), w.Name);
             if (record >= 0 && sideTaken(record, side)) {
+                if (m_asLoaded && !sameDate(dateOf(quint32(w.Folder), record, side), date))
+                    changed();
                 setDate(quint32(w.Folder), record, side, date);
                 setTag(record, side, 0);
                 return;
@@ -1018,8 +1129,10 @@ void ReferenceTable::Remove(QStringView key)
     Where w;
     locate(key, w, false);
     if (w.Root < 0) {
-        if (m_outside.remove(key.toString()))
+        if (m_outside.remove(key.toString())) {
             --m_count;
+            changed();
+        }
         return;
     }
     if (w.Folder < 0)
@@ -1030,12 +1143,14 @@ void ReferenceTable::Remove(QStringView key)
         if (t != kAbsent) {
             t = kAbsent;
             --m_count;
+            changed();
         }
         return;
     }
     const qint64 record = findRecord(quint32(w.Folder), w.Name);
     if (record < 0 || !sideTaken(record, side))
         return;
+    changed();
     if (side == 0 && sideTaken(record, 1)) {
         // The second side keeps its date where the first one held it.
         const double second = dateOf(quint32(w.Folder), record, 1);

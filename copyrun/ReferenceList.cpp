@@ -362,14 +362,16 @@ private:
     bool record()
     {
         ++m_records;
+        // One letter, most often that of a file.
         const QStringView kind = m_lines[0];
-        if (kind == QLatin1String("R"))
-            return rootRecord();
-        if (kind == QLatin1String("A"))
-            return folderRecord();
-        if (kind == QLatin1String("B"))
-            return fileRecord();
-        return false;
+        if (kind.size() != 1)
+            return false;
+        switch (kind[0].unicode()) {
+        case u'B': return fileRecord();
+        case u'A': return folderRecord();
+        case u'R': return rootRecord();
+        default: return false;
+        }
     }
 
     bool rootRecord()

@@ -87,18 +87,11 @@ quint64 hashOf(QStringView name)
     return h.Value();
 }
 
-// What a record kept in the list file holds there: its date's line and its
-// name's, from the first unit of the one to the last of the other.
-quint64 fileHashOf(QStringView dateText, QStringView name)
+// What a record kept in the list file holds there, its date's line and its
+// name's, from the hashes of the two.
+quint64 fileHashOf(quint64 dateHash, quint64 nameHash)
 {
-    UnitHash h;
-    for (const QChar c : dateText)
-        h.Add(c.unicode());
-    h.Add(u'\r');
-    h.Add(u'\n');
-    for (const QChar c : name)
-        h.Add(c.unicode());
-    return h.Value();
+    return (dateHash * 0x100000001b3ULL) ^ std::rotl(nameHash, 29);
 }
 
 // Dates the list file does not give (those of names added or held here, and
@@ -498,7 +491,7 @@ bool ReferenceTable::sameName(quint32 folder, qint64 record, QStringView name) c
     return name == QLatin1StringView(p, length);
 }
 
-qint64 ReferenceTable::findRecord(quint32 folder, QStringView name) const
+qint64 ReferenceTable::findRecord(quint32 folder, QStringView name, std::optional<quint64>* hash) const
 {
     // The two sides of a pair share their record, and the walk asks for both
     // in turn: the record found last is tried before the name is hashed. A
@@ -513,7 +506,10 @@ qint64 ReferenceTable::findRecord(quint32 folder, QStringView name) const
         return found(folder, next);
     const FolderIndex& index = indexOf(folder);
     const size_t mask = index.Slots.size() - 1;
-    for (size_t s = size_t(hashOf(name)) & mask;; s = (s + 1) & mask) {
+    const quint64 h = hashOf(name);
+    if (hash)
+        *hash = h;
+    for (size_t s = size_t(h) & mask;; s = (s + 1) & mask) {
         const quint32 entry = index.Slots[s];
         if (entry == 0)
             return -1;
@@ -627,14 +623,15 @@ const ReferenceTable::FolderText* ReferenceTable::textOf(quint32 folder) const
                 const char16_t* p = name - 2;
                 while (p > piece && p[-1] != u'\n')
                     --p;
+                UnitHash date;
+                for (; p < name - 2; ++p)
+                    date.Add(*p);
                 UnitHash h;
                 const char16_t* last = piece + units;
-                for (; p < name; ++p)
+                for (p = name; p < last && *p != u'\r'; ++p)
                     h.Add(*p);
-                while (p < last && *p != u'\r')
-                    h.Add(*p++);
                 text.Ok = p < last;
-                check ^= checkOf(h.Value(), record);
+                check ^= checkOf(fileHashOf(date.Value(), h.Value()), record);
                 ++names;
             }
         }
@@ -675,8 +672,11 @@ quint64 ReferenceTable::storedHash(quint32 folder, qint64 record) const
     return h.Value();
 }
 
-qint64 ReferenceTable::addRecord(quint32 folder, QStringView name, double date, qint64 fileAt, QStringView dateText)
+qint64 ReferenceTable::addRecord(quint32 folder, QStringView name, double date, qint64 fileAt, QStringView dateText,
+                                 std::optional<quint64> hash)
 {
+    if (!hash)
+        hash = hashOf(name);
     Folder& f = m_folders[folder];
     // A name that stands in the list file is read from there, if the folder's
     // names stand close together there: those given while the folder's
@@ -705,9 +705,9 @@ qint64 ReferenceTable::addRecord(quint32 folder, QStringView name, double date, 
         if (f.FileNames == 0)
             f.FileFirst = dateAt;
         f.FileEnd = fileAt + name.size();
-        f.FileCheck ^= checkOf(fileHashOf(dateText, name), record);
+        f.FileCheck ^= checkOf(fileHashOf(hashOf(dateText), *hash), record);
         ++f.FileNames;
-        return placeRecord(folder, record, name);
+        return placeRecord(folder, record, *hash);
     }
     bool latin1 = true;
     for (const QChar c : name)
@@ -744,10 +744,10 @@ qint64 ReferenceTable::addRecord(quint32 folder, QStringView name, double date, 
     const qint64 record = m_records++;
     m_recordName->At(record) = quint32(((m_nameBlocks.size() - 1) << kNameBlockShift) | size_t(m_nameUsed));
     m_nameUsed += need;
-    return placeRecord(folder, record, name);
+    return placeRecord(folder, record, *hash);
 }
 
-qint64 ReferenceTable::placeRecord(quint32 folder, qint64 record, QStringView name)
+qint64 ReferenceTable::placeRecord(quint32 folder, qint64 record, quint64 nameHash)
 {
     m_tags->At(2 * record) = kAbsent;
     m_tags->At(2 * record + 1) = kAbsent;
@@ -766,7 +766,7 @@ qint64 ReferenceTable::placeRecord(quint32 folder, qint64 record, QStringView na
             std::swap(index, m_indexes.back());
             m_indexes.pop_back();
         } else {
-            index.Put(record, hashOf(name));
+            index.Put(record, nameHash);
         }
         break;
     }
@@ -1038,9 +1038,10 @@ bool ReferenceTable::Add(QStringView key, std::optional<double> date, qint32 tag
         changed();
         return true;
     }
-    qint64 record = findRecord(quint32(w.Folder), w.Name);
+    std::optional<quint64> hash;
+    qint64 record = findRecord(quint32(w.Folder), w.Name, &hash);
     if (record < 0)
-        record = addRecord(quint32(w.Folder), w.Name, date.value_or(0));
+        record = addRecord(quint32(w.Folder), w.Name, date.value_or(0), -1, {}, hash);
     else if (sideTaken(record, side)) {
         leftOut();
         return false;
@@ -1074,11 +1075,12 @@ bool ReferenceTable::AddFile(const FolderRef& folder, QStringView name, double d
     // The files of the second side mostly follow in the order of the first
     // side's: the record after the last one is tried first.
     qint64 record = m_lastAdded + 1;
+    std::optional<quint64> hash;
     if (record >= m_records || !inFolder(record, quint32(folder.Folder))
         || !sameName(quint32(folder.Folder), record, name))
-        record = findRecord(quint32(folder.Folder), name);
+        record = findRecord(quint32(folder.Folder), name, &hash);
     if (record < 0)
-        record = addRecord(quint32(folder.Folder), name, date, fileAt, dateText);
+        record = addRecord(quint32(folder.Folder), name, date, fileAt, dateText, hash);
     else if (sideTaken(record, side)) {
         leftOut();
         return false;

@@ -161,12 +161,14 @@ private:
 
     // The place of a key: its root, folder node and name.
     bool locate(QStringView key, Where& where, bool create) const;
-    qint64 findRecord(quint32 folder, QStringView name) const;
+    // hash, where given, takes the hash of the name when it was made.
+    qint64 findRecord(quint32 folder, QStringView name, std::optional<quint64>* hash = nullptr) const;
     // Notes the record findRecord found, and returns it.
     qint64 found(quint32 folder, qint64 record) const;
-    qint64 addRecord(quint32 folder, QStringView name, double date, qint64 fileAt = -1, QStringView dateText = {});
+    qint64 addRecord(quint32 folder, QStringView name, double date, qint64 fileAt = -1, QStringView dateText = {},
+                     std::optional<quint64> hash = {});
     // Gives a new record its place in the folder.
-    qint64 placeRecord(quint32 folder, qint64 record, QStringView name);
+    qint64 placeRecord(quint32 folder, qint64 record, quint64 nameHash);
     // The index of the folder's names, made when it is not held.
     FolderIndex& indexOf(quint32 folder) const;
     bool inFolder(qint64 record, quint32 folder) const;

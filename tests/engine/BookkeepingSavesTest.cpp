@@ -476,3 +476,53 @@ TEST_F(BookkeepingSaves, ANoChangeRunKeepsItsListUnreadAndRemovesOneChangedInPla
         EXPECT_EQ(treeOf(path("dst")), both);
     }
 }
+
+// Where the list is old enough to be kept as it is, a run that changed its
+// entries still writes them: a new file, one gone from both sides (not met
+// again), a folder gone from both sides, a file with a new time.
+TEST_F(BookkeepingSaves, ARunThatChangesEntriesWritesThemOverAListItCouldHaveKept)
+{
+    const QString list = profileFolder() + QStringLiteral("/Two.v4r");
+    auto line = [](const char* text) {
+        return Utf16Le(QStringLiteral("\r\n") + QLatin1String(text) + QStringLiteral("\r\n"));
+    };
+    const struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* added; // a line the list holds after the run
+        const char* dropped; // a line it no longer holds
+    } cases[] = {
+        {"a new file", [&] { putFile(path("src/n.txt"), "n", 70); }, "n.txt", nullptr},
+        {"a file gone from both sides",
+         [&] {
+             QFile::remove(path("src/a.txt"));
+             QFile::remove(path("dst/a.txt"));
+         },
+         nullptr, "a.txt"},
+        {"a folder gone from both sides",
+         [&] {
+             QDir(path("src/sub")).removeRecursively();
+             QDir(path("dst/sub")).removeRecursively();
+         },
+         nullptr, "sub"},
+        {"a new time", [&] { putFile(path("src/a.txt"), "a", 80); }, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        old.clear();
+        layPair();
+        ASSERT_EQ(run({"Two"}).ExitCode, 0) << show(programLogLines());
+        const QByteArray before = ReadAll(list);
+        ASSERT_TRUE(before.contains(line("a.txt")) && before.contains(line("sub")));
+        c.change();
+        waitPastChangeTime(list);
+        ASSERT_EQ(run({"Two"}).ExitCode, 0) << show(programLogLines());
+        const QByteArray after = ReadAll(list);
+        EXPECT_NE(after, before);
+        if (c.added)
+            EXPECT_TRUE(after.contains(line(c.added)));
+        if (c.dropped)
+            EXPECT_FALSE(after.contains(line(c.dropped)));
+        EXPECT_EQ(treeOf(path("src")), treeOf(path("dst")));
+    }
+}

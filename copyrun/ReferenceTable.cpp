@@ -186,12 +186,6 @@ struct ReferenceTable::FolderIndex {
     }
 };
 
-struct ReferenceTable::Where {
-    int Root = -1;     // -1: below no root
-    qint64 Folder = -1; // -1: not in the table
-    QStringView Name;  // empty for a folder's key
-};
-
 ReferenceTable::ReferenceTable() { Reset({}); }
 
 ReferenceTable::~ReferenceTable() { dropFileNames(); }
@@ -338,6 +332,7 @@ void ReferenceTable::Reset(const QStringList& roots)
     m_texts.reserve(kTextFolders);
     for (Recent& r : m_recent)
         r = Recent{};
+    forgetLastKeys();
 }
 
 size_t ReferenceTable::Bytes() const
@@ -401,6 +396,7 @@ bool ReferenceTable::locate(QStringView key, Where& where, bool create) const
             for (Recent& r : m_recent)
                 if (r.folder < 0)
                     r = Recent{};
+            forgetLastKeys();
         }
     }
     Recent& slot = m_recent[m_nextRecent];
@@ -675,6 +671,8 @@ quint64 ReferenceTable::storedHash(quint32 folder, qint64 record) const
 qint64 ReferenceTable::addRecord(quint32 folder, QStringView name, double date, qint64 fileAt, QStringView dateText,
                                  std::optional<quint64> hash)
 {
+    // A key asked for before may name the new record.
+    forgetLastKeys();
     if (!hash)
         hash = hashOf(name);
     Folder& f = m_folders[folder];
@@ -935,10 +933,43 @@ void ReferenceTable::setDate(quint32 folder, qint64 record, int side, double dat
     }
 }
 
+qint64 ReferenceTable::lookUp(QStringView key, Where& where) const
+{
+    // The walk asks for the same key several times in a row (whether the
+    // list holds it, its tag, its date, then its change), and for its twin
+    // on the other side in between.
+    for (KeyPlace& k : m_lastKeys) {
+        if (k.Held && k.Key.size() == key.size() && QStringView(k.Key) == key) {
+            where = k.Place;
+            where.Name = key.right(k.Place.Name.size());
+            return k.Record;
+        }
+    }
+    locate(key, where, false);
+    const qint64 record = where.Root >= 0 && where.Folder >= 0 && !where.Name.isEmpty()
+        ? findRecord(quint32(where.Folder), where.Name)
+        : -1;
+    KeyPlace& k = m_lastKeys[m_nextLastKey];
+    m_nextLastKey = (m_nextLastKey + 1) % std::size(m_lastKeys);
+    k.Key.resize(key.size());
+    std::copy(key.begin(), key.end(), k.Key.begin());
+    k.Place = where;
+    k.Place.Name = QStringView(k.Key).right(where.Name.size());
+    k.Record = record;
+    k.Held = true;
+    return record;
+}
+
+void ReferenceTable::forgetLastKeys() const
+{
+    for (KeyPlace& k : m_lastKeys)
+        k.Held = false;
+}
+
 bool ReferenceTable::Has(QStringView key) const
 {
     Where w;
-    locate(key, w, false);
+    const qint64 looked = lookUp(key, w);
     if (w.Root < 0)
         return m_outside.contains(key.toString());
     if (w.Folder < 0)
@@ -946,14 +977,14 @@ bool ReferenceTable::Has(QStringView key) const
     const int side = w.Root % 2;
     if (w.Name.isEmpty())
         return m_folders[size_t(w.Folder)].Tags[side] != kAbsent;
-    const qint64 record = findRecord(quint32(w.Folder), w.Name);
+    const qint64 record = looked;
     return record >= 0 && sideTaken(record, side);
 }
 
 qint32 ReferenceTable::Tag(QStringView key) const
 {
     Where w;
-    locate(key, w, false);
+    const qint64 looked = lookUp(key, w);
     if (w.Root < 0) {
         const auto found = m_outside.constFind(key.toString());
         return found == m_outside.constEnd() ? -1 : found->first;
@@ -965,7 +996,7 @@ qint32 ReferenceTable::Tag(QStringView key) const
         const qint8 tag = m_folders[size_t(w.Folder)].Tags[side];
         return tag == kAbsent ? -1 : tag;
     }
-    const qint64 record = findRecord(quint32(w.Folder), w.Name);
+    const qint64 record = looked;
     if (record < 0 || !sideTaken(record, side))
         return -1;
     return tagOf(record, side);
@@ -974,14 +1005,14 @@ qint32 ReferenceTable::Tag(QStringView key) const
 std::optional<double> ReferenceTable::Date(QStringView key) const
 {
     Where w;
-    locate(key, w, false);
+    const qint64 looked = lookUp(key, w);
     if (w.Root < 0) {
         const auto found = m_outside.constFind(key.toString());
         return found == m_outside.constEnd() ? std::nullopt : found->second;
     }
     if (w.Folder < 0 || w.Name.isEmpty())
         return std::nullopt;
-    const qint64 record = findRecord(quint32(w.Folder), w.Name);
+    const qint64 record = looked;
     const int side = w.Root % 2;
     if (record < 0 || !sideTaken(record, side))
         return std::nullopt;
@@ -991,7 +1022,7 @@ std::optional<double> ReferenceTable::Date(QStringView key) const
 void ReferenceTable::SetTag(QStringView key, qint32 tag)
 {
     Where w;
-    locate(key, w, false);
+    const qint64 looked = lookUp(key, w);
     if (w.Root < 0) {
         const auto found = m_outside.find(key.toString());
         if (found != m_outside.end())
@@ -1007,7 +1038,7 @@ void ReferenceTable::SetTag(QStringView key, qint32 tag)
             t = qint8(tag);
         return;
     }
-    const qint64 record = findRecord(quint32(w.Folder), w.Name);
+    const qint64 record = looked;
     if (record >= 0 && sideTaken(record, side))
         setTag(record, side, tag);
 }
@@ -1096,7 +1127,7 @@ bool ReferenceTable::AddFile(const FolderRef& folder, QStringView name, double d
 void ReferenceTable::Upsert(QStringView key, double date)
 {
     Where w;
-    locate(key, w, false);
+    const qint64 looked = lookUp(key, w);
     if (w.Root < 0) {
         const auto found = m_outside.find(key.toString());
         if (found != m_outside.end()) {
@@ -1113,7 +1144,7 @@ void ReferenceTable::Upsert(QStringView key, double date)
                 return;
             }
         } else {
-            const qint64 record = findRecord(quint32(w.Folder), w.Name);
+            const qint64 record = looked;
             if (record >= 0 && sideTaken(record, side)) {
                 if (m_asLoaded && !sameDate(dateOf(quint32(w.Folder), record, side), date))
                     changed();
@@ -1129,7 +1160,7 @@ void ReferenceTable::Upsert(QStringView key, double date)
 void ReferenceTable::Remove(QStringView key)
 {
     Where w;
-    locate(key, w, false);
+    const qint64 looked = lookUp(key, w);
     if (w.Root < 0) {
         if (m_outside.remove(key.toString())) {
             --m_count;
@@ -1149,7 +1180,7 @@ void ReferenceTable::Remove(QStringView key)
         }
         return;
     }
-    const qint64 record = findRecord(quint32(w.Folder), w.Name);
+    const qint64 record = looked;
     if (record < 0 || !sideTaken(record, side))
         return;
     changed();

@@ -154,13 +154,22 @@ private:
     template <typename T>
     class Blocks;
     struct Folder;
-    struct Where;
+    // The place of a key.
+    struct Where {
+        int Root = -1; // -1: below no root
+        qint64 Folder = -1; // -1: not in the table
+        QStringView Name; // empty for a folder's key
+    };
 
     struct FolderIndex;
     struct FolderText;
 
     // The place of a key: its root, folder node and name.
     bool locate(QStringView key, Where& where, bool create) const;
+    // The place of a key that is looked for, not added, and the record of
+    // its name (-1 for none, and for a folder's key).
+    qint64 lookUp(QStringView key, Where& where) const;
+    void forgetLastKeys() const;
     // hash, where given, takes the hash of the name when it was made.
     qint64 findRecord(quint32 folder, QStringView name, std::optional<quint64>* hash = nullptr) const;
     // Notes the record findRecord found, and returns it.
@@ -266,4 +275,14 @@ private:
     };
     mutable Recent m_recent[2];
     mutable int m_nextRecent = 0;
+    // The keys asked for last, with their places (a record once found keeps
+    // its number: records are never removed).
+    struct KeyPlace {
+        QString Key;
+        Where Place;
+        qint64 Record = -1;
+        bool Held = false;
+    };
+    mutable KeyPlace m_lastKeys[2];
+    mutable size_t m_nextLastKey = 0;
 };

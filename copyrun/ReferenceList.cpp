@@ -208,9 +208,10 @@ public:
                       QStringView dateText) = 0;
     // The open file the records come from, before the first of them, with
     // what turns a time's line into the date the records are given, and
-    // the end of a load that read them all.
+    // the end of a load that read them all (asSaved: its root records are
+    // those a save writes).
     virtual void Source(int, const std::function<bool(QStringView, double&)>&) {}
-    virtual void Done() {}
+    virtual void Done(bool /*asSaved*/) {}
 };
 
 class CollectionSink : public ListSink {
@@ -234,10 +235,15 @@ class TableSink : public ListSink {
 public:
     explicit TableSink(ReferenceTable& table) : m_table(table) {}
     void Clear() override { m_table.Clear(); }
-    void Folder(const QString& key, qint32 tag) override { m_table.Add(key, std::nullopt, tag); }
+    void Folder(const QString& key, qint32 tag) override
+    {
+        noteLength(key.size());
+        m_table.Add(key, std::nullopt, tag);
+    }
     void File(const QString& folderKey, QStringView name, double localDate, qint32 tag, qint64 nameAt,
               QStringView dateText) override
     {
+        noteLength(folderKey.size() + name.size());
         // A folder's files follow it, each given the folder's same key.
         if (folderKey.constData() != m_folder.Key.constData() || folderKey.size() != m_folder.Key.size())
             m_folder = m_table.FolderOf(folderKey);
@@ -249,9 +255,16 @@ public:
     {
         m_table.ReadNamesFrom(fd, dateOf);
     }
-    void Done() override { m_table.LoadDone(); }
+    void Done(bool asSaved) override { m_table.LoadDone(asSaved); }
 
 private:
+    // A key too long for a save to write (see saveFrom).
+    void noteLength(qsizetype keyLength)
+    {
+        if (keyLength > (kMaxLineLength - 1) / 4)
+            m_table.NoteLeftOut();
+    }
+
     ReferenceTable& m_table;
     ReferenceTable::FolderRef m_folder;
 };
@@ -330,17 +343,35 @@ public:
         }
     }
 
+    // Whether the root records read are those a save of the current pairs
+    // writes, in its order.
+    bool RootsAsSaved() const
+    {
+        if (!m_rootsAsSaved)
+            return false;
+        QStringList saved;
+        const QVector<FolderPair>& pairs = CurrentFolderPairs().Pairs;
+        for (const FolderPair& p : pairs)
+            saved << xWithBackslash(p.TargetFolderStored);
+        for (const FolderPair& p : pairs)
+            saved << xWithBackslash(p.SourceFolderStored);
+        return saved == m_rootTexts;
+    }
+
 private:
     bool record()
     {
+        ++m_records;
+        // One letter, most often that of a file.
         const QStringView kind = m_lines[0];
-        if (kind == QLatin1String("R"))
-            return rootRecord();
-        if (kind == QLatin1String("A"))
-            return folderRecord();
-        if (kind == QLatin1String("B"))
-            return fileRecord();
-        return false;
+        if (kind.size() != 1)
+            return false;
+        switch (kind[0].unicode()) {
+        case u'B': return fileRecord();
+        case u'A': return folderRecord();
+        case u'R': return rootRecord();
+        default: return false;
+        }
     }
 
     bool rootRecord()
@@ -354,6 +385,11 @@ private:
         }
         m_roots[r] = ReplaceSystemvariablen(m_lines[3].toString(), false);
         m_rootKnown[r] = true;
+        // A save writes the roots first, in the order of their numbers.
+        m_rootsAsSaved =
+            m_rootsAsSaved && m_records == m_rootRecords + 1 && r == m_rootRecords && m_lines[1] == QLatin1String("-");
+        if (m_rootsAsSaved)
+            m_rootTexts << m_lines[3].toString();
         ++m_rootRecords;
         return true;
     }
@@ -418,6 +454,9 @@ private:
 
     ListSink& m_list;
     bool m_preview;
+    qint64 m_records = 0; // records met, the one being handled included
+    bool m_rootsAsSaved = true;
+    QStringList m_rootTexts; // of the root records, while they are as a save writes them
     // The record being parsed: its lines found so far and where each ends,
     // from the record's start, and how far from there line ends were
     // searched for.
@@ -585,7 +624,7 @@ void loadInto(ListSink& list, bool previewMode, const std::function<void()>& emp
                 damaged = true;
             }
             if (errorText.isEmpty())
-                list.Done();
+                list.Done(reader.RootsAsSaved());
             step = 70;
             ListProgress::Done();
             ::close(fd);
@@ -644,7 +683,9 @@ namespace {
 // already on disk byte for byte, nothing is written: only at the first
 // difference, or when the old list turns out longer or shorter, is the new
 // file begun, with the start both share copied from the old one. So a run
-// that changed nothing leaves the file as it was, date and all.
+// that changed nothing leaves the file as it was, date and all; a table that
+// knows it still holds what the file holds keeps the file without a
+// comparison (KeepOld()).
 class ListOutput {
 public:
     explicit ListOutput(const QString& path) : m_path(MakeLongPath(path))
@@ -657,6 +698,8 @@ public:
             m_old = -1;
         }
         m_oldSize = st.st_size;
+        if (m_old >= 0)
+            m_oldFile = ReferenceTable::IdentityOf(m_old);
         if (!opened.Ok() && !opened.Missing())
             m_status = opened;
     }
@@ -697,6 +740,14 @@ public:
     {
         if (m_writing)
             m_file.Cancel();
+    }
+    // The list file standing at the path when the save began; keeping it
+    // counts as writing it again.
+    const std::optional<ReferenceTable::FileIdentity>& OldFile() const { return m_oldFile; }
+    void KeepOld()
+    {
+        if (!m_writing && m_old >= 0)
+            m_same = m_oldSize;
     }
     bool OpenFailed() const { return m_openFailed; }
     bool Refused() const { return !m_status.Ok() && m_status.Fault != StoredFileFault::System; }
@@ -795,6 +846,7 @@ private:
     StoredFileStatus m_status;
     int m_old = -1;
     qint64 m_oldSize = 0;
+    std::optional<ReferenceTable::FileIdentity> m_oldFile;
     qint64 m_same = 0; // bytes the old file shares with what was written
     QByteArray m_buffer; // of the old file, from m_bufferAt
     QByteArray m_pending; // written and not yet in the new file
@@ -809,10 +861,16 @@ using EntryVisitor = std::function<bool(const QString& key, qint32 tag, std::opt
 
 // Writes the entries the visit offers to the current profile's list file;
 // count is how many there are, for the progress.
-// lost tells, after the visit, whether entries could not be read back whole.
+// lost tells, before and after the visit, whether entries could not be read
+// back whole; changedInPlace, given the file at the list's path, whether the
+// list loaded changed in its place since (its entries are then lost);
+// asLoaded whether the entries would give that file nothing it does not
+// hold already, so that it is kept as it is without a visit.
 void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 count, bool previewMode,
               bool previewLoadedEntries, bool walkEndedEarly, const std::function<void()>& empty,
-              const std::function<bool()>& lost = {})
+              const std::function<bool()>& lost = {},
+              const std::function<bool(const std::optional<ReferenceTable::FileIdentity>&)>& changedInPlace = {},
+              const std::function<bool(const ReferenceTable::FileIdentity&)>& asLoaded = {})
 {
     int step = 10;
     QString path;
@@ -828,6 +886,12 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
         };
         auto write = [&](const QByteArray& bytes) { return file.Write(bytes); };
 
+        // Names the table read back from the old list otherwise than it
+        // loaded them leave no list that could be trusted.
+        auto lostText = [&] {
+            return TL(5086, QStringLiteral("Beim Schreibzugriff auf die Datei '%1' trat ein Fehler auf: %2"), path,
+                      QStringLiteral("data corruption [ReadFile2]"));
+        };
         bool open = file.Open();
         if (!open) {
             errorText = failure(file.Refused() ? "" : " [CreateFileWide]");
@@ -836,7 +900,16 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
             const QString info = TL(270, QStringLiteral("Die Referenzliste der durchgeführten Synchronisation wird gespeichert..."));
             LogProtokoll(info);
             Vorgang_ShowAktionInfo(info, QString(), QString(), QString());
-
+        }
+        if (open && changedInPlace)
+            changedInPlace(file.OldFile());
+        if (open && lost && lost()) {
+            errorText = lostText();
+        } else if (open && asLoaded && file.OldFile() && asLoaded(*file.OldFile())) {
+            // The list file already holds every record the save would write.
+            file.KeepOld();
+            ListProgress::Done();
+        } else if (open) {
             step = 30;
             const QVector<FolderPair>& pairs = CurrentFolderPairs().Pairs;
             const qint64 n = pairs.size();
@@ -935,11 +1008,8 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
                 return true;
             });
             step = 70;
-            // Names the table read back from the old list otherwise than it
-            // loaded them leave no list that could be trusted.
             if (errorText.isEmpty() && lost && lost())
-                errorText = TL(5086, QStringLiteral("Beim Schreibzugriff auf die Datei '%1' trat ein Fehler auf: %2"),
-                               path, QStringLiteral("data corruption [ReadFile2]"));
+                errorText = lostText();
             if (errorText.isEmpty())
                 ListProgress::Done();
         }
@@ -996,8 +1066,15 @@ void ReferenzlisteSpeichern(CStringCollection& list, bool previewMode, bool prev
 
 void ReferenzlisteSpeichern(ReferenceTable& table, bool previewMode, bool previewLoadedEntries, bool walkEndedEarly)
 {
-    saveFrom([&](const EntryVisitor& visit) { table.ForEach(visit); }, table.Count(), previewMode,
-             previewLoadedEntries, walkEndedEarly, [&] { table.Clear(); }, [&] { return table.NamesLost(); });
+    const bool dropLoaded = !keepEntry(ReferenceTagLoaded, false, false, walkEndedEarly);
+    saveFrom([&](const EntryVisitor& visit) { table.ForEach(visit); }, table.Count(), previewMode, previewLoadedEntries,
+             walkEndedEarly, [&] { table.Clear(); }, [&] { return table.NamesLost(); },
+             // A list changed in its place since the load holds nothing the
+             // table could trust, wherever the change is.
+             [&](const std::optional<ReferenceTable::FileIdentity>& atPath) { return table.LoadedFileChanged(atPath); },
+             [&](const ReferenceTable::FileIdentity& atPath) {
+                 return !previewMode && table.SavesAsLoaded(atPath, dropLoaded);
+             });
 }
 
 QStringList ReferenceRoots()

@@ -5,12 +5,16 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr qint8 kAbsent = -128;
+// The tag of an entry loaded and not met again by the run (ReferenceList.h).
+constexpr qint8 kTagLoaded = 1;
 constexpr int kNameBlockShift = 20;
 constexpr qint64 kNameBlockSize = qint64(1) << kNameBlockShift;
 
@@ -83,18 +87,11 @@ quint64 hashOf(QStringView name)
     return h.Value();
 }
 
-// What a record kept in the list file holds there: its date's line and its
-// name's, from the first unit of the one to the last of the other.
-quint64 fileHashOf(QStringView dateText, QStringView name)
+// What a record kept in the list file holds there, its date's line and its
+// name's, from the hashes of the two.
+quint64 fileHashOf(quint64 dateHash, quint64 nameHash)
 {
-    UnitHash h;
-    for (const QChar c : dateText)
-        h.Add(c.unicode());
-    h.Add(u'\r');
-    h.Add(u'\n');
-    for (const QChar c : name)
-        h.Add(c.unicode());
-    return h.Value();
+    return (dateHash * 0x100000001b3ULL) ^ std::rotl(nameHash, 29);
 }
 
 // Dates the list file does not give (those of names added or held here, and
@@ -189,12 +186,6 @@ struct ReferenceTable::FolderIndex {
     }
 };
 
-struct ReferenceTable::Where {
-    int Root = -1;     // -1: below no root
-    qint64 Folder = -1; // -1: not in the table
-    QStringView Name;  // empty for a folder's key
-};
-
 ReferenceTable::ReferenceTable() { Reset({}); }
 
 ReferenceTable::~ReferenceTable() { dropFileNames(); }
@@ -217,9 +208,98 @@ void ReferenceTable::ReadNamesFrom(int fd, DateOfText dateOf)
         ::close(m_file);
     m_file = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     m_dateOfText = std::move(dateOf);
+    m_loadedFile = m_file >= 0 ? IdentityOf(m_file) : std::nullopt;
+    m_loadedFileTold = m_loadedFile && changeTimeTells(*m_loadedFile);
+    m_loading = true;
+    m_asLoaded = true;
 }
 
-void ReferenceTable::LoadDone() { m_load = LoadNames{}; }
+void ReferenceTable::LoadDone(bool asSaved)
+{
+    m_load = LoadNames{};
+    m_asLoaded = m_asLoaded && m_loading && asSaved;
+    m_loading = false;
+}
+
+std::optional<ReferenceTable::FileIdentity> ReferenceTable::IdentityOf(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return std::nullopt;
+    return FileIdentity{quint64(st.st_dev),        quint64(st.st_ino),         qint64(st.st_size),
+                        qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec), qint64(st.st_mtim.tv_sec),
+                        qint64(st.st_mtim.tv_nsec)};
+}
+
+bool ReferenceTable::changeTimeTells(const FileIdentity& file)
+{
+    // A change gives the file the clock's time as the file system keeps it:
+    // in ticks of the coarse clock, or, where the times stand on whole
+    // milliseconds, in steps that may be as long as two seconds. A file
+    // changed less than two such steps before now could be changed again
+    // within the same step, and keep its change time.
+    timespec now = {};
+    timespec tick = {};
+    if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0 || ::clock_getres(CLOCK_REALTIME_COARSE, &tick) != 0)
+        return false;
+    constexpr qint64 kSecond = 1000000000;
+    const qint64 step = file.ChangeNanoseconds % 1000000 == 0 ? 2 * kSecond : tick.tv_sec * kSecond + tick.tv_nsec;
+    const qint64 since = (qint64(now.tv_sec) - file.ChangeSeconds) * kSecond + (now.tv_nsec - file.ChangeNanoseconds);
+    return since > 2 * step;
+}
+
+bool ReferenceTable::LoadedFileChanged(const std::optional<FileIdentity>& atPath) const
+{
+    if (m_file < 0 || !m_loadedFile || !atPath || atPath->Device != m_loadedFile->Device
+        || atPath->Inode != m_loadedFile->Inode)
+        return false;
+    const std::optional<FileIdentity> now = IdentityOf(m_file);
+    if (now && *now == *m_loadedFile)
+        return false;
+    m_namesLost = true;
+    return true;
+}
+
+bool ReferenceTable::SavesAsLoaded(const FileIdentity& atPath, bool dropLoaded) const
+{
+    if (!m_asLoaded || m_loading || m_namesLost || !m_loadedFileTold || atPath != *m_loadedFile || !m_outside.isEmpty()
+        || LoadedFileChanged(atPath))
+        return false;
+    if (!dropLoaded)
+        return true;
+    // The save leaves out what is still tagged as loaded: a file's record,
+    // and a folder's where no file of it stays to need it.
+    for (const Folder& f : m_folders) {
+        for (int side = 0; side < 2; ++side) {
+            bool files = false;
+            for (const auto& [first, end] : f.Runs) {
+                for (qint64 record = first; record < qint64(end); ++record) {
+                    const qint8 tag = m_tags->Get(2 * record + side);
+                    if (tag == kTagLoaded)
+                        return false;
+                    files = files || tag != kAbsent;
+                }
+            }
+            if (f.Tags[side] == kTagLoaded && !files)
+                return false;
+        }
+    }
+    return true;
+}
+
+void ReferenceTable::NoteLeftOut() { m_asLoaded = false; }
+
+void ReferenceTable::changed()
+{
+    if (!m_loading)
+        m_asLoaded = false;
+}
+
+void ReferenceTable::leftOut()
+{
+    if (m_loading)
+        m_asLoaded = false;
+}
 
 void ReferenceTable::Reset(const QStringList& roots)
 {
@@ -245,9 +325,14 @@ void ReferenceTable::Reset(const QStringList& roots)
     m_outside.clear();
     m_count = 0;
     dropFileNames();
+    m_loadedFile.reset();
+    m_loadedFileTold = false;
+    m_loading = false;
+    m_asLoaded = false;
     m_texts.reserve(kTextFolders);
     for (Recent& r : m_recent)
         r = Recent{};
+    forgetLastKeys();
 }
 
 size_t ReferenceTable::Bytes() const
@@ -311,6 +396,7 @@ bool ReferenceTable::locate(QStringView key, Where& where, bool create) const
             for (Recent& r : m_recent)
                 if (r.folder < 0)
                     r = Recent{};
+            forgetLastKeys();
         }
     }
     Recent& slot = m_recent[m_nextRecent];
@@ -401,7 +487,7 @@ bool ReferenceTable::sameName(quint32 folder, qint64 record, QStringView name) c
     return name == QLatin1StringView(p, length);
 }
 
-qint64 ReferenceTable::findRecord(quint32 folder, QStringView name) const
+qint64 ReferenceTable::findRecord(quint32 folder, QStringView name, std::optional<quint64>* hash) const
 {
     // The two sides of a pair share their record, and the walk asks for both
     // in turn: the record found last is tried before the name is hashed. A
@@ -416,7 +502,10 @@ qint64 ReferenceTable::findRecord(quint32 folder, QStringView name) const
         return found(folder, next);
     const FolderIndex& index = indexOf(folder);
     const size_t mask = index.Slots.size() - 1;
-    for (size_t s = size_t(hashOf(name)) & mask;; s = (s + 1) & mask) {
+    const quint64 h = hashOf(name);
+    if (hash)
+        *hash = h;
+    for (size_t s = size_t(h) & mask;; s = (s + 1) & mask) {
         const quint32 entry = index.Slots[s];
         if (entry == 0)
             return -1;
@@ -530,14 +619,15 @@ const ReferenceTable::FolderText* ReferenceTable::textOf(quint32 folder) const
                 const char16_t* p = name - 2;
                 while (p > piece && p[-1] != u'\n')
                     --p;
+                UnitHash date;
+                for (; p < name - 2; ++p)
+                    date.Add(*p);
                 UnitHash h;
                 const char16_t* last = piece + units;
-                for (; p < name; ++p)
+                for (p = name; p < last && *p != u'\r'; ++p)
                     h.Add(*p);
-                while (p < last && *p != u'\r')
-                    h.Add(*p++);
                 text.Ok = p < last;
-                check ^= checkOf(h.Value(), record);
+                check ^= checkOf(fileHashOf(date.Value(), h.Value()), record);
                 ++names;
             }
         }
@@ -578,8 +668,13 @@ quint64 ReferenceTable::storedHash(quint32 folder, qint64 record) const
     return h.Value();
 }
 
-qint64 ReferenceTable::addRecord(quint32 folder, QStringView name, double date, qint64 fileAt, QStringView dateText)
+qint64 ReferenceTable::addRecord(quint32 folder, QStringView name, double date, qint64 fileAt, QStringView dateText,
+                                 std::optional<quint64> hash)
 {
+    // A key asked for before may name the new record.
+    forgetLastKeys();
+    if (!hash)
+        hash = hashOf(name);
     Folder& f = m_folders[folder];
     // A name that stands in the list file is read from there, if the folder's
     // names stand close together there: those given while the folder's
@@ -608,9 +703,9 @@ qint64 ReferenceTable::addRecord(quint32 folder, QStringView name, double date, 
         if (f.FileNames == 0)
             f.FileFirst = dateAt;
         f.FileEnd = fileAt + name.size();
-        f.FileCheck ^= checkOf(fileHashOf(dateText, name), record);
+        f.FileCheck ^= checkOf(fileHashOf(hashOf(dateText), *hash), record);
         ++f.FileNames;
-        return placeRecord(folder, record, name);
+        return placeRecord(folder, record, *hash);
     }
     bool latin1 = true;
     for (const QChar c : name)
@@ -647,10 +742,10 @@ qint64 ReferenceTable::addRecord(quint32 folder, QStringView name, double date, 
     const qint64 record = m_records++;
     m_recordName->At(record) = quint32(((m_nameBlocks.size() - 1) << kNameBlockShift) | size_t(m_nameUsed));
     m_nameUsed += need;
-    return placeRecord(folder, record, name);
+    return placeRecord(folder, record, *hash);
 }
 
-qint64 ReferenceTable::placeRecord(quint32 folder, qint64 record, QStringView name)
+qint64 ReferenceTable::placeRecord(quint32 folder, qint64 record, quint64 nameHash)
 {
     m_tags->At(2 * record) = kAbsent;
     m_tags->At(2 * record + 1) = kAbsent;
@@ -669,7 +764,7 @@ qint64 ReferenceTable::placeRecord(quint32 folder, qint64 record, QStringView na
             std::swap(index, m_indexes.back());
             m_indexes.pop_back();
         } else {
-            index.Put(record, hashOf(name));
+            index.Put(record, nameHash);
         }
         break;
     }
@@ -838,10 +933,43 @@ void ReferenceTable::setDate(quint32 folder, qint64 record, int side, double dat
     }
 }
 
+qint64 ReferenceTable::lookUp(QStringView key, Where& where) const
+{
+    // The walk asks for the same key several times in a row (whether the
+    // list holds it, its tag, its date, then its change), and for its twin
+    // on the other side in between.
+    for (KeyPlace& k : m_lastKeys) {
+        if (k.Held && k.Key.size() == key.size() && QStringView(k.Key) == key) {
+            where = k.Place;
+            where.Name = key.right(k.Place.Name.size());
+            return k.Record;
+        }
+    }
+    locate(key, where, false);
+    const qint64 record = where.Root >= 0 && where.Folder >= 0 && !where.Name.isEmpty()
+        ? findRecord(quint32(where.Folder), where.Name)
+        : -1;
+    KeyPlace& k = m_lastKeys[m_nextLastKey];
+    m_nextLastKey = (m_nextLastKey + 1) % std::size(m_lastKeys);
+    k.Key.resize(key.size());
+    std::copy(key.begin(), key.end(), k.Key.begin());
+    k.Place = where;
+    k.Place.Name = QStringView(k.Key).right(where.Name.size());
+    k.Record = record;
+    k.Held = true;
+    return record;
+}
+
+void ReferenceTable::forgetLastKeys() const
+{
+    for (KeyPlace& k : m_lastKeys)
+        k.Held = false;
+}
+
 bool ReferenceTable::Has(QStringView key) const
 {
     Where w;
-    locate(key, w, false);
+    const qint64 looked = lookUp(key, w);
     if (w.Root < 0)
         return m_outside.contains(key.toString());
     if (w.Folder < 0)
@@ -849,14 +977,14 @@ bool ReferenceTable::Has(QStringView key) const
     const int side = w.Root % 2;
     if (w.Name.isEmpty())
         return m_folders[size_t(w.Folder)].Tags[side] != kAbsent;
-    const qint64 record = findRecord(quint32(w.Folder), w.Name);
+    const qint64 record = looked;
     return record >= 0 && sideTaken(record, side);
 }
 
 qint32 ReferenceTable::Tag(QStringView key) const
 {
     Where w;
-    locate(key, w, false);
+    const qint64 looked = lookUp(key, w);
     if (w.Root < 0) {
         const auto found = m_outside.constFind(key.toString());
         return found == m_outside.constEnd() ? -1 : found->first;
@@ -868,7 +996,7 @@ qint32 ReferenceTable::Tag(QStringView key) const
         const qint8 tag = m_folders[size_t(w.Folder)].Tags[side];
         return tag == kAbsent ? -1 : tag;
     }
-    const qint64 record = findRecord(quint32(w.Folder), w.Name);
+    const qint64 record = looked;
     if (record < 0 || !sideTaken(record, side))
         return -1;
     return tagOf(record, side);
@@ -877,14 +1005,14 @@ qint32 ReferenceTable::Tag(QStringView key) const
 std::optional<double> ReferenceTable::Date(QStringView key) const
 {
     Where w;
-    locate(key, w, false);
+    const qint64 looked = lookUp(key, w);
     if (w.Root < 0) {
         const auto found = m_outside.constFind(key.toString());
         return found == m_outside.constEnd() ? std::nullopt : found->second;
     }
     if (w.Folder < 0 || w.Name.isEmpty())
         return std::nullopt;
-    const qint64 record = findRecord(quint32(w.Folder), w.Name);
+    const qint64 record = looked;
     const int side = w.Root % 2;
     if (record < 0 || !sideTaken(record, side))
         return std::nullopt;
@@ -894,7 +1022,7 @@ std::optional<double> ReferenceTable::Date(QStringView key) const
 void ReferenceTable::SetTag(QStringView key, qint32 tag)
 {
     Where w;
-    locate(key, w, false);
+    const qint64 looked = lookUp(key, w);
     if (w.Root < 0) {
         const auto found = m_outside.find(key.toString());
         if (found != m_outside.end())
@@ -910,7 +1038,7 @@ void ReferenceTable::SetTag(QStringView key, qint32 tag)
             t = qint8(tag);
         return;
     }
-    const qint64 record = findRecord(quint32(w.Folder), w.Name);
+    const qint64 record = looked;
     if (record >= 0 && sideTaken(record, side))
         setTag(record, side, tag);
 }
@@ -920,6 +1048,8 @@ bool ReferenceTable::Add(QStringView key, std::optional<double> date, qint32 tag
     Where w;
     locate(key, w, true);
     if (w.Root < 0) {
+        // A save writes nothing below no root.
+        m_asLoaded = false;
         const QString k = key.toString();
         if (m_outside.contains(k))
             return false;
@@ -930,20 +1060,27 @@ bool ReferenceTable::Add(QStringView key, std::optional<double> date, qint32 tag
     const int side = w.Root % 2;
     if (w.Name.isEmpty()) {
         qint8& t = m_folders[size_t(w.Folder)].Tags[side];
-        if (t != kAbsent)
+        if (t != kAbsent) {
+            leftOut();
             return false;
+        }
         t = qint8(tag);
         ++m_count;
+        changed();
         return true;
     }
-    qint64 record = findRecord(quint32(w.Folder), w.Name);
+    std::optional<quint64> hash;
+    qint64 record = findRecord(quint32(w.Folder), w.Name, &hash);
     if (record < 0)
-        record = addRecord(quint32(w.Folder), w.Name, date.value_or(0));
-    else if (sideTaken(record, side))
+        record = addRecord(quint32(w.Folder), w.Name, date.value_or(0), -1, {}, hash);
+    else if (sideTaken(record, side)) {
+        leftOut();
         return false;
+    }
     setDate(quint32(w.Folder), record, side, date.value_or(0));
     setTag(record, side, tag);
     ++m_count;
+    changed();
     return true;
 }
 
@@ -969,28 +1106,33 @@ bool ReferenceTable::AddFile(const FolderRef& folder, QStringView name, double d
     // The files of the second side mostly follow in the order of the first
     // side's: the record after the last one is tried first.
     qint64 record = m_lastAdded + 1;
+    std::optional<quint64> hash;
     if (record >= m_records || !inFolder(record, quint32(folder.Folder))
         || !sameName(quint32(folder.Folder), record, name))
-        record = findRecord(quint32(folder.Folder), name);
+        record = findRecord(quint32(folder.Folder), name, &hash);
     if (record < 0)
-        record = addRecord(quint32(folder.Folder), name, date, fileAt, dateText);
-    else if (sideTaken(record, side))
+        record = addRecord(quint32(folder.Folder), name, date, fileAt, dateText, hash);
+    else if (sideTaken(record, side)) {
+        leftOut();
         return false;
+    }
     m_lastAdded = record;
     setDate(quint32(folder.Folder), record, side, date);
     setTag(record, side, tag);
     ++m_count;
+    changed();
     return true;
 }
 
 void ReferenceTable::Upsert(QStringView key, double date)
 {
     Where w;
-    locate(key, w, false);
+    const qint64 looked = lookUp(key, w);
     if (w.Root < 0) {
         const auto found = m_outside.find(key.toString());
         if (found != m_outside.end()) {
             *found = {0, w.Name.isEmpty() ? std::nullopt : std::optional<double>(date)};
+            changed();
             return;
         }
     } else if (w.Folder >= 0) {
@@ -1002,8 +1144,10 @@ void ReferenceTable::Upsert(QStringView key, double date)
                 return;
             }
         } else {
-            const qint64 record = findRecord(quint32(w.Folder), w.Name);
+            const qint64 record = looked;
             if (record >= 0 && sideTaken(record, side)) {
+                if (m_asLoaded && !sameDate(dateOf(quint32(w.Folder), record, side), date))
+                    changed();
                 setDate(quint32(w.Folder), record, side, date);
                 setTag(record, side, 0);
                 return;
@@ -1016,10 +1160,12 @@ void ReferenceTable::Upsert(QStringView key, double date)
 void ReferenceTable::Remove(QStringView key)
 {
     Where w;
-    locate(key, w, false);
+    const qint64 looked = lookUp(key, w);
     if (w.Root < 0) {
-        if (m_outside.remove(key.toString()))
+        if (m_outside.remove(key.toString())) {
             --m_count;
+            changed();
+        }
         return;
     }
     if (w.Folder < 0)
@@ -1030,12 +1176,14 @@ void ReferenceTable::Remove(QStringView key)
         if (t != kAbsent) {
             t = kAbsent;
             --m_count;
+            changed();
         }
         return;
     }
-    const qint64 record = findRecord(quint32(w.Folder), w.Name);
+    const qint64 record = looked;
     if (record < 0 || !sideTaken(record, side))
         return;
+    changed();
     if (side == 0 && sideTaken(record, 1)) {
         // The second side keeps its date where the first one held it.
         const double second = dateOf(quint32(w.Folder), record, 1);

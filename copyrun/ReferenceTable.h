@@ -29,10 +29,15 @@
 // for (held for the few folders asked for last, within a bound of memory,
 // beside their indexes). What the file held at loading is checked each time:
 // names or dates that read back otherwise count as lost, their records as
-// missing, and the table as no longer fit to be saved (NamesLost()). Names
+// missing, and the table as no longer fit to be saved (NamesLost()); so does
+// a change of the file in its place that its change time shows. Names
 // added later, and names the file stores in their "/" form, are held here;
 // so are the dates of such records and those a run changed, by record while
 // they are few, else every record's.
+//
+// The table knows whether it still holds just what the list file it was
+// loaded from holds (SavesAsLoaded()), so that a run that changed nothing
+// keeps that file without encoding its records or reading it again.
 //
 // Successive keys of the same folder find that folder without looking it up
 // again (the walk asks for the entries of one folder on each side in turn),
@@ -96,11 +101,44 @@ public:
     // holds it), and the end of its loading.
     using DateOfText = std::function<bool(QStringView text, double& date)>;
     void ReadNamesFrom(int fd, DateOfText dateOf);
-    void LoadDone();
+    // The end of a load that read every record of the list file; asSaved
+    // tells whether a save of the same entries writes that file's records
+    // (its roots are the ones a save writes, in their order, and no record
+    // was left out of the table).
+    void LoadDone(bool asSaved = false);
     // Whether names kept in the list file did not read back as they were
     // loaded (the file changed or could not be read): the records concerned
     // count as missing, and the table must not be saved.
     bool NamesLost() const { return m_namesLost; }
+
+    // What tells the list file apart from another one, or from itself
+    // changed: the device, inode, size and change and modification times.
+    struct FileIdentity {
+        quint64 Device = 0;
+        quint64 Inode = 0;
+        qint64 Size = 0;
+        qint64 ChangeSeconds = 0, ChangeNanoseconds = 0;
+        qint64 ModifySeconds = 0, ModifyNanoseconds = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
+    static std::optional<FileIdentity> IdentityOf(int fd);
+    // Whether the list file the table was loaded from, still the file at the
+    // list's path (atPath, the file standing there now), changed in its
+    // place since (seen on the descriptor the table keeps): the table then
+    // counts its names as lost (NamesLost()). A file put in the list's place
+    // leaves the loaded one as it was, which the names read back then tell.
+    bool LoadedFileChanged(const std::optional<FileIdentity>& atPath) const;
+    // Whether a save would give the list file the table was loaded from,
+    // standing at the list's path with this identity, nothing it does not
+    // hold already: it is the file loaded, unchanged, and no entry was added,
+    // removed or given another date since, none of its records was left out
+    // of the table, and, where dropLoaded, no entry is still tagged 1. A
+    // file changed within the granularity of its change time at loading
+    // cannot be told from one changed later, so it never counts as unchanged.
+    bool SavesAsLoaded(const FileIdentity& atPath, bool dropLoaded) const;
+    // A record of the list file being loaded that a save of the table would
+    // not write as it stands there.
+    void NoteLeftOut();
     // Gives a file the date, and tag 0; adds it when missing.
     void Upsert(QStringView key, double date);
     void Remove(QStringView key);
@@ -116,23 +154,39 @@ private:
     template <typename T>
     class Blocks;
     struct Folder;
-    struct Where;
+    // The place of a key.
+    struct Where {
+        int Root = -1; // -1: below no root
+        qint64 Folder = -1; // -1: not in the table
+        QStringView Name; // empty for a folder's key
+    };
 
     struct FolderIndex;
     struct FolderText;
 
     // The place of a key: its root, folder node and name.
     bool locate(QStringView key, Where& where, bool create) const;
-    qint64 findRecord(quint32 folder, QStringView name) const;
+    // The place of a key that is looked for, not added, and the record of
+    // its name (-1 for none, and for a folder's key).
+    qint64 lookUp(QStringView key, Where& where) const;
+    void forgetLastKeys() const;
+    // hash, where given, takes the hash of the name when it was made.
+    qint64 findRecord(quint32 folder, QStringView name, std::optional<quint64>* hash = nullptr) const;
     // Notes the record findRecord found, and returns it.
     qint64 found(quint32 folder, qint64 record) const;
-    qint64 addRecord(quint32 folder, QStringView name, double date, qint64 fileAt = -1, QStringView dateText = {});
+    qint64 addRecord(quint32 folder, QStringView name, double date, qint64 fileAt = -1, QStringView dateText = {},
+                     std::optional<quint64> hash = {});
     // Gives a new record its place in the folder.
-    qint64 placeRecord(quint32 folder, qint64 record, QStringView name);
+    qint64 placeRecord(quint32 folder, qint64 record, quint64 nameHash);
     // The index of the folder's names, made when it is not held.
     FolderIndex& indexOf(quint32 folder) const;
     bool inFolder(qint64 record, quint32 folder) const;
     bool sideTaken(qint64 record, int side) const;
+    // Whether a change of the file from now on gives it another change time.
+    static bool changeTimeTells(const FileIdentity& file);
+    // A change to the entries after the load; a record the load left out.
+    void changed();
+    void leftOut();
     double dateOf(quint32 folder, qint64 record, int side) const;
     void setDate(quint32 folder, qint64 record, int side, double date);
     // The record's own date (the second side's where the first has none,
@@ -192,6 +246,12 @@ private:
     mutable qint64 m_lastFileDateRecord = -1; // the record whose date the file gave last
     mutable double m_lastFileDate = 0;
     mutable bool m_namesLost = false;
+    // The list file as loaded, where its change time tells it from a later
+    // change; whether the table still holds what a save of it writes.
+    std::optional<FileIdentity> m_loadedFile;
+    bool m_loadedFileTold = false;
+    bool m_loading = false;
+    bool m_asLoaded = false;
     // While loading, the names of the folder whose records the file gives
     // now: from record First on, every record is the folder's, its name in
     // Text from Starts[record - First] to Starts[record - First + 1].
@@ -215,4 +275,14 @@ private:
     };
     mutable Recent m_recent[2];
     mutable int m_nextRecent = 0;
+    // The keys asked for last, with their places (a record once found keeps
+    // its number: records are never removed).
+    struct KeyPlace {
+        QString Key;
+        Where Place;
+        qint64 Record = -1;
+        bool Held = false;
+    };
+    mutable KeyPlace m_lastKeys[2];
+    mutable size_t m_nextLastKey = 0;
 };

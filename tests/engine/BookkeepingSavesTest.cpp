@@ -12,9 +12,11 @@
 #include <QSet>
 
 #include <csignal>
+#include <ctime>
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <sched.h>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -388,3 +390,139 @@ TEST_F(BookkeepingSaves, TheFoldersThatReceivedOrLostANameAreFlushedBeforeTheLis
 }
 
 } // namespace
+
+namespace {
+
+// Waits until the coarse clock, by which file systems stamp a change, has
+// moved on from the file's change time by more than two of its steps (two
+// seconds where the times stand on whole milliseconds): only from then on
+// does a change of the file in its place show in its change time, and the
+// run trusts a list's change time only then.
+void waitPastChangeTime(const QString& file)
+{
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    struct timespec tick {};
+    ASSERT_EQ(::clock_getres(CLOCK_REALTIME_COARSE, &tick), 0);
+    const qint64 second = 1000000000;
+    const qint64 step = st.st_ctim.tv_nsec % 1000000 == 0 ? 2 * second : tick.tv_sec * second + tick.tv_nsec;
+    const qint64 changed = qint64(st.st_ctim.tv_sec) * second + st.st_ctim.tv_nsec;
+    for (;;) {
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (qint64(now.tv_sec) * second + now.tv_nsec - changed > 2 * step)
+            return;
+        ::sched_yield();
+    }
+}
+
+} // namespace
+
+// A two-way run that changed nothing leaves its reference list as it was,
+// without reading it again to find that out; a list changed in its place
+// while the run went on holds nothing the run could trust and is gone at
+// the end (the next run starts as a first synchronisation), the pair as it
+// was.
+TEST_F(BookkeepingSaves, ANoChangeRunKeepsItsListUnreadAndRemovesOneChangedInPlace)
+{
+    for (const bool changeInPlace : {false, true}) {
+        SCOPED_TRACE(changeInPlace ? "changed in place" : "untouched");
+        old.clear();
+        layPair();
+        ASSERT_EQ(run({"Two"}).ExitCode, 0) << show(programLogLines());
+        const QString list = profileFolder() + QStringLiteral("/Two.v4r");
+        const QByteArray before = ReadAll(list);
+        ASSERT_TRUE(before.contains(Utf16Le(QStringLiteral("\r\na.txt\r\n"))));
+        const ino_t inode = inodeOf(list);
+        waitPastChangeTime(list);
+
+        QProcess program;
+        syscall_gate::Gate gate({SYS_openat, SYS_read, SYS_pread64});
+        if (!startHeld(program, {"Two"}, gate))
+            GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+        const QString canonical = QFileInfo(list).canonicalFilePath();
+        int opens = 0;
+        int readsAfterSaveOpened = 0;
+        syscall_gate::Call call;
+        while (gate.Next(call)) {
+            if (call.Number == SYS_openat) {
+                if (QFile::decodeName(syscall_gate::TextIn(call.Thread, call.Args[1])).endsWith("/Two.v4r")
+                    && ++opens == 2 && changeInPlace) {
+                    // The save is about to look at the list: another program
+                    // has just renamed a file in it, in its place.
+                    QByteArray other = before;
+                    other.replace(Utf16Le(QStringLiteral("\r\na.txt\r\n")), Utf16Le(QStringLiteral("\r\nx.txt\r\n")));
+                    QFile file(list);
+                    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                    ASSERT_EQ(file.write(other), other.size());
+                }
+            } else if (opens >= 2 && syscall_gate::Gate::FdPath(call, call.Args[0]) == canonical) {
+                ++readsAfterSaveOpened;
+            }
+            gate.Continue(call);
+        }
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(opens, 2) << "the load's open and the save's";
+        EXPECT_EQ(readsAfterSaveOpened, 0);
+        if (changeInPlace) {
+            EXPECT_FALSE(QFileInfo::exists(list));
+        } else {
+            EXPECT_EQ(program.exitCode(), 0) << show(programLogLines());
+            EXPECT_EQ(ReadAll(list), before);
+            EXPECT_EQ(inodeOf(list), inode);
+        }
+        const Tree both = {{"a.txt", "a"}, {"b.txt", "b"}, {"sub/", ""}, {"sub/d.txt", "d"}, {"sub/s.txt", "s"}};
+        EXPECT_EQ(treeOf(path("src")), both);
+        EXPECT_EQ(treeOf(path("dst")), both);
+    }
+}
+
+// Where the list is old enough to be kept as it is, a run that changed its
+// entries still writes them: a new file, one gone from both sides (not met
+// again), a folder gone from both sides, a file with a new time.
+TEST_F(BookkeepingSaves, ARunThatChangesEntriesWritesThemOverAListItCouldHaveKept)
+{
+    const QString list = profileFolder() + QStringLiteral("/Two.v4r");
+    auto line = [](const char* text) {
+        return Utf16Le(QStringLiteral("\r\n") + QLatin1String(text) + QStringLiteral("\r\n"));
+    };
+    const struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* added; // a line the list holds after the run
+        const char* dropped; // a line it no longer holds
+    } cases[] = {
+        {"a new file", [&] { putFile(path("src/n.txt"), "n", 70); }, "n.txt", nullptr},
+        {"a file gone from both sides",
+         [&] {
+             QFile::remove(path("src/a.txt"));
+             QFile::remove(path("dst/a.txt"));
+         },
+         nullptr, "a.txt"},
+        {"a folder gone from both sides",
+         [&] {
+             QDir(path("src/sub")).removeRecursively();
+             QDir(path("dst/sub")).removeRecursively();
+         },
+         nullptr, "sub"},
+        {"a new time", [&] { putFile(path("src/a.txt"), "a", 80); }, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        old.clear();
+        layPair();
+        ASSERT_EQ(run({"Two"}).ExitCode, 0) << show(programLogLines());
+        const QByteArray before = ReadAll(list);
+        ASSERT_TRUE(before.contains(line("a.txt")) && before.contains(line("sub")));
+        c.change();
+        waitPastChangeTime(list);
+        ASSERT_EQ(run({"Two"}).ExitCode, 0) << show(programLogLines());
+        const QByteArray after = ReadAll(list);
+        EXPECT_NE(after, before);
+        if (c.added)
+            EXPECT_TRUE(after.contains(line(c.added)));
+        if (c.dropped)
+            EXPECT_FALSE(after.contains(line(c.dropped)));
+        EXPECT_EQ(treeOf(path("src")), treeOf(path("dst")));
+    }
+}

@@ -351,9 +351,19 @@ QString OrdnerLöschen(QString& path, int& side, bool generation, bool emptyOnly
         } else {
             Vorgang_ShowAktionInfo(words.WordFolderDelete, xGetLastPathname(withSlash(path)), path,
                                    QStringLiteral("-"));
+            // A file inside that another program changes while the folder
+            // goes stays, and so do the folders that hold it: the next run
+            // decides about them.
             QString error;
-            if (xDeleteFolder_W(path, error, true, true) == 0)
+            QStringList kept;
+            const int deleted = xDeleteFolderAsLooked_W(path, error, true, true, &kept);
+            for (const QString& file : kept)
+                LogChangedSinceListed(file);
+            if (deleted == 0)
                 result = TL(2263, QStringLiteral("Fehler beim Löschen von Ordner '%1': %2"), path, error);
+            else if (!kept.isEmpty())
+                result = TL(2263, QStringLiteral("Fehler beim Löschen von Ordner '%1': %2"), path,
+                            ErrnoText(ENOTEMPTY) + QStringLiteral("(") + path + u')');
             else
                 NoteChangedFolderOf(path);
         }

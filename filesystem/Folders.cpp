@@ -6,6 +6,7 @@
 #include "filesystem/LongLoop.h"
 #include "core/LongPath.h"
 #include "filesystem/SystemError.h"
+#include "filesystem/TemporaryNames.h"
 #include "filesystem/TreeWalk.h"
 #include "platform/DeepPath.h"
 #include "platform/EntryItself.h"
@@ -63,7 +64,10 @@ bool removeEmptyFolderAt(int dirFd, const char* name)
 
 class DeleteWalk {
 public:
-    DeleteWalk(QString& errorText, bool progress) : m_error(errorText), m_progress(progress) {}
+    DeleteWalk(QString& errorText, bool progress, QStringList* kept = nullptr)
+        : m_error(errorText), m_progress(progress), m_kept(kept)
+    {
+    }
 
     bool Cancelled = false;
 
@@ -111,6 +115,64 @@ private:
     void addFolderError(int err, const QString& path) { m_error += ErrnoText(err) + u'(' + path + QStringLiteral(") "); }
 
     bool deleteFile(int dirFd, const QByteArray& name, const QString& path)
+    {
+        if (m_kept) {
+            switch (setAsideAndLook(dirFd, name)) {
+            case Aside::Gone:
+                return true;
+            case Aside::Changed:
+                m_kept->append(path);
+                return true;
+            case Aside::Failed:
+                addFileError(ErrnoText(errno) + QStringLiteral(" (") + path + u')');
+                return false;
+            case Aside::NotAside:
+                break;
+            case Aside::Unchanged:
+                if (deleteName(dirFd, m_aside, path))
+                    return true;
+                ::renameat2(dirFd, m_aside.constData(), dirFd, name.constData(), RENAME_NOREPLACE);
+                return false;
+            }
+        }
+        return deleteName(dirFd, name, path);
+    }
+
+    enum class Aside { Unchanged, Changed, Gone, NotAside, Failed };
+
+    // A regular file goes only while it is the one looked at just before:
+    // it is renamed aside to a temporary name in its folder (a rename that
+    // replaces nothing) and looked at there, so that an edit made up to that
+    // moment shows and the file is put back under its name (Changed).
+    // Unchanged: the file stands under m_aside, to be deleted. NotAside: no
+    // regular file, or a file system that cannot rename so; the name is
+    // deleted as it is.
+    Aside setAsideAndLook(int dirFd, const QByteArray& name)
+    {
+        struct stat seen {};
+        if (::fstatat(dirFd, name.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno == ENOENT ? Aside::Gone : Aside::NotAside;
+        if (!S_ISREG(seen.st_mode))
+            return Aside::NotAside;
+        m_aside = NewTemporaryName();
+        if (::renameat2(dirFd, name.constData(), dirFd, m_aside.constData(), RENAME_NOREPLACE) != 0) {
+            if (errno == ENOENT)
+                return Aside::Gone;
+            return errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ? Aside::NotAside : Aside::Failed;
+        }
+        struct stat now {};
+        const auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        if (::fstatat(dirFd, m_aside.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(now.st_mode)
+            && now.st_dev == seen.st_dev && now.st_ino == seen.st_ino && now.st_size == seen.st_size
+            && same(now.st_mtim, seen.st_mtim))
+            return Aside::Unchanged;
+        ::renameat2(dirFd, m_aside.constData(), dirFd, name.constData(), RENAME_NOREPLACE);
+        return Aside::Changed;
+    }
+
+    bool deleteName(int dirFd, const QByteArray& name, const QString& path)
     {
         if (::unlinkat(dirFd, name.constData(), 0) == 0 || errno == ENOENT)
             return true;
@@ -170,14 +232,30 @@ private:
                 return result; // the folder keeps what is left in it
         }
         if (!removeEmptyFolderAt(dirFd, name.constData())) {
+            // A folder that keeps a changed file stays with it, no error.
+            if (keeps(path))
+                return result;
             addFolderError(errno, path);
             return false;
         }
         return result;
     }
 
+public:
+    // Whether a file changed since its look stays in the folder.
+    bool keeps(const QString& folder) const
+    {
+        if (!m_kept)
+            return false;
+        const QString prefix = folder + u'/';
+        return std::any_of(m_kept->cbegin(), m_kept->cend(), [&](const QString& p) { return p.startsWith(prefix); });
+    }
+
+private:
     QString& m_error;
     bool m_progress;
+    QStringList* m_kept;
+    QByteArray m_aside;
     bool m_lost = false; // the way back up the tree is gone; the walk stops
     std::vector<FolderId> m_stack;
 };
@@ -348,6 +426,12 @@ int RemoveDirectoryForce_W(const QString& path)
 
 int xDeleteFolder_W(const QString& pathIn, QString& errorText, bool progress, bool deleteFolder)
 {
+    return xDeleteFolderAsLooked_W(pathIn, errorText, progress, deleteFolder, nullptr);
+}
+
+int xDeleteFolderAsLooked_W(const QString& pathIn, QString& errorText, bool progress, bool deleteFolder,
+                            QStringList* kept)
+{
     RunStateHold hold;
     int step = 10;
     const QString path = WithoutTrailingSlash(pathIn);
@@ -356,7 +440,7 @@ int xDeleteFolder_W(const QString& pathIn, QString& errorText, bool progress, bo
         PathAt at(MakeLongPath(path));
         bool result = true;
         bool isLink = false;
-        DeleteWalk walk(errorText, progress);
+        DeleteWalk walk(errorText, progress, kept);
         int fd = at.IsValid() ? ::openat(at.Dir(), at.Name(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
         if (fd < 0 && at.IsValid()) {
             struct stat st {};
@@ -379,6 +463,8 @@ int xDeleteFolder_W(const QString& pathIn, QString& errorText, bool progress, bo
             // to is not touched.
             const bool removed = isLink ? (::unlinkat(at.Dir(), at.Name(), 0) == 0 || errno == ENOENT)
                                         : RemoveDirectoryForce_W(path) != 0;
+            if (!removed && walk.keeps(path))
+                return 1;
             if (!removed) {
                 if (isLink)
                     SetLastSystemErrorFromErrno(errno);

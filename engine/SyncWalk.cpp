@@ -1093,8 +1093,19 @@ bool WalkLevel::kindClash(SyncEntry& e, bool folderHere, const FindData& other)
         int side = 1;
         QString error;
         if (folderHere) {
+            // The file goes only while it is the one listed: one changed
+            // since stays, and so does the folder here; the next run decides.
             int reason = BackupReasonOverwrite;
-            error = DateiLöschen(e.TargetPath, side, true, reason);
+            SeenFile seen{other};
+            error = DateiLöschen(e.TargetPath, side, true, reason, &seen);
+            if (seen.Changed) {
+                LogChangedSinceListed(e.TargetPath);
+                m_refs.SetTag(e.SourcePath + u'/', 0);
+                m_refs.SetTag(e.TargetPath, 0);
+                m_result.TargetTouched = 1;
+                m_targetLevelRead = false;
+                return true;
+            }
         } else {
             QString path = e.TargetPath;
             error = OrdnerLöschen(path, side, false, false);

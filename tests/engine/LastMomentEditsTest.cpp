@@ -4,7 +4,8 @@
 // in place there (same size, another time), then let go. Whatever the run
 // looked at before that call, the edit stays under the file's name, no copy
 // or temporary file is left beside it, and the run logs the file as changed
-// since it was read. So too where the run deletes a folder whole.
+// since it was read. So too where the run deletes a folder whole, and where
+// a folder takes the file's place.
 #include "EngineRunSupport.h"
 
 #include <QFileInfo>
@@ -44,6 +45,8 @@ const LastMomentCase kLastMomentCases[] = {
     // The file inside a folder the source no longer has: the folder that
     // keeps it cannot go, an error of the run.
     {"MirrorFolderDeletedWhole", 0, kMirrorDeleting, Outcome::Deleted, "gone/a.txt", 1},
+    // The source's file became a folder, which takes the target file's place.
+    {"TwoWayFileGivesWayToFolder", 3, kTwoWay, Outcome::Folder},
 };
 
 class LastMomentEdit : public EngineRun, public ::testing::WithParamInterface<LastMomentCase> {

@@ -28,6 +28,7 @@
 #include "core/LongPath.h"
 #include "filesystem/NativeFile.h"
 #include "filesystem/PathParts.h"
+#include "filesystem/TemporaryNames.h"
 #include "platform/DeepPath.h"
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
@@ -227,6 +228,60 @@ qint32 zipSingleFile(const QString& source, const QString& target, qint64 size, 
     return errors;
 }
 
+// The file a move by renaming replaces, set aside in its folder under a
+// temporary name (a rename that replaces nothing) and looked at there against
+// what the walk saw under the target's name: one changed since is put back
+// and stays. Settle then deletes it, or puts it back where the move did not
+// take its name.
+class OldTargetAside {
+public:
+    explicit OldTargetAside(const QString& target) : m_at(MakeLongPath(target)), m_target(target) {}
+    OldTargetAside(const OldTargetAside&) = delete;
+    OldTargetAside& operator=(const OldTargetAside&) = delete;
+
+    bool AsSeen()
+    {
+        const SeenCopyFiles::Entry* seen = SeenCopyFiles::TargetSeen(m_target);
+        if (!seen || !seen->Exists || seen->Folder || !m_at.IsValid())
+            return true;
+        const QByteArray name(m_at.Name());
+        m_aside = name.left(name.lastIndexOf('/') + 1) + NewTemporaryName();
+        if (::renameat2(m_at.Dir(), m_at.Name(), m_at.Dir(), m_aside.constData(), RENAME_NOREPLACE) != 0) {
+            // Gone meanwhile, or a file system that cannot rename so: the
+            // walk's look stands.
+            m_aside.clear();
+            return true;
+        }
+        struct stat now {};
+        if (::fstatat(m_at.Dir(), m_aside.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(now.st_mode)
+            && S_ISLNK(now.st_mode) == seen->Link && qint64(now.st_size) == seen->Size
+            && qint64(now.st_mtim.tv_sec) == seen->Seconds
+            && (seen->WholeSeconds || qint32(now.st_mtim.tv_nsec) == seen->Nanoseconds)
+            && (seen->Device == 0 || (now.st_dev == dev_t(seen->Device) && now.st_ino == ino_t(seen->Inode))))
+            return true;
+        Settle(false);
+        return false;
+    }
+
+    void Settle(bool replaced)
+    {
+        if (m_aside.isEmpty())
+            return;
+        if (replaced)
+            ::unlinkat(m_at.Dir(), m_aside.constData(), 0);
+        else
+            ::renameat2(m_at.Dir(), m_aside.constData(), m_at.Dir(), m_at.Name(), RENAME_NOREPLACE);
+        m_aside.clear();
+    }
+
+    ~OldTargetAside() { Settle(false); }
+
+private:
+    const PathAt m_at;
+    const QString m_target;
+    QByteArray m_aside;
+};
+
 // One try of a move by renaming. A file that another process holds is
 // refused as the system refuses to move an open file there (error 32); a
 // link, which nobody can hold, moves as the link.
@@ -256,10 +311,20 @@ long moveOnce(const QString& source, const QString& target, QString& errorText)
             return error != 0 ? error : 1117;
         }
     }
+    // The old target is set aside and looked at before the source takes its
+    // name, so that an edit made up to that moment stays.
+    OldTargetAside aside(target);
+    if (!aside.AsSeen()) {
+        if (keep)
+            keep->Undo();
+        return kTargetChangedSinceListed;
+    }
     long code = 0;
     errorText = xMoveFileWithDate_W(source, target, code);
     // A move whose last step failed has still taken the old target's place.
-    if (keep && (errorText.isEmpty() || !xExistFile_W(source)))
+    const bool replaced = errorText.isEmpty() || !xExistFile_W(source);
+    aside.Settle(replaced);
+    if (keep && replaced)
         keep->Done();
     else if (keep)
         keep->Undo();

@@ -4,8 +4,8 @@
 // in place there (same size, another time), then let go. Whatever the run
 // looked at before that call, the edit stays under the file's name, no copy
 // or temporary file is left beside it, and the run logs the file as changed
-// since it was read. So too where the run deletes a folder whole, and where
-// a folder takes the file's place.
+// since it was read. So too where the run deletes a folder whole, where a
+// folder takes the file's place, and where a move renames its source over it.
 #include "EngineRunSupport.h"
 
 #include <QFileInfo>
@@ -47,6 +47,8 @@ const LastMomentCase kLastMomentCases[] = {
     {"MirrorFolderDeletedWhole", 0, kMirrorDeleting, Outcome::Deleted, "gone/a.txt", 1},
     // The source's file became a folder, which takes the target file's place.
     {"TwoWayFileGivesWayToFolder", 3, kTwoWay, Outcome::Folder},
+    // A move within one file system renames its source over the target.
+    {"MoveRenamesOverFile", 2, "[Options]\nCopyFileRule=5\nDeleteSourceData=1\n", Outcome::Replaced},
 };
 
 class LastMomentEdit : public EngineRun, public ::testing::WithParamInterface<LastMomentCase> {

@@ -92,6 +92,20 @@ bool stillAsSeen(const QString& path, SeenFile* seen, bool setAside = false)
     return false;
 }
 
+QString backupFailedText(const QString& path)
+{
+    return TL(1440, QStringLiteral("Beim Verschieben der Datei '%1' in den Sicherungsordner '%2' ist "
+                                   "ein Fehler aufgetreten."),
+              path, runBackupFolder());
+}
+
+QString deleteFailedText(const QString& path, const QString& error)
+{
+    // The deletion's text already ends with the path in parentheses.
+    const QString withPath = QStringLiteral(" (") + path + u')';
+    return QStringLiteral("DeleteFile: ") + error + (error.endsWith(withPath) ? QString() : withPath);
+}
+
 // Deletes the file under the path only while it is the one seen, leaving no
 // moment between the look and the deletion in which another program's edit
 // could be lost: the entry is renamed aside to a temporary name in its
@@ -120,6 +134,26 @@ long deleteIfStillAsSeen(const QString& path, SeenFile* seen, QString& error)
         error.replace(asidePath, path);
     }
     return deleted;
+}
+
+// A file seen for its deletion into the backup folder: a second name of it
+// there first, then the file deleted through the set-aside and its look;
+// the second name goes again where the file changed meanwhile (seen->Changed,
+// the file stays) or could not be deleted. The deletion's error text.
+QString keepAndDeleteIfStillAsSeen(const QString& path, int side, SeenFile* seen)
+{
+    QString dest;
+    QString error;
+    if (BackupKeepVersion(path, side, dest, error) != 1)
+        return backupFailedText(path);
+    const long deleted = deleteIfStillAsSeen(path, seen, error);
+    if (seen->Changed || deleted == 0) {
+        BackupVersionDropped(dest);
+        return seen->Changed ? QString() : deleteFailedText(path, error);
+    }
+    BackupVersionKept(dest, side);
+    NoteChangedFolderOf(path);
+    return QString();
 }
 
 // Whether an entry stands under the name that the protection of its
@@ -166,13 +200,6 @@ ReplacedVersion::Steps trashedAtReplacement(const QString& path)
         return code == 0;
     };
     return steps;
-}
-
-QString backupFailedText(const QString& path)
-{
-    return TL(1440, QStringLiteral("Beim Verschieben der Datei '%1' in den Sicherungsordner '%2' ist "
-                                   "ein Fehler aufgetreten."),
-              path, runBackupFolder());
 }
 
 // How the old version of a file that a copy replaces goes into the backup
@@ -279,6 +306,8 @@ QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reas
                 !deleteFile && reason == BackupReasonOverwrite ? ReplacedVersion::Of(path) : nullptr;
             if (replaced)
                 replaced->Arm(keptAtReplacement(path, side));
+            else if (seen)
+                result = keepAndDeleteIfStillAsSeen(path, side, seen);
             else if (backupDaten(path, reason, side) == 0)
                 result = backupFailedText(path);
             else
@@ -292,9 +321,7 @@ QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reas
             if (seen && seen->Changed)
                 return result;
             if (deleted == 0) {
-                // The deletion's text already ends with the path in parentheses.
-                const QString withPath = QStringLiteral(" (") + path + u')';
-                result = QStringLiteral("DeleteFile: ") + error + (error.endsWith(withPath) ? QString() : withPath);
+                result = deleteFailedText(path, error);
             } else {
                 NoteChangedFolderOf(path);
             }

@@ -28,7 +28,7 @@
 #include "core/LongPath.h"
 #include "filesystem/NativeFile.h"
 #include "filesystem/PathParts.h"
-#include "filesystem/TemporaryNames.h"
+#include "filesystem/EntryAside.h"
 #include "platform/DeepPath.h"
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
@@ -43,6 +43,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -236,50 +237,39 @@ qint32 zipSingleFile(const QString& source, const QString& target, qint64 size, 
 class OldTargetAside {
 public:
     explicit OldTargetAside(const QString& target) : m_at(MakeLongPath(target)), m_target(target) {}
-    OldTargetAside(const OldTargetAside&) = delete;
-    OldTargetAside& operator=(const OldTargetAside&) = delete;
 
     bool AsSeen()
     {
         const SeenCopyFiles::Entry* seen = SeenCopyFiles::TargetSeen(m_target);
         if (!seen || !seen->Exists || seen->Folder || !m_at.IsValid())
             return true;
-        const QByteArray name(m_at.Name());
-        m_aside = name.left(name.lastIndexOf('/') + 1) + NewTemporaryName();
-        if (::renameat2(m_at.Dir(), m_at.Name(), m_at.Dir(), m_aside.constData(), RENAME_NOREPLACE) != 0) {
-            // Gone meanwhile, or a file system that cannot rename so: the
-            // walk's look stands.
-            m_aside.clear();
-            return true;
-        }
+        m_aside.emplace(m_at.Dir(), QByteArray(m_at.Name()));
+        // Gone meanwhile, or a file system that cannot rename so: the walk's
+        // look stands.
         struct stat now {};
-        if (::fstatat(m_at.Dir(), m_aside.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(now.st_mode)
-            && S_ISLNK(now.st_mode) == seen->Link && qint64(now.st_size) == seen->Size
-            && qint64(now.st_mtim.tv_sec) == seen->Seconds
+        if (m_aside->Result() != EntryAside::State::Aside)
+            return true;
+        if (m_aside->Look(now) && !S_ISDIR(now.st_mode) && S_ISLNK(now.st_mode) == seen->Link
+            && qint64(now.st_size) == seen->Size && qint64(now.st_mtim.tv_sec) == seen->Seconds
             && (seen->WholeSeconds || qint32(now.st_mtim.tv_nsec) == seen->Nanoseconds)
             && (seen->Device == 0 || (now.st_dev == dev_t(seen->Device) && now.st_ino == ino_t(seen->Inode))))
             return true;
-        Settle(false);
+        m_aside->PutBack();
         return false;
     }
 
     void Settle(bool replaced)
     {
-        if (m_aside.isEmpty())
-            return;
-        if (replaced)
-            ::unlinkat(m_at.Dir(), m_aside.constData(), 0);
-        else
-            ::renameat2(m_at.Dir(), m_aside.constData(), m_at.Dir(), m_at.Name(), RENAME_NOREPLACE);
-        m_aside.clear();
+        if (m_aside && replaced)
+            m_aside->Remove();
+        else if (m_aside)
+            m_aside->PutBack();
     }
-
-    ~OldTargetAside() { Settle(false); }
 
 private:
     const PathAt m_at;
     const QString m_target;
-    QByteArray m_aside;
+    std::optional<EntryAside> m_aside;
 };
 
 // One try of a move by renaming. A file that another process holds is

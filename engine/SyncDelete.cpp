@@ -293,6 +293,8 @@ WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 le
                     int side = 1;
                     int reason = BackupReasonDelete;
                     SeenFile seen{entry};
+                    seen.Folder = targetFd;
+                    seen.Name = listed.Name;
                     const QString error = DateiLöschen(targetPath, side, true, reason, &seen);
                     result.TargetTouched = 1;
                     if (seen.Changed) {

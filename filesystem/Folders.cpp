@@ -6,7 +6,7 @@
 #include "filesystem/LongLoop.h"
 #include "core/LongPath.h"
 #include "filesystem/SystemError.h"
-#include "filesystem/TemporaryNames.h"
+#include "filesystem/EntryAside.h"
 #include "filesystem/TreeWalk.h"
 #include "platform/DeepPath.h"
 #include "platform/EntryItself.h"
@@ -114,62 +114,43 @@ private:
     void addFileError(const QString& text) { m_error += text + u' '; }
     void addFolderError(int err, const QString& path) { m_error += ErrnoText(err) + u'(' + path + QStringLiteral(") "); }
 
+    // With a look (m_kept), a regular file goes only while it is the one
+    // looked at just before: it is set aside in its folder and looked at
+    // there, so that an edit made up to that moment shows and the file goes
+    // back under its name, kept. Where the file system cannot set it aside,
+    // the name is deleted as it was looked at.
     bool deleteFile(int dirFd, const QByteArray& name, const QString& path)
     {
-        if (m_kept) {
-            switch (setAsideAndLook(dirFd, name)) {
-            case Aside::Gone:
-                return true;
-            case Aside::Changed:
-                m_kept->append(path);
-                return true;
-            case Aside::Failed:
-                addFileError(ErrnoText(errno) + QStringLiteral(" (") + path + u')');
-                return false;
-            case Aside::NotAside:
-                break;
-            case Aside::Unchanged:
-                if (deleteName(dirFd, m_aside, path))
-                    return true;
-                ::renameat2(dirFd, m_aside.constData(), dirFd, name.constData(), RENAME_NOREPLACE);
-                return false;
-            }
-        }
-        return deleteName(dirFd, name, path);
-    }
-
-    enum class Aside { Unchanged, Changed, Gone, NotAside, Failed };
-
-    // A regular file goes only while it is the one looked at just before:
-    // it is renamed aside to a temporary name in its folder (a rename that
-    // replaces nothing) and looked at there, so that an edit made up to that
-    // moment shows and the file is put back under its name (Changed).
-    // Unchanged: the file stands under m_aside, to be deleted. NotAside: no
-    // regular file, or a file system that cannot rename so; the name is
-    // deleted as it is.
-    Aside setAsideAndLook(int dirFd, const QByteArray& name)
-    {
         struct stat seen {};
-        if (::fstatat(dirFd, name.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
-            return errno == ENOENT ? Aside::Gone : Aside::NotAside;
-        if (!S_ISREG(seen.st_mode))
-            return Aside::NotAside;
-        m_aside = NewTemporaryName();
-        if (::renameat2(dirFd, name.constData(), dirFd, m_aside.constData(), RENAME_NOREPLACE) != 0) {
-            if (errno == ENOENT)
-                return Aside::Gone;
-            return errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ? Aside::NotAside : Aside::Failed;
+        if (!m_kept || ::fstatat(dirFd, name.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode))
+            return deleteName(dirFd, name, path);
+        EntryAside aside(dirFd, name);
+        switch (aside.Result()) {
+        case EntryAside::State::Gone:
+            return true;
+        case EntryAside::State::Unable:
+            return deleteName(dirFd, name, path);
+        case EntryAside::State::Failed: {
+            // Once more where the folder's own mode was in the way.
+            const int err = errno;
+            if (permissionError(err) && makeEntriesDeletable(dirFd))
+                return deleteFile(dirFd, name, path);
+            addFileError(ErrnoText(err) + QStringLiteral(" (") + path + u')');
+            return false;
+        }
+        case EntryAside::State::Aside:
+            break;
         }
         struct stat now {};
-        const auto same = [](const timespec& a, const timespec& b) {
-            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-        };
-        if (::fstatat(dirFd, m_aside.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(now.st_mode)
-            && now.st_dev == seen.st_dev && now.st_ino == seen.st_ino && now.st_size == seen.st_size
-            && same(now.st_mtim, seen.st_mtim))
-            return Aside::Unchanged;
-        ::renameat2(dirFd, m_aside.constData(), dirFd, name.constData(), RENAME_NOREPLACE);
-        return Aside::Changed;
+        if (!aside.Look(now) || !SameEntryAs(now, seen, false)) {
+            aside.PutBack();
+            m_kept->append(path);
+            return true;
+        }
+        if (aside.Remove())
+            return true;
+        addFileError(ErrnoText(errno) + QStringLiteral(" (") + path + u')');
+        return false; // the file goes back under its name
     }
 
     bool deleteName(int dirFd, const QByteArray& name, const QString& path)
@@ -255,7 +236,6 @@ private:
     QString& m_error;
     bool m_progress;
     QStringList* m_kept;
-    QByteArray m_aside;
     bool m_lost = false; // the way back up the tree is gone; the walk stops
     std::vector<FolderId> m_stack;
 };

@@ -130,8 +130,21 @@ bool DeleteAroundProgramFolders(const QString& folder, int side, qint32 parentNo
             QString p = path;
             error = OrdnerLöschen(p, entrySide, false, false);
         } else {
+            // As the delete pass takes a file: only while it is the one
+            // looked at here.
+            FindData entry;
+            if (!FindEntryAt(fd, listed.Name.constData(), entry, false))
+                continue;
             int reason = BackupReasonDelete;
-            error = DateiLöschen(path, entrySide, true, reason);
+            SeenFile seen{entry};
+            seen.Folder = fd;
+            seen.Name = listed.Name;
+            error = DateiLöschen(path, entrySide, true, reason, &seen);
+            if (seen.Changed) {
+                LogChangedSinceListed(path);
+                touched = true;
+                continue;
+            }
         }
         qint32 code = isFolder ? AktionFolderDeleted : AktionFileDeleted;
         if (error.isEmpty()) {

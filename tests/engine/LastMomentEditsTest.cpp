@@ -131,6 +131,9 @@ TEST_P(LastMomentEdit, TheEditStays)
     EXPECT_EQ(ReadAll(target), edited);
     EXPECT_EQ(QFileInfo(target).lastModified(), kBase.addSecs(500));
     EXPECT_EQ(hiddenNames(QFileInfo(target).path()), QStringList());
+    if (c.copyMode == 2) { // the move did not take place: its source stays
+        EXPECT_EQ(ReadAll(path("src/") + QLatin1String(c.file)), QByteArray(12000, 'n'));
+    }
     const QStringList lines = programLogLines();
     EXPECT_EQ(lines.filter("' wurde nach dem Einlesen verändert und bleibt, wie sie ist;").size(), 1) << show(lines);
 }
@@ -181,8 +184,9 @@ void LastMomentEdit::layPair(const LastMomentCase& c)
         putFile(path("src/k.txt"), "K");
         profile("Edit", 3, {{path("src"), path("dst")}}, c.more);
         ASSERT_EQ(run({"Edit"}).ExitCode, 0) << show(programLogLines());
-        if (c.outcome != Outcome::Replaced)
+        if (c.outcome != Outcome::Replaced) {
             ASSERT_TRUE(QFile::remove(path("src/") + file));
+        }
         if (c.outcome == Outcome::Folder)
             putFile(path("src/") + file + QStringLiteral("/inner.txt"), "I", 100);
         else if (c.outcome == Outcome::Replaced)

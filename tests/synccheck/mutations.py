@@ -269,6 +269,36 @@ MUTATIONS += [
                     "EngineBackup.ABackupNameThatLeavesTheTargetIsRefusedBeforeAnythingIsMade")),
 ]
 
+# Deletions and replacements with no second look: a folder deleted whole, a
+# file a folder of the other side replaces, the move that renames its source
+# over a file, a moved source taken into the protection folder.
+MUTATIONS += [
+    Mutation("folder-delete-unlooked", "engine/DeleteItems.cpp", "OrdnerLöschen",
+             r"xDeleteFolderAsLooked_W\(path, error, true, true, &kept\)",
+             "xDeleteFolderAsLooked_W(path, error, true, true, nullptr)",
+             "a folder deleted whole unlinks a file inside edited after its look"),
+    Mutation("aside-look-by-size", "filesystem/EntryAside.cpp", "SameEntryAs",
+             r"\s*&& same\(now\.st_mtim, seen\.st_mtim\)", "",
+             "a file set aside for its deletion counts as unchanged when its size is"),
+    Mutation("type-change-unlooked", "engine/SyncWalk.cpp", "WalkLevel::kindClash",
+             r"DateiLöschen\(e\.TargetPath, side, true, reason, &seen\)",
+             "DateiLöschen(e.TargetPath, side, true, reason, nullptr)",
+             "a two-way run deletes a file edited after the listing where the other side's folder takes its place"),
+    Mutation("move-renames-over-unlooked", "engine/FileCopy.cpp", "moveOnce",
+             r"if \(!aside\.AsSeen\(\)\) \{", "if (false) {",
+             "a move by renaming replaces a target file edited after the listing"),
+    Mutation("moved-into-protection-unlooked", "engine/DeleteItems.cpp", "DateiLöschen",
+             r"else if \(seen\)\n", "else if (false && seen)\n",
+             "a moved source goes into the protection folder after its first look only, an edit made then with it",
+             check=("gtest", "test_engine_SourceRacesTest",
+                    "AtTheCopysRename/SourceEditedBeforeMoveDeletesIt.TheEditStays/ProtectedEditedInPlace")),
+    Mutation("around-program-folders-unlooked", "engine/SyncDelete.cpp", "DeleteAroundProgramFolders",
+             r"DateiLöschen\(path, entrySide, true, reason, &seen\)", "DateiLöschen(path, entrySide, true, reason, nullptr)",
+             "a file beside a program folder in a surplus folder is deleted with no look, an edit made up to it lost",
+             check=("gtest", "test_engine_OwnFoldersTest",
+                    "OwnFolders.AFileEditedAsTheRunEmptiesAroundTheDataFolderStays")),
+]
+
 # The program's folders in a two-way pair: a deletion by the reverse pass,
 # and a side that holds nothing else.
 MUTATIONS += [

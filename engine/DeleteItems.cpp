@@ -9,6 +9,7 @@
 #include "engine/CopyTarget.h"
 #include "engine/RunFolders.h"
 #include "engine/WalkBounds.h"
+#include "filesystem/EntryAside.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/FindData.h"
 #include "filesystem/NativeFile.h"
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -60,36 +62,84 @@ QString runBackupFolder() { return CurrentProfile().DataProtectionRunFolder; }
 // The folder path with one trailing "/" (blanks in names stay as they are).
 QString withSlash(const QString& folder) { return folder.endsWith(u'/') ? folder : folder + u'/'; }
 
-// Whether the entry under the path is still the one seen; one that has gone
-// meanwhile is left to the deletion to report.
-bool stillAsSeen(const QString& path, SeenFile* seen, bool setAside = false)
+// Where a seen file stands: the folder and name the caller holds, or those
+// of its path.
+class SeenPlace {
+public:
+    SeenPlace(const QString& path, const SeenFile* seen)
+    {
+        if (seen && seen->Folder >= 0) {
+            m_folder = seen->Folder;
+            m_name = seen->Name;
+            return;
+        }
+        m_at.emplace(MakeLongPath(path));
+        m_valid = m_at->IsValid();
+        if (!m_valid)
+            return;
+        m_folder = m_at->Dir();
+        m_name = m_at->Name();
+    }
+    bool IsValid() const { return m_valid; }
+    int Folder() const { return m_folder; }
+    const QByteArray& Name() const { return m_name; }
+
+private:
+    std::optional<PathAt> m_at;
+    int m_folder = -1;
+    QByteArray m_name;
+    bool m_valid = true;
+};
+
+// Whether the entry `name` of the folder is still the file seen; one that
+// has gone meanwhile is left to the deletion to report. setAside: the entry
+// stands aside, whose rename moved its change time on.
+bool stillAsSeenAt(int folder, const char* name, SeenFile* seen, bool setAside)
 {
     if (!seen)
         return true;
+    bool same = true;
     if (const struct stat* read = seen->Read) {
-        const PathAt at(MakeLongPath(path));
         struct stat now {};
-        if (!at.IsValid() || ::fstatat(at.Dir(), at.Name(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) != 0)
             return true;
-        const auto same = [](const timespec& a, const timespec& b) {
-            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-        };
-        if (S_ISREG(now.st_mode) && now.st_dev == read->st_dev && now.st_ino == read->st_ino
-            && now.st_size == read->st_size && same(now.st_mtim, read->st_mtim)
-            && (setAside || same(now.st_ctim, read->st_ctim)))
+        same = S_ISREG(now.st_mode) && SameEntryAs(now, *read, !setAside);
+    } else {
+        FindData now;
+        if (!FindEntryAt(folder, name, now, false))
             return true;
-        seen->Changed = true;
-        return false;
+        const FindData& was = seen->Seen;
+        constexpr quint32 kKind = Win32Attr::Directory | Win32Attr::ReparsePoint;
+        same = (now.Attributes & kKind) == (was.Attributes & kKind) && now.Size == was.Size
+            && (seen->WholeSeconds ? now.LastWriteTime.Seconds == was.LastWriteTime.Seconds
+                                   : now.LastWriteTime == was.LastWriteTime)
+            && (was.Inode == 0 || (now.Device == was.Device && now.Inode == was.Inode));
     }
-    FindData now;
-    constexpr quint32 kKind = Win32Attr::Directory | Win32Attr::ReparsePoint;
-    if (!FindEntry(path, now)
-        || ((now.Attributes & kKind) == (seen->Seen.Attributes & kKind) && now.Size == seen->Seen.Size
-            && (seen->WholeSeconds ? now.LastWriteTime.Seconds == seen->Seen.LastWriteTime.Seconds
-                                   : now.LastWriteTime == seen->Seen.LastWriteTime)))
+    if (!same)
+        seen->Changed = true;
+    return same;
+}
+
+bool stillAsSeen(const QString& path, SeenFile* seen)
+{
+    if (!seen)
         return true;
-    seen->Changed = true;
-    return false;
+    const SeenPlace place(path, seen);
+    return !place.IsValid() || stillAsSeenAt(place.Folder(), place.Name().constData(), seen, false);
+}
+
+QString backupFailedText(const QString& path)
+{
+    return TL(1440, QStringLiteral("Beim Verschieben der Datei '%1' in den Sicherungsordner '%2' ist "
+                                   "ein Fehler aufgetreten."),
+              path, runBackupFolder());
+}
+
+QString deleteFailedText(const QString& path, const QString& error)
+{
+    // The deletion's text already ends with the path in parentheses.
+    const QString withPath = QStringLiteral(" (") + path + u')';
+    return QStringLiteral("DeleteFile: ") + error + (error.endsWith(withPath) ? QString() : withPath);
 }
 
 // Deletes the file under the path only while it is the one seen, leaving no
@@ -101,25 +151,42 @@ bool stillAsSeen(const QString& path, SeenFile* seen, bool setAside = false)
 // under its name, as it was looked at just before. xDeleteFile_W's result.
 long deleteIfStillAsSeen(const QString& path, SeenFile* seen, QString& error)
 {
-    const PathAt at(MakeLongPath(path));
-    if (!at.IsValid())
+    const SeenPlace place(path, seen);
+    if (!place.IsValid())
         return xDeleteFile_W(path, true, error);
-    const QByteArray name(at.Name());
-    const QByteArray aside = name.left(name.lastIndexOf('/') + 1) + NewTemporaryName();
-    if (::renameat2(at.Dir(), name.constData(), at.Dir(), aside.constData(), RENAME_NOREPLACE) != 0)
-        return errno == ENOENT ? 1 : xDeleteFile_W(path, true, error);
-    const QString asidePath = path.left(path.lastIndexOf(u'/') + 1) + NativeNameText(aside.mid(aside.lastIndexOf('/') + 1));
-    const auto putBack = [&] { ::renameat2(at.Dir(), aside.constData(), at.Dir(), name.constData(), RENAME_NOREPLACE); };
-    if (!stillAsSeen(asidePath, seen, true)) {
-        putBack();
+    EntryAside aside(place.Folder(), place.Name());
+    if (aside.Result() == EntryAside::State::Gone)
+        return 1;
+    if (aside.Result() != EntryAside::State::Aside)
+        return xDeleteFileAt_W(place.Folder(), place.Name().constData(), path, true, error);
+    if (!stillAsSeenAt(place.Folder(), aside.AsideName().constData(), seen, true)) {
+        aside.PutBack();
         return 1;
     }
-    const long deleted = xDeleteFile_W(asidePath, true, error);
-    if (deleted == 0) {
-        putBack();
-        error.replace(asidePath, path);
-    }
+    const long deleted = xDeleteFileAt_W(place.Folder(), aside.AsideName().constData(), path, true, error);
+    if (deleted != 0)
+        aside.Forget();
     return deleted;
+}
+
+// A file seen for its deletion into the backup folder: a second name of it
+// there first, then the file deleted through the set-aside and its look;
+// the second name goes again where the file changed meanwhile (seen->Changed,
+// the file stays) or could not be deleted. The deletion's error text.
+QString keepAndDeleteIfStillAsSeen(const QString& path, int side, SeenFile* seen)
+{
+    QString dest;
+    QString error;
+    if (BackupKeepVersion(path, side, dest, error) != 1)
+        return backupFailedText(path);
+    const long deleted = deleteIfStillAsSeen(path, seen, error);
+    if (seen->Changed || deleted == 0) {
+        BackupVersionDropped(dest);
+        return seen->Changed ? QString() : deleteFailedText(path, error);
+    }
+    BackupVersionKept(dest, side);
+    NoteChangedFolderOf(path);
+    return QString();
 }
 
 // Whether an entry stands under the name that the protection of its
@@ -166,13 +233,6 @@ ReplacedVersion::Steps trashedAtReplacement(const QString& path)
         return code == 0;
     };
     return steps;
-}
-
-QString backupFailedText(const QString& path)
-{
-    return TL(1440, QStringLiteral("Beim Verschieben der Datei '%1' in den Sicherungsordner '%2' ist "
-                                   "ein Fehler aufgetreten."),
-              path, runBackupFolder());
 }
 
 // How the old version of a file that a copy replaces goes into the backup
@@ -278,6 +338,8 @@ QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reas
             ReplacedVersion* replaced = !deleteFile && reason == BackupReasonOverwrite ? replacing : nullptr;
             if (replaced)
                 replaced->Arm(keptAtReplacement(path, side));
+            else if (seen)
+                result = keepAndDeleteIfStillAsSeen(path, side, seen);
             else if (backupDaten(path, reason, side) == 0)
                 result = backupFailedText(path);
             else
@@ -291,9 +353,7 @@ QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reas
             if (seen && seen->Changed)
                 return result;
             if (deleted == 0) {
-                // The deletion's text already ends with the path in parentheses.
-                const QString withPath = QStringLiteral(" (") + path + u')';
-                result = QStringLiteral("DeleteFile: ") + error + (error.endsWith(withPath) ? QString() : withPath);
+                result = deleteFailedText(path, error);
             } else {
                 NoteChangedFolderOf(path);
             }
@@ -350,9 +410,19 @@ QString OrdnerLöschen(QString& path, int& side, bool generation, bool emptyOnly
         } else {
             Vorgang_ShowAktionInfo(words.WordFolderDelete, xGetLastPathname(withSlash(path)), path,
                                    QStringLiteral("-"));
+            // A file inside that another program changes while the folder
+            // goes stays, and so do the folders that hold it: the next run
+            // decides about them.
             QString error;
-            if (xDeleteFolder_W(path, error, true, true) == 0)
+            QStringList kept;
+            const int deleted = xDeleteFolderAsLooked_W(path, error, true, true, &kept);
+            for (const QString& file : kept)
+                LogChangedSinceListed(file);
+            if (deleted == 0)
                 result = TL(2263, QStringLiteral("Fehler beim Löschen von Ordner '%1': %2"), path, error);
+            else if (!kept.isEmpty())
+                result = TL(2263, QStringLiteral("Fehler beim Löschen von Ordner '%1': %2"), path,
+                            ErrnoText(ENOTEMPTY) + QStringLiteral("(") + path + u')');
             else
                 NoteChangedFolderOf(path);
         }

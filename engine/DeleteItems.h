@@ -8,6 +8,7 @@
 // The three procedures never stop the run; an empty result is success. A
 // symbolic link is always handled as the link itself.
 #include "copyrun/CopyState.h"
+#include <QByteArray>
 #include <QString>
 
 struct FindData;
@@ -24,12 +25,18 @@ class ReplacedVersion;
 // of the file (the fstat of its open file), and takes the place of Seen:
 // the entry must be that regular file, of the same device and inode, size,
 // modification and change time (the change time only before the set-aside,
-// whose rename moves it on).
+// whose rename moves it on). Where the listing read the device and inode,
+// they must be the same too. Folder and Name, where the caller holds them:
+// the folder open as the walk listed it and the entry's name in it, through
+// which the look and the deletion reach the file instead of its path (which
+// then only names it in the log and in the protection folder).
 struct SeenFile {
     const FindData& Seen;
     bool Changed = false;
     bool WholeSeconds = false;
     const struct stat* Read = nullptr;
+    int Folder = -1;
+    QByteArray Name{};
 };
 
 // A file. `deleteFile`: the caller wants it gone. Reason 14 becomes 2 when

@@ -29,6 +29,7 @@
 #include "core/LongPath.h"
 #include "filesystem/NativeFile.h"
 #include "filesystem/PathParts.h"
+#include "filesystem/EntryAside.h"
 #include "platform/DeepPath.h"
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
@@ -43,6 +44,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -227,6 +229,65 @@ qint32 zipSingleFile(const QString& source, const QString& target, qint64 size, 
     return errors;
 }
 
+// The file a move by renaming replaces, set aside in its folder under a
+// temporary name (a rename that replaces nothing) and looked at there against
+// what the walk saw under the target's name: one changed since is put back
+// and stays. Settle then deletes it, or puts it back where the move did not
+// take its name.
+class OldTargetAside {
+public:
+    // Where the target's folder is held, the old target is set aside in it.
+    explicit OldTargetAside(const CopyEntry& entry) : m_target(entry.TargetPath()), m_copy(entry.Seen())
+    {
+        if (entry.TargetFolder() >= 0) {
+            m_dir = entry.TargetFolder();
+            m_name = entry.TargetName();
+            return;
+        }
+        m_at.emplace(MakeLongPath(m_target));
+        if (m_at->IsValid()) {
+            m_dir = m_at->Dir();
+            m_name = QByteArray(m_at->Name());
+        }
+    }
+
+    bool AsSeen()
+    {
+        const SeenCopyFiles::Entry* seen = m_copy ? m_copy->TargetSeen(m_target) : nullptr;
+        if (!seen || !seen->Exists || seen->Folder || m_dir < 0)
+            return true;
+        m_aside.emplace(m_dir, m_name);
+        // Gone meanwhile, or a file system that cannot rename so: the walk's
+        // look stands.
+        struct stat now {};
+        if (m_aside->Result() != EntryAside::State::Aside)
+            return true;
+        if (m_aside->Look(now) && !S_ISDIR(now.st_mode) && S_ISLNK(now.st_mode) == seen->Link
+            && qint64(now.st_size) == seen->Size && qint64(now.st_mtim.tv_sec) == seen->Seconds
+            && (seen->WholeSeconds || qint32(now.st_mtim.tv_nsec) == seen->Nanoseconds)
+            && (seen->Device == 0 || (now.st_dev == dev_t(seen->Device) && now.st_ino == ino_t(seen->Inode))))
+            return true;
+        m_aside->PutBack();
+        return false;
+    }
+
+    void Settle(bool replaced)
+    {
+        if (m_aside && replaced)
+            m_aside->Remove();
+        else if (m_aside)
+            m_aside->PutBack();
+    }
+
+private:
+    std::optional<PathAt> m_at;
+    int m_dir = -1;
+    QByteArray m_name;
+    const QString m_target;
+    const SeenCopyFiles* m_copy;
+    std::optional<EntryAside> m_aside;
+};
+
 // One try of a move by renaming. A file that another process holds is
 // refused as the system refuses to move an open file there (error 32); a
 // link, which nobody can hold, moves as the link.
@@ -263,10 +324,20 @@ long moveOnce(const CopyEntry& entry, QString& errorText)
             return error != 0 ? error : 1117;
         }
     }
+    // The old target is set aside and looked at before the source takes its
+    // name, so that an edit made up to that moment stays.
+    OldTargetAside aside(entry);
+    if (!aside.AsSeen()) {
+        if (keep)
+            keep->Undo();
+        return kTargetChangedSinceListed;
+    }
     long code = 0;
     errorText = xMoveFileWithDate_W(source, target, code);
     // A move whose last step failed has still taken the old target's place.
-    if (keep && (errorText.isEmpty() || !xExistFile_W(source)))
+    const bool replaced = errorText.isEmpty() || !xExistFile_W(source);
+    aside.Settle(replaced);
+    if (keep && replaced)
         keep->Done();
     else if (keep)
         keep->Undo();

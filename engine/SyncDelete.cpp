@@ -130,8 +130,21 @@ bool DeleteAroundProgramFolders(const QString& folder, int side, qint32 parentNo
             QString p = path;
             error = OrdnerLöschen(p, entrySide, false, false);
         } else {
+            // As the delete pass takes a file: only while it is the one
+            // looked at here.
+            FindData entry;
+            if (!FindEntryAt(fd, listed.Name.constData(), entry, false))
+                continue;
             int reason = BackupReasonDelete;
-            error = DateiLöschen(path, entrySide, true, reason);
+            SeenFile seen{entry};
+            seen.Folder = fd;
+            seen.Name = listed.Name;
+            error = DateiLöschen(path, entrySide, true, reason, &seen);
+            if (seen.Changed) {
+                LogChangedSinceListed(path);
+                touched = true;
+                continue;
+            }
         }
         qint32 code = isFolder ? AktionFolderDeleted : AktionFileDeleted;
         if (error.isEmpty()) {
@@ -302,6 +315,8 @@ WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 le
                     int side = 1;
                     int reason = BackupReasonDelete;
                     SeenFile seen{entry};
+                    seen.Folder = targetFd;
+                    seen.Name = listed.Name;
                     const QString error = DateiLöschen(targetPath, side, true, reason, &seen);
                     result.TargetTouched = 1;
                     if (seen.Changed) {

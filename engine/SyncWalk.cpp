@@ -156,6 +156,9 @@ private:
     bool targetFolderEmpty(const QString& folder);
     bool targetIsProgramFolder(const SyncEntry& e);
     bool holdTargetFolder(QStringView folder);
+    // A deletion of the entry's target reaches it through the target folder
+    // the level holds, where it holds it.
+    void throughHeldTarget(const SyncEntry& e, SeenFile& seen);
     // The read-ahead of the level's copies, and the listing's entry in hand.
     CopyReadAhead* m_readAhead = nullptr;
     size_t m_entryIndex = 0;
@@ -1094,8 +1097,20 @@ bool WalkLevel::kindClash(SyncEntry& e, bool folderHere, const FindData& other)
         int side = 1;
         QString error;
         if (folderHere) {
+            // The file goes only while it is the one listed: one changed
+            // since stays, and so does the folder here; the next run decides.
             int reason = BackupReasonOverwrite;
-            error = DateiLöschen(e.TargetPath, side, true, reason);
+            SeenFile seen{other};
+            throughHeldTarget(e, seen);
+            error = DateiLöschen(e.TargetPath, side, true, reason, &seen);
+            if (seen.Changed) {
+                LogChangedSinceListed(e.TargetPath);
+                m_refs.SetTag(e.SourcePath + u'/', 0);
+                m_refs.SetTag(e.TargetPath, 0);
+                m_result.TargetTouched = 1;
+                m_targetLevelRead = false;
+                return true;
+            }
         } else {
             QString path = e.TargetPath;
             error = OrdnerLöschen(path, side, false, false);
@@ -1417,6 +1432,7 @@ void WalkLevel::filteredFile(SyncEntry& e, EntryPresence target)
     qint32 code = 0;
     SeenFile seen{e.Target};
     if (twin == FilteredTwin::Deleted) {
+        throughHeldTarget(e, seen);
         int side = 1;
         int reason = BackupReasonDelete;
         const QString error = DateiLöschen(e.TargetPath, side, true, reason, &seen);
@@ -1675,6 +1691,16 @@ bool WalkLevel::targetIsProgramFolder(const SyncEntry& e)
         seen = &looked;
     }
     return TwinIsProgramFolder(bounds, e.TargetPath, &seen->Target);
+}
+
+void WalkLevel::throughHeldTarget(const SyncEntry& e, SeenFile& seen)
+{
+    const qsizetype folderLength = e.TargetPath.size() - e.TargetName.size();
+    if (m_level > kHeldFolderLevels || folderLength <= 0 || !e.TargetPath.endsWith(e.TargetName)
+        || !holdTargetFolder(QStringView(e.TargetPath).left(folderLength)))
+        return;
+    seen.Folder = m_targetFd;
+    seen.Name = NativeNameBytes(e.TargetName);
 }
 
 int WalkLevel::sourceFolderFd()

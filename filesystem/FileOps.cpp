@@ -465,18 +465,32 @@ long xDeleteFile_W(const QString& path, bool force, QString& errorText)
 {
     errorText.clear();
     const PathAt at(MakeLongPath(path));
-    const auto attempt = [&at]() -> bool {
+    if (!valid(at)) {
+        if (GetLastSystemError() == 2 || GetLastSystemError() == 3)
+            return 1;
+        errorText = LastErrorText() + QStringLiteral(" (") + path + QLatin1Char(')');
+        return 0;
+    }
+    return xDeleteFileAt_W(at.Dir(), at.Name(), path, force, errorText);
+}
+
+long xDeleteFileAt_W(int folder, const char* name, const QString& shownPath, bool force, QString& errorText)
+{
+    errorText.clear();
+    const auto attempt = [&]() -> bool {
         struct stat st {};
-        if (!valid(at) || ::fstatat(at.Dir(), at.Name(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return at.IsValid() ? FailFromErrno() : false;
+        if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return FailFromErrno();
         if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) {
             SetLastSystemError(kErrAccessDenied); // read-only: refused as on Windows
             return false;
         }
-        return ::unlinkat(at.Dir(), at.Name(), 0) == 0 || FailFromErrno();
+        return ::unlinkat(folder, name, 0) == 0 || FailFromErrno();
     };
     const auto notThere = [] { return GetLastSystemError() == 2 || GetLastSystemError() == 3; };
-    const auto withPath = [&path](const QString& text) { return text + QStringLiteral(" (") + path + QLatin1Char(')'); };
+    const auto withPath = [&shownPath](const QString& text) {
+        return text + QStringLiteral(" (") + shownPath + QLatin1Char(')');
+    };
 
     if (attempt() || notThere())
         return 1;
@@ -485,9 +499,9 @@ long xDeleteFile_W(const QString& path, bool force, QString& errorText)
         return 0;
 
     struct stat st {};
-    int rc = ::fstatat(at.Dir(), at.Name(), &st, AT_SYMLINK_NOFOLLOW);
+    int rc = ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW);
     if (rc == 0)
-        rc = ::fchmodat(at.Dir(), at.Name(), (st.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW);
+        rc = ::fchmodat(folder, name, (st.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW);
     if (rc != 0) {
         FailFromErrno();
         errorText += QStringLiteral(" SetFA: ") + LastErrorText();

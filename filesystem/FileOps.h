@@ -71,3 +71,6 @@ QString xMoveFileWithDate_W(const QString& source, const QString& target, long& 
 // and the error text with the path in parentheses; when the file cannot be
 // made writable, " SetFA: " and that error follow.
 long xDeleteFile_W(const QString& path, bool force, QString& errorText);
+// The same for the entry `name` of the folder open as `folder`, shown as
+// `shownPath` in the error text.
+long xDeleteFileAt_W(int folder, const char* name, const QString& shownPath, bool force, QString& errorText);

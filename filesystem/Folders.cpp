@@ -6,6 +6,7 @@
 #include "filesystem/LongLoop.h"
 #include "core/LongPath.h"
 #include "filesystem/SystemError.h"
+#include "filesystem/EntryAside.h"
 #include "filesystem/TreeWalk.h"
 #include "platform/DeepPath.h"
 #include "platform/EntryItself.h"
@@ -63,7 +64,10 @@ bool removeEmptyFolderAt(int dirFd, const char* name)
 
 class DeleteWalk {
 public:
-    DeleteWalk(QString& errorText, bool progress) : m_error(errorText), m_progress(progress) {}
+    DeleteWalk(QString& errorText, bool progress, QStringList* kept = nullptr)
+        : m_error(errorText), m_progress(progress), m_kept(kept)
+    {
+    }
 
     bool Cancelled = false;
 
@@ -110,7 +114,46 @@ private:
     void addFileError(const QString& text) { m_error += text + u' '; }
     void addFolderError(int err, const QString& path) { m_error += ErrnoText(err) + u'(' + path + QStringLiteral(") "); }
 
+    // With a look (m_kept), a regular file goes only while it is the one
+    // looked at just before: it is set aside in its folder and looked at
+    // there, so that an edit made up to that moment shows and the file goes
+    // back under its name, kept. Where the file system cannot set it aside,
+    // the name is deleted as it was looked at.
     bool deleteFile(int dirFd, const QByteArray& name, const QString& path)
+    {
+        struct stat seen {};
+        if (!m_kept || ::fstatat(dirFd, name.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode))
+            return deleteName(dirFd, name, path);
+        EntryAside aside(dirFd, name);
+        switch (aside.Result()) {
+        case EntryAside::State::Gone:
+            return true;
+        case EntryAside::State::Unable:
+            return deleteName(dirFd, name, path);
+        case EntryAside::State::Failed: {
+            // Once more where the folder's own mode was in the way.
+            const int err = errno;
+            if (permissionError(err) && makeEntriesDeletable(dirFd))
+                return deleteFile(dirFd, name, path);
+            addFileError(ErrnoText(err) + QStringLiteral(" (") + path + u')');
+            return false;
+        }
+        case EntryAside::State::Aside:
+            break;
+        }
+        struct stat now {};
+        if (!aside.Look(now) || !SameEntryAs(now, seen, false)) {
+            aside.PutBack();
+            m_kept->append(path);
+            return true;
+        }
+        if (aside.Remove())
+            return true;
+        addFileError(ErrnoText(errno) + QStringLiteral(" (") + path + u')');
+        return false; // the file goes back under its name
+    }
+
+    bool deleteName(int dirFd, const QByteArray& name, const QString& path)
     {
         if (::unlinkat(dirFd, name.constData(), 0) == 0 || errno == ENOENT)
             return true;
@@ -170,14 +213,29 @@ private:
                 return result; // the folder keeps what is left in it
         }
         if (!removeEmptyFolderAt(dirFd, name.constData())) {
+            // A folder that keeps a changed file stays with it, no error.
+            if (keeps(path))
+                return result;
             addFolderError(errno, path);
             return false;
         }
         return result;
     }
 
+public:
+    // Whether a file changed since its look stays in the folder.
+    bool keeps(const QString& folder) const
+    {
+        if (!m_kept)
+            return false;
+        const QString prefix = folder + u'/';
+        return std::any_of(m_kept->cbegin(), m_kept->cend(), [&](const QString& p) { return p.startsWith(prefix); });
+    }
+
+private:
     QString& m_error;
     bool m_progress;
+    QStringList* m_kept;
     bool m_lost = false; // the way back up the tree is gone; the walk stops
     std::vector<FolderId> m_stack;
 };
@@ -348,6 +406,12 @@ int RemoveDirectoryForce_W(const QString& path)
 
 int xDeleteFolder_W(const QString& pathIn, QString& errorText, bool progress, bool deleteFolder)
 {
+    return xDeleteFolderAsLooked_W(pathIn, errorText, progress, deleteFolder, nullptr);
+}
+
+int xDeleteFolderAsLooked_W(const QString& pathIn, QString& errorText, bool progress, bool deleteFolder,
+                            QStringList* kept)
+{
     RunStateHold hold;
     int step = 10;
     const QString path = WithoutTrailingSlash(pathIn);
@@ -356,7 +420,7 @@ int xDeleteFolder_W(const QString& pathIn, QString& errorText, bool progress, bo
         PathAt at(MakeLongPath(path));
         bool result = true;
         bool isLink = false;
-        DeleteWalk walk(errorText, progress);
+        DeleteWalk walk(errorText, progress, kept);
         int fd = at.IsValid() ? ::openat(at.Dir(), at.Name(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
         if (fd < 0 && at.IsValid()) {
             struct stat st {};
@@ -379,6 +443,8 @@ int xDeleteFolder_W(const QString& pathIn, QString& errorText, bool progress, bo
             // to is not touched.
             const bool removed = isLink ? (::unlinkat(at.Dir(), at.Name(), 0) == 0 || errno == ENOENT)
                                         : RemoveDirectoryForce_W(path) != 0;
+            if (!removed && walk.keeps(path))
+                return 1;
             if (!removed) {
                 if (isLink)
                     SetLastSystemErrorFromErrno(errno);

@@ -15,6 +15,7 @@
 // failure with an error text; the tests answer true or false.
 #include "filesystem/FindData.h"
 #include <QString>
+#include <QStringList>
 
 // True when a folder (or a link to one) is there. A plain file is not a
 // folder. One trailing "/" is ignored.
@@ -49,6 +50,15 @@ int xCreateDirectory_W(const QString& newPath, const QString& templatePath = QSt
 // end counts as deleted. With progress, the folder being worked in is shown
 // in element 12 of the run host's status labels.
 int xDeleteFolder_W(const QString& path, QString& errorText, bool progress, bool deleteFolder);
+
+// As xDeleteFolder_W, but with no moment in which another program's edit of a
+// file inside could be lost: each regular file is looked at, renamed aside in
+// its folder, looked at again there (device, inode, size, modification time)
+// and deleted, or put back under its name where it changed in between. The
+// files that stay so are appended to `kept`; the folders that hold them stay
+// too, with no error (the result is 1 when nothing else failed).
+int xDeleteFolderAsLooked_W(const QString& path, QString& errorText, bool progress, bool deleteFolder,
+                            QStringList* kept);
 
 // Removes one empty folder; when that fails, clears its read-only mark and
 // tries once more.

@@ -4,7 +4,8 @@
 // in place there (same size, another time), then let go. Whatever the run
 // looked at before that call, the edit stays under the file's name, no copy
 // or temporary file is left beside it, and the run logs the file as changed
-// since it was read.
+// since it was read. So too where the run deletes a folder whole, where a
+// folder takes the file's place, and where a move renames its source over it.
 #include "EngineRunSupport.h"
 
 #include <QFileInfo>
@@ -18,22 +19,36 @@ using namespace engine_run;
 
 namespace {
 
+// What the complete run, undisturbed, leaves under the file's name.
+enum class Outcome { Replaced, Deleted, Folder };
+
 struct LastMomentCase {
     const char* name;
     int copyMode;
-    const char* more;  // further profile lines
-    bool deleted;      // the run deletes the file rather than replace it
+    const char* more;           // further profile lines
+    Outcome outcome;
+    const char* file = "a.txt"; // below dst
+    int exitCode = 0;           // of the disturbed run
 };
 
 const char* const kTwoWay = "[FileConflict]\nActivated=1\n[StructureConflict]\nActivated=1\nDeleteFiles=1\nDeleteFolders=1\n";
+const char* const kMirrorDeleting = "[Options]\nCopyFileDate=1\nDeleteDestData=1\n";
 
 const LastMomentCase kLastMomentCases[] = {
-    {"TwoWayReplacement", 3, kTwoWay, false},
-    {"TwoWayDeletion", 3, kTwoWay, true},
-    {"MirrorReplacement", 0, "[Options]\nCopyFileDate=1\n", false},
+    {"TwoWayReplacement", 3, kTwoWay, Outcome::Replaced},
+    {"TwoWayDeletion", 3, kTwoWay, Outcome::Deleted},
+    {"MirrorReplacement", 0, "[Options]\nCopyFileDate=1\n", Outcome::Replaced},
     {"TwoWayPacedBlockCopyReplacement", 3,
-     "[FileConflict]\nActivated=1\n[Options]\nCopyMethod=3\nCopyMethodCbytes=4096\nCopyMethodCpause=1\n", false},
-    {"MirrorDeletion", 0, "[Options]\nCopyFileDate=1\nDeleteDestData=1\n", true},
+     "[FileConflict]\nActivated=1\n[Options]\nCopyMethod=3\nCopyMethodCbytes=4096\nCopyMethodCpause=1\n",
+     Outcome::Replaced},
+    {"MirrorDeletion", 0, kMirrorDeleting, Outcome::Deleted},
+    // The file inside a folder the source no longer has: the folder that
+    // keeps it cannot go, an error of the run.
+    {"MirrorFolderDeletedWhole", 0, kMirrorDeleting, Outcome::Deleted, "gone/a.txt", 1},
+    // The source's file became a folder, which takes the target file's place.
+    {"TwoWayFileGivesWayToFolder", 3, kTwoWay, Outcome::Folder},
+    // A move within one file system renames its source over the target.
+    {"MoveRenamesOverFile", 2, "[Options]\nCopyFileRule=5\nDeleteSourceData=1\n", Outcome::Replaced},
 };
 
 class LastMomentEdit : public EngineRun, public ::testing::WithParamInterface<LastMomentCase> {
@@ -93,7 +108,8 @@ TEST_P(LastMomentEdit, TheEditStays)
     const LastMomentCase& c = GetParam();
     layPair(c);
     const QByteArray edited = QByteArray(12000, 'E');
-    const QString file = QFileInfo(path("dst/a.txt")).canonicalFilePath();
+    const QString target = path("dst/") + QLatin1String(c.file);
+    const QString file = QFileInfo(target).canonicalFilePath();
 
     QProcess program;
     syscall_gate::Gate gate({SYS_rename, SYS_renameat, SYS_renameat2, SYS_unlink, SYS_unlinkat});
@@ -111,10 +127,13 @@ TEST_P(LastMomentEdit, TheEditStays)
     ASSERT_TRUE(program.waitForFinished(30000));
     ASSERT_TRUE(held) << "the run never took the target's name away";
 
-    EXPECT_EQ(program.exitCode(), 0) << show(programLogLines());
-    EXPECT_EQ(ReadAll(path("dst/a.txt")), edited);
-    EXPECT_EQ(QFileInfo(path("dst/a.txt")).lastModified(), kBase.addSecs(500));
-    EXPECT_EQ(hiddenNames(path("dst")), QStringList());
+    EXPECT_EQ(program.exitCode(), c.exitCode) << show(programLogLines());
+    EXPECT_EQ(ReadAll(target), edited);
+    EXPECT_EQ(QFileInfo(target).lastModified(), kBase.addSecs(500));
+    EXPECT_EQ(hiddenNames(QFileInfo(target).path()), QStringList());
+    if (c.copyMode == 2) { // the move did not take place: its source stays
+        EXPECT_EQ(ReadAll(path("src/") + QLatin1String(c.file)), QByteArray(12000, 'n'));
+    }
     const QStringList lines = programLogLines();
     EXPECT_EQ(lines.filter("' wurde nach dem Einlesen verändert und bleibt, wie sie ist;").size(), 1) << show(lines);
 }
@@ -143,11 +162,14 @@ TEST_P(LastMomentEdit, WithoutExchangingRenamesTheRunStillReplacesAndDeletes)
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_GT(refused, 0) << "the run asked for no rename that trades places or refuses to replace";
 
+    const QString target = path("dst/") + QLatin1String(c.file);
     EXPECT_EQ(program.exitCode(), 0) << show(programLogLines());
-    if (c.deleted)
-        EXPECT_FALSE(QFileInfo::exists(path("dst/a.txt")));
+    if (c.outcome == Outcome::Deleted)
+        EXPECT_FALSE(QFileInfo::exists(target));
+    else if (c.outcome == Outcome::Folder)
+        EXPECT_TRUE(QFileInfo(target).isDir());
     else
-        EXPECT_EQ(ReadAll(path("dst/a.txt")), QByteArray(12000, 'n'));
+        EXPECT_EQ(ReadAll(target), QByteArray(12000, 'n'));
     EXPECT_EQ(hiddenNames(path("dst")), QStringList());
 }
 
@@ -156,20 +178,24 @@ void LastMomentEdit::layPair(const LastMomentCase& c)
     // A block of its own per 4 KiB for the paced copy; the same size before
     // and after the edit, so only its time tells it apart.
     const QByteArray old = QByteArray(12000, 'o');
+    const QString file = QLatin1String(c.file);
     if (c.copyMode == 3) {
-        putFile(path("src/a.txt"), old);
+        putFile(path("src/") + file, old);
         putFile(path("src/k.txt"), "K");
         profile("Edit", 3, {{path("src"), path("dst")}}, c.more);
         ASSERT_EQ(run({"Edit"}).ExitCode, 0) << show(programLogLines());
-        if (c.deleted)
-            ASSERT_TRUE(QFile::remove(path("src/a.txt")));
-        else
-            putFile(path("src/a.txt"), QByteArray(12000, 'n'), 100);
+        if (c.outcome != Outcome::Replaced) {
+            ASSERT_TRUE(QFile::remove(path("src/") + file));
+        }
+        if (c.outcome == Outcome::Folder)
+            putFile(path("src/") + file + QStringLiteral("/inner.txt"), "I", 100);
+        else if (c.outcome == Outcome::Replaced)
+            putFile(path("src/") + file, QByteArray(12000, 'n'), 100);
     } else {
         putFile(path("src/k.txt"), "K");
-        if (!c.deleted)
-            putFile(path("src/a.txt"), QByteArray(12000, 'n'), 100);
-        putFile(path("dst/a.txt"), old);
+        if (c.outcome == Outcome::Replaced)
+            putFile(path("src/") + file, QByteArray(12000, 'n'), 100);
+        putFile(path("dst/") + file, old);
         putFile(path("dst/k.txt"), "K");
         profile("Edit", c.copyMode, {{path("src"), path("dst")}}, c.more);
     }

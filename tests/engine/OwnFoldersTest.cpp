@@ -9,6 +9,7 @@
 
 #include <QUrl>
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace engine_run;
@@ -318,6 +319,51 @@ TEST_F(OwnFolders, ASurplusFolderThatHoldsTheDataFolderLosesOnlyTheRest)
     const RunHistoryRecord record = history(QStringLiteral("P"), homeData).value(0);
     EXPECT_EQ(record.FilesDeleted[1], 1);
     EXPECT_EQ(record.FoldersDeleted[1], 1);
+}
+
+// The same, with a file of the surplus folder edited in place by another
+// program at the moment the run takes its name away: the edit stays, and the
+// run logs the file as changed since it was read.
+TEST_F(OwnFolders, AFileEditedAsTheRunEmptiesAroundTheDataFolderStays)
+{
+    const QString home = path("dst");
+    const QString homeData = home + QStringLiteral("/.local/share/Dorader4");
+    putFile(path("src/docs/a.txt"), "a");
+    putTree(home, {{"docs/a.txt", "a"}, {".local/share/junk.txt", "junk"}});
+    writeProfile(homeData, 0, QStringLiteral("[Options]\nDeleteDestData=1\n[DataProtection]\nMode=0\n"));
+    const QString file = QFileInfo(home + QStringLiteral("/.local/share/junk.txt")).canonicalFilePath();
+
+    QProcess program;
+    syscall_gate::Gate gate({SYS_rename, SYS_renameat, SYS_renameat2, SYS_unlink, SYS_unlinkat});
+    gate.Prepare(program);
+    QProcessEnvironment env = child_process::Environment({{"DORADER_DATA", homeData}});
+    env.insert(QStringLiteral("HOME"), home);
+    env.remove(QStringLiteral("XDG_DATA_HOME"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(kProgram, {QStringLiteral("P"), QStringLiteral("-h")});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    if (!gate.Attach())
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    bool held = false;
+    syscall_gate::Call call;
+    while (gate.Next(call)) {
+        // (The calls that name the file by its folder's descriptor, or by
+        // its full path.)
+        const QString name = QFile::decodeName(syscall_gate::TextIn(call.Thread, call.Args[1]));
+        const bool takesIt = (call.Number == SYS_renameat2 || call.Number == SYS_renameat || call.Number == SYS_unlinkat)
+            && (name.startsWith(u'/') ? name : syscall_gate::Gate::FdPath(call, call.Args[0]) + u'/' + name) == file;
+        if (!held && takesIt) {
+            held = true;
+            putFile(file, "JUNK", 500);
+        }
+        gate.Continue(call);
+    }
+    ASSERT_TRUE(program.waitForFinished(kRunLimitMs));
+    ASSERT_TRUE(held) << "the run never took the file's name away";
+    const QStringList lines = logLinesOf(homeData);
+    EXPECT_EQ(ReadAll(file), QByteArray("JUNK")) << show(lines);
+    EXPECT_EQ(lines.filter("' wurde nach dem Einlesen verändert und bleibt, wie sie ist;").size(), 1) << show(lines);
 }
 
 // Two-way with the source as the master folder: the target's surplus folder

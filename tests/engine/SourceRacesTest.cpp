@@ -15,7 +15,8 @@
 // copy takes the target's name, the source edited there, in place (same
 // size, another time) or as editors save (a new file renamed over it). The
 // edit stays in the source, the copy stays in the target, and the run says
-// so in an error line.
+// so in an error line. The same where the moved files go into the protection
+// folder, the source edited while the run takes it away there.
 #include "EngineRunSupport.h"
 
 #include <QFileInfo>
@@ -143,10 +144,14 @@ TEST_P(SourceSwappedAtOpen, NothingFromOutsideIsCopied)
 INSTANTIATE_TEST_SUITE_P(AtTheOpen, SourceSwappedAtOpen, ::testing::ValuesIn(kSwapCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// protected: the moved files go into the protection folder (beside the
+// source, on its file system), and the run is held where the source is
+// taken away there, after its look before the deletion.
 struct MoveEditCase {
     const char* name;
     int copyMethod;
     bool inPlace;
+    bool protectedMove = false;
 };
 
 const MoveEditCase kMoveEditCases[] = {
@@ -154,6 +159,8 @@ const MoveEditCase kMoveEditCases[] = {
     {"KernelCopySavedAsNewFile", 1, false},
     {"BlockCopyEditedInPlace", 3, true},
     {"BlockCopySavedAsNewFile", 3, false},
+    {"ProtectedEditedInPlace", 1, true, true},
+    {"ProtectedSavedAsNewFile", 3, false, true},
 };
 
 class SourceEditedBeforeMoveDeletesIt : public EngineRun, public ::testing::WithParamInterface<MoveEditCase> {};
@@ -168,8 +175,14 @@ TEST_P(SourceEditedBeforeMoveDeletesIt, TheEditStays)
     putFile(path("src/a.txt"), source, 100);
     putFile(path("src/k.txt"), "K");
     putFile(path("dst/k.txt"), "K");
-    profile("Move", 2, {{path("src"), path("dst")}},
-            QStringLiteral("[Options]\nDeleteSourceData=1\nCopyMethod=%1\nCopyMethodCbytes=4096\n").arg(c.copyMethod));
+    QString options =
+        QStringLiteral("[Options]\nDeleteSourceData=1\nCopyMethod=%1\nCopyMethodCbytes=4096\n").arg(c.copyMethod);
+    if (c.protectedMove) {
+        QDir().mkpath(path("prot"));
+        options += QStringLiteral("[DataProtection]\nMode=2\nBackupDataType=7\nFolder=%1\nCreateSubFolder=0\n")
+                       .arg(path("prot"));
+    }
+    profile("Move", 2, {{path("src"), path("dst")}}, options);
     const QString file = QFileInfo(path("src/a.txt")).canonicalFilePath();
     const QString target = QFileInfo(path("dst")).canonicalFilePath() + QStringLiteral("/a.txt");
 
@@ -178,11 +191,16 @@ TEST_P(SourceEditedBeforeMoveDeletesIt, TheEditStays)
     if (!startHeld(program, {"Move"}, gate))
         GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
     bool held = false;
+    bool copied = false;
     syscall_gate::Call call;
     while (gate.Next(call)) {
         const bool intoTarget = call.Number == SYS_rename ? entryNamed(call, quint64(AT_FDCWD), call.Args[1]) == target
                                                           : entryNamed(call, call.Args[2], call.Args[3]) == target;
-        if (!held && intoTarget) {
+        const bool sourceTaken = call.Number != SYS_linkat
+            && (call.Number == SYS_rename ? entryNamed(call, quint64(AT_FDCWD), call.Args[0]) == file
+                                          : entryNamed(call, call.Args[0], call.Args[1]) == file);
+        copied = copied || intoTarget;
+        if (!held && (c.protectedMove ? copied && sourceTaken : intoTarget)) {
             held = true;
             if (c.inPlace) {
                 const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CLOEXEC);
@@ -202,7 +220,7 @@ TEST_P(SourceEditedBeforeMoveDeletesIt, TheEditStays)
         gate.Continue(call);
     }
     ASSERT_TRUE(program.waitForFinished(30000));
-    ASSERT_TRUE(held) << "the copy never took the target's name";
+    ASSERT_TRUE(held) << (c.protectedMove ? "the source was never taken away" : "the copy never took the target's name");
 
     const QStringList lines = programLogLines();
     EXPECT_EQ(program.exitCode(), 1) << show(lines);

@@ -222,8 +222,8 @@ MUTATIONS += [
              r"DateiLöschen\(e\.SourcePath, side, true, reason, &seen\)",
              "DateiLöschen(e.SourcePath, side, true, reason, nullptr)",
              "the structure rule deletes a file edited after the walk listed it"),
-    Mutation("delete-check-by-size", "engine/DeleteItems.cpp", "stillAsSeen",
-             r"now\.Size == seen->Seen\.Size\s*&& \(seen->WholeSeconds[^;]*\)\)\)", "now.Size == seen->Seen.Size))",
+    Mutation("delete-check-by-size", "engine/DeleteItems.cpp", "stillAsSeenAt",
+             r"now\.Size == was\.Size\s*&& \(seen->WholeSeconds[^;]*;", "now.Size == was.Size;",
              "a file about to be deleted counts as unchanged since the listing when its size is"),
     Mutation("list-tolerance-ignored", "copyrun/CopyDecision.cpp", "CheckDateiReferenzliste",
              r"if \(p\.IgnoreTimeDiff && double\(a\) <= t\)\n\s*return ReferenceUnchanged;", "",
@@ -275,6 +275,36 @@ MUTATIONS += [
                     "EngineBackup.ABackupNameThatLeavesTheTargetIsRefusedBeforeAnythingIsMade")),
 ]
 
+# Deletions and replacements with no second look: a folder deleted whole, a
+# file a folder of the other side replaces, the move that renames its source
+# over a file, a moved source taken into the protection folder.
+MUTATIONS += [
+    Mutation("folder-delete-unlooked", "engine/DeleteItems.cpp", "OrdnerLöschen",
+             r"xDeleteFolderAsLooked_W\(path, error, true, true, &kept\)",
+             "xDeleteFolderAsLooked_W(path, error, true, true, nullptr)",
+             "a folder deleted whole unlinks a file inside edited after its look"),
+    Mutation("aside-look-by-size", "filesystem/EntryAside.cpp", "SameEntryAs",
+             r"\s*&& same\(now\.st_mtim, seen\.st_mtim\)", "",
+             "a file set aside for its deletion counts as unchanged when its size is"),
+    Mutation("type-change-unlooked", "engine/SyncWalk.cpp", "WalkLevel::kindClash",
+             r"DateiLöschen\(e\.TargetPath, side, true, reason, &seen\)",
+             "DateiLöschen(e.TargetPath, side, true, reason, nullptr)",
+             "a two-way run deletes a file edited after the listing where the other side's folder takes its place"),
+    Mutation("move-renames-over-unlooked", "engine/FileCopy.cpp", "moveOnce",
+             r"if \(!aside\.AsSeen\(\)\) \{", "if (false) {",
+             "a move by renaming replaces a target file edited after the listing"),
+    Mutation("moved-into-protection-unlooked", "engine/DeleteItems.cpp", "DateiLöschen",
+             r"else if \(seen\)\n", "else if (false && seen)\n",
+             "a moved source goes into the protection folder after its first look only, an edit made then with it",
+             check=("gtest", "test_engine_SourceRacesTest",
+                    "AtTheCopysRename/SourceEditedBeforeMoveDeletesIt.TheEditStays/ProtectedEditedInPlace")),
+    Mutation("around-program-folders-unlooked", "engine/SyncDelete.cpp", "DeleteAroundProgramFolders",
+             r"DateiLöschen\(path, entrySide, true, reason, &seen\)", "DateiLöschen(path, entrySide, true, reason, nullptr)",
+             "a file beside a program folder in a surplus folder is deleted with no look, an edit made up to it lost",
+             check=("gtest", "test_engine_OwnFoldersTest",
+                    "OwnFolders.AFileEditedAsTheRunEmptiesAroundTheDataFolderStays")),
+]
+
 # The program's folders in a two-way pair: a deletion by the reverse pass,
 # and a side that holds nothing else.
 MUTATIONS += [
@@ -324,7 +354,7 @@ MUTATIONS += [
              r"\n[ \t]*exchangeBack\(folder, from, to\);", "",
              "an old entry found changed after the exchange is not traded back, and goes with the temporary file"),
     Mutation("delete-aside-unlooked", "engine/DeleteItems.cpp", "deleteIfStillAsSeen",
-             r"if \(!stillAsSeen\(asidePath, seen, true\)\)", "if (false)",
+             r"if \(!stillAsSeenAt\(place\.Folder\(\), aside\.AsideName\(\)\.constData\(\), seen, true\)\)", "if (false)",
              "a file set aside for its deletion is deleted without its look, and an edit made up to it is lost"),
     Mutation("batch-placed-after-stop", "engine/CopyTarget.cpp", "placeWaiting",
              r"if \(err == 0 && \(stopped\.load\(\) \|\| stopSeen\(\)\)\)", "if (false)",

@@ -89,10 +89,11 @@ profile options drawn for the case, and checks what a user relies on:
                to a folder beside the pair while the run works: nothing in
                that folder is written, deleted or read, and nothing of it
                comes into the trees or the archive
-  last moment  a file the run replaces or deletes, edited by a second process
-               while the run is held at the system call that takes its name
-               away (the exchanging rename, the rename that sets it aside
-               for its deletion): the edit stays
+  last moment  a file the run replaces or deletes (one of a folder deleted
+               whole too), edited by a second process while the run is held
+               at the first system call that takes its name away (the
+               exchanging rename, the rename that sets it aside for its
+               deletion, a plain rename over it, its unlink): the edit stays
   beside the archive
                a ZIP backup with deletions on leaves the user's own files
                beside the archive
@@ -2665,21 +2666,18 @@ def _last_moment_runs(self, root, saved, before, after, want_rc):
 
 
 def _last_moment_run(self, root, before, after):
-    """A file that the complete run replaces or deletes is edited in place
-    (its size kept, another time) while the run waits in the system call
-    that takes its name away: the exchanging rename, or the rename that sets
-    it aside for its deletion. Whatever the run
-    looked at before that call, the edit stays in the trees (or in the
-    protection folder, where the run moves the file there)."""
+    """A file that the complete run replaces or deletes (a file of a folder
+    deleted whole, or one a folder takes the place of, included) is edited
+    in place (its size kept, another time) while the run waits in the first
+    system call that takes its name away. Whatever the run looked at before
+    that call, the edit stays in the trees (or in the protection folder,
+    where the run moves the file there)."""
     import syscall_gate
     rng = random.Random(self.name + ":last moment")
     sides = [("A", root + b"/A"), ("B", root + b"/B")]
     taken = [(side, p) for side, _ in sides for p, e in sorted(before[side].items())
              if e.kind == "f" and not self.filtered(p)
-             and (p not in after[side] or after[side][p].kind != "f" or after[side][p].data != e.data)
-             # (the files of a folder deleted whole go with it, each unlinked
-             # under its name without a look of its own: not held here)
-             and (not os.path.dirname(p) or getattr(after[side].get(os.path.dirname(p)), "kind", None) == "d")]
+             and (p not in after[side] or after[side][p].kind != "f" or after[side][p].data != e.data)]
     if not taken:
         return
     side, y = rng.choice(taken)
@@ -2693,15 +2691,20 @@ def _last_moment_run(self, root, before, after):
         for call in gate.calls(process):
             try:
                 if state["held"] is None:
-                    # The exchange over the file and the rename that sets it
-                    # aside for its deletion: the calls after which the run
-                    # looks again. (A plain rename over it and an unlink,
-                    # as where a folder takes a file's place, have no look
-                    # after them.)
-                    renamed = call.renames()
-                    if renamed and (renamed[1] == file and renamed[2] & syscall_gate.RENAME_EXCHANGE
-                                    or renamed[0] == file and renamed[2] & syscall_gate.RENAME_NOREPLACE):
-                        state["held"] = "exchanging rename" if renamed[1] == file else "rename aside"
+                    # Every call that takes the file's name away: the
+                    # exchange over it and the rename that sets it aside
+                    # (the run looks again after them), and a plain rename
+                    # over it or its unlink, which leave no moment for a
+                    # look after them and so must not come first.
+                    renamed, unlinked = call.renames(), call.unlinks()
+                    if renamed and renamed[1] == file and not renamed[2] & syscall_gate.RENAME_NOREPLACE:
+                        state["held"] = ("exchanging rename" if renamed[2] & syscall_gate.RENAME_EXCHANGE
+                                         else "rename over it")
+                    elif renamed and renamed[0] == file:
+                        state["held"] = "rename aside" if renamed[2] & syscall_gate.RENAME_NOREPLACE else "move"
+                    elif unlinked == file:
+                        state["held"] = "unlink"
+                    if state["held"] is not None:
                         try:
                             with open(file, "r+b") as f:
                                 f.write(edit)

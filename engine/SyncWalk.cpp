@@ -104,6 +104,9 @@ private:
     void fileMissing(SyncEntry& e, EntryPresence target);
     bool replacesFolder(const SyncEntry& e, bool ruleCopies);
     void copyFile(SyncEntry& e, bool replacement);
+    // The copy's record of the entry in hand from the level's folders and
+    // the entry's names (the level's target folder is the entry's).
+    CopyEntry heldEntry(const SyncEntry& e, bool plannedNew);
     void afterCopy(SyncEntry& e, bool replacement, qint32 errors, const SeenCopyFiles& seen,
                    std::optional<BatchedReplacement>& batch);
     // New files whose first try the writer threads make: the try, and its
@@ -1796,10 +1799,10 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
         && ReplacementMayWait(keepSource))
         batch.emplace();
     // The copy reaches both files through the level's open folders.
-    CopyEntry entry(e.SourcePath, e.TargetPath);
     const qsizetype targetFolderLength = e.TargetPath.size() - e.TargetName.size();
-    if (m_level <= kHeldFolderLevels && targetFolderLength > 0 && e.TargetPath.endsWith(e.TargetName)
-        && e.SourcePath.startsWith(m_folderPath)) {
+    const bool held = m_level <= kHeldFolderLevels && targetFolderLength > 0 && e.TargetPath.endsWith(e.TargetName)
+        && !e.TargetName.contains(u'/');
+    if (held) {
         const QStringView targetFolder = QStringView(e.TargetPath).left(targetFolderLength);
         struct stat st {};
         if (holdTargetFolder(targetFolder) && !m_targetIdKnown && ::fstat(m_targetFd, &st) == 0) {
@@ -1811,14 +1814,11 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
             writeNewFile(e, keepSource);
             return;
         }
-        drainWrites();
-        entry.HoldSourceFolder(m_folderPath, sourceFolderFd());
-        if (m_targetIdKnown)
-            entry.HoldTargetFolder(m_targetFolder, m_targetFd, m_targetDevice, m_targetInode, !replacement);
-        if (m_readAhead)
-            entry.HandOverSource(m_readAhead->Take(m_entryIndex));
     }
     drainWrites();
+    CopyEntry entry = held ? heldEntry(e, !replacement) : CopyEntry(e.SourcePath, e.TargetPath);
+    if (held && m_readAhead)
+        entry.HandOverSource(m_readAhead->Take(m_entryIndex));
     // The copy holds both files to what was read of them: a conflict copy
     // under a name of its own may replace what it finds there.
     const bool templateCopy = e.Decision == DecisionConflictCopyTemplate || e.Decision == DecisionConflictSideTemplate;
@@ -1830,6 +1830,15 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
     const qint32 errors =
         Datei_Kopieren(entry, e.Size, e.Name, replacement ? CopyTagWalkReplacedFile : CopyTagWalkNewFile, keepSource);
     afterCopy(e, replacement, errors, seen, batch);
+}
+
+CopyEntry WalkLevel::heldEntry(const SyncEntry& e, bool plannedNew)
+{
+    const bool targetHeld = m_targetFd >= 0 && m_targetIdKnown;
+    const CopyEntry::HeldTarget target{targetHeld ? m_targetFd : -1, m_targetDevice, m_targetInode, m_targetFolder,
+                                       plannedNew};
+    return CopyEntry(sourceFolderFd(), NativeNameBytes(e.Name), target, NativeNameBytes(e.TargetName), e.SourcePath,
+                     e.TargetPath);
 }
 
 void WalkLevel::afterCopy(SyncEntry& e, bool replacement, qint32 errors, const SeenCopyFiles& seen,
@@ -1926,11 +1935,8 @@ public:
     NewFileWrite(WalkLevel& level, const SyncEntry& e, bool keepSource, int readAheadFd)
         : m_level(level), m_entry(e), m_keepSource(keepSource),
           m_noBuffering(CurrentProfile().CopyMethod == CopyMethodSystemProgress && CurrentProfile().CopyMethodNoBuffer),
-          m_copy(e.SourcePath, e.TargetPath), m_seen(e.SourcePath, e.Source, e.TargetPath, nullptr)
+          m_copy(level.heldEntry(e, true)), m_seen(e.SourcePath, e.Source, e.TargetPath, nullptr)
     {
-        m_copy.HoldSourceFolder(level.m_folderPath, level.m_sourceFd);
-        m_copy.HoldTargetFolder(level.m_targetFolder, level.m_targetFd, level.m_targetDevice, level.m_targetInode,
-                                true);
         m_copy.HandOverSource(readAheadFd);
         m_copy.SetSeen(&m_seen);
     }
@@ -1993,11 +1999,7 @@ void WalkLevel::writeNewFile(const SyncEntry& e, bool keepSource)
 void WalkLevel::commitNewFile(SyncEntry& e, bool keepSource, const long* firstTry, bool sourceChanged)
 {
     m_step = QStringLiteral("new file");
-    CopyEntry entry(e.SourcePath, e.TargetPath);
-    if (m_targetFd >= 0 && m_targetIdKnown) {
-        entry.HoldSourceFolder(m_folderPath, sourceFolderFd());
-        entry.HoldTargetFolder(m_targetFolder, m_targetFd, m_targetDevice, m_targetInode, true);
-    }
+    CopyEntry entry = m_targetFd >= 0 && m_targetIdKnown ? heldEntry(e, true) : CopyEntry(e.SourcePath, e.TargetPath);
     SeenCopyFiles seen(e.SourcePath, e.Source, e.TargetPath, nullptr);
     if (firstTry && *firstTry == 0 && sourceChanged)
         seen.NoteSourceChanged();

@@ -1648,7 +1648,7 @@ bool WalkLevel::holdTargetFolder(QStringView folder)
     m_targetFolder = folder.toString();
     m_targetIdKnown = false;
     // A folder that is not there (yet) is looked for again next time.
-    m_targetFd = OpenWalkedFolder(MakeLongPath(m_targetFolder));
+    m_targetFd = OpenWalkedFolder(m_targetFolder);
     return m_targetFd >= 0;
 }
 
@@ -1684,7 +1684,7 @@ int WalkLevel::sourceFolderFd()
 {
     if (!m_sourceFdTried) {
         m_sourceFdTried = true;
-        m_sourceFd = OpenWalkedFolder(MakeLongPath(m_folderPath));
+        m_sourceFd = OpenWalkedFolder(m_folderPath);
     }
     return m_sourceFd;
 }
@@ -1698,7 +1698,7 @@ bool WalkLevel::levelAsListed(const QString& targetFolder)
 {
     if (m_seen->Walked.Inode != 0) {
         m_sourceFdTried = true;
-        m_sourceFd = OpenWalkedFolder(MakeLongPath(m_folderPath));
+        m_sourceFd = OpenWalkedFolder(m_folderPath);
         if (!sameFolder(m_sourceFd, errno, m_seen->Walked, m_folderPath, 0, &m_sourceId))
             return false;
     }

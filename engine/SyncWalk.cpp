@@ -315,7 +315,7 @@ bool rootLooksEmpty(const QString& root, const PassBounds& bounds)
 {
     if (xDirEmpty_W(root))
         return true;
-    const int fd = OpenFolder(MakeLongPath(root));
+    const int fd = OpenFolder(root);
     if (fd < 0)
         return false;
     const FdCloser close(fd);
@@ -335,7 +335,7 @@ QString zipListPath(const RunContext& run, const QString& sourcePath)
 {
     if (CurrentProfile().ZipStoreFilePathType != 0)
         return sourcePath.mid(run.CurrentSourceRoot.size());
-    return MakeLongPath(sourcePath);
+    return sourcePath;
 }
 
 void setCaption(const QString& text)
@@ -353,7 +353,7 @@ QString RootNotFoundText(bool sourceSide, const QString& folder, const QString& 
     QString path = folder;
     while (path.size() > 1 && path.endsWith(u'/'))
         path.chop(1);
-    if (const QFileInfo info(MakeLongPath(path)); info.exists() && !info.isDir())
+    if (const QFileInfo info(path); info.exists() && !info.isDir())
         return sourceSide ? TL(9421, QStringLiteral("Der Quellordner '%1' ist eine Datei, kein Ordner!"), folder)
                           : TL(9422, QStringLiteral("Der Zielordner '%1' ist eine Datei, kein Ordner!"), folder);
     return sourceSide
@@ -443,7 +443,7 @@ bool folderIdOfPath(const QString& path, FolderId& id)
         return true;
     }
     struct stat st {};
-    const QByteArray native = NativeNameBytes(MakeLongPath(path));
+    const QByteArray native = NativeNameBytes(path);
     if (::stat(native.constData(), &st) != 0)
         return false;
     id = FolderId{st.st_dev, st.st_ino};

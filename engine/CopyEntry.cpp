@@ -1,5 +1,4 @@
 #include "engine/CopyEntry.h"
-#include "core/LongPath.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/NativeFile.h"
 #include "platform/DeepPath.h"
@@ -10,21 +9,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// Whether `path` names an entry right inside `folder` (a path ending in "/").
-bool entryOf(const QString& folder, const QString& path)
-{
-    return !folder.isEmpty() && path.size() > folder.size() && path.startsWith(folder)
-        && path.indexOf(u'/', folder.size()) < 0;
-}
-
-} // namespace
-
 CopyEntry::CopyEntry(const QString& sourcePath, const QString& targetPath)
-    : m_sourcePath(MakeLongPath(sourcePath)), m_targetPath(MakeLongPath(targetPath))
+    : m_sourcePath(sourcePath), m_targetPath(targetPath)
 {
     splitTarget();
+}
+
+CopyEntry::CopyEntry(int sourceFolder, const QByteArray& sourceName, const HeldTarget& targetFolder,
+                     const QByteArray& targetName, const QString& sourcePath, const QString& targetPath)
+    : m_sourcePath(sourcePath), m_targetPath(targetPath), m_sourceFolder(sourceFolder), m_sourceName(sourceName),
+      m_targetName(targetName), m_targetFolderPath(targetFolder.Path)
+{
+    // The bookkeeping names a folder without its closing "/".
+    if (m_targetFolderPath.size() > 1 && m_targetFolderPath.endsWith(u'/'))
+        m_targetFolderPath.chop(1);
+    if (targetFolder.Fd >= 0) {
+        m_targetFolder = targetFolder.Fd;
+        m_targetDevice = targetFolder.Device;
+        m_targetFolderInode = targetFolder.Inode;
+        m_plannedNew = targetFolder.PlannedNew;
+    }
 }
 
 CopyEntry::~CopyEntry()
@@ -73,27 +77,6 @@ int CopyEntry::OpenTargetFolder()
     return fd;
 }
 
-void CopyEntry::HoldSourceFolder(const QString& folder, int fd)
-{
-    const QString native = MakeLongPath(folder);
-    if (fd < 0 || !entryOf(native, m_sourcePath))
-        return;
-    m_sourceFolder = fd;
-    m_sourceName = NativeNameBytes(m_sourcePath.mid(native.size()));
-}
-
-void CopyEntry::HoldTargetFolder(const QString& folder, int fd, dev_t device, ino_t inode, bool plannedNew)
-{
-    const QString native = MakeLongPath(folder);
-    if (fd < 0 || !entryOf(native, m_targetPath))
-        return;
-    dropTargetFolder();
-    m_targetFolder = fd;
-    m_targetDevice = device;
-    m_targetFolderInode = inode;
-    m_plannedNew = plannedNew;
-}
-
 void CopyEntry::HandOverSource(int fd)
 {
     if (m_readAhead >= 0)
@@ -128,10 +111,9 @@ bool CopyEntry::SourceIsLink(QByteArray* text) const
 
 void CopyEntry::RetargetTo(const QString& targetPath)
 {
-    const QString native = MakeLongPath(targetPath);
-    if (native == m_targetPath)
+    if (targetPath == m_targetPath)
         return;
-    m_targetPath = native;
+    m_targetPath = targetPath;
     dropTargetFolder();
     splitTarget();
     m_plannedNew = false;

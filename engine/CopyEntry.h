@@ -35,21 +35,33 @@ class SeenCopyFiles;
 
 class CopyEntry {
 public:
+    // The target's folder as its caller holds it: the descriptor (-1: not
+    // held, the folder is then opened from Path when the copy writes), its
+    // device and inode, and its path as the log and the run's bookkeeping
+    // name it. PlannedNew: the caller has just found nothing under the
+    // target's name, so the copy writes without looking first, and an entry
+    // that came meanwhile is found at the rename and then treated as any
+    // replaced file (CopyTarget.h); it counts only for a folder held.
+    struct HeldTarget {
+        int Fd = -1;
+        dev_t Device = 0;
+        ino_t Inode = 0;
+        QString Path;
+        bool PlannedNew = false;
+    };
+
     // An entry reached from its paths only: no folder held, nothing seen.
     CopyEntry(const QString& sourcePath, const QString& targetPath);
+    // An entry as a walk holds it: the source's folder (-1: not held, the
+    // source is then opened from its path) and the name's bytes in it, the
+    // target's folder and the name's bytes in it. The two paths name the
+    // files for the log and the display, and for a folder not held.
+    CopyEntry(int sourceFolder, const QByteArray& sourceName, const HeldTarget& targetFolder,
+              const QByteArray& targetName, const QString& sourcePath, const QString& targetPath);
     ~CopyEntry();
     CopyEntry(const CopyEntry&) = delete;
     CopyEntry& operator=(const CopyEntry&) = delete;
 
-    // The source's folder, open, as the path `folder` (ending in "/") names
-    // it: used for a source right inside it.
-    void HoldSourceFolder(const QString& folder, int fd);
-    // The target's folder, open, with its device and inode; plannedNew: the
-    // caller has just found nothing under the target's name, so the copy
-    // writes without looking first, and an entry that came meanwhile is
-    // found at the rename and then treated as any replaced file
-    // (CopyTarget.h).
-    void HoldTargetFolder(const QString& folder, int fd, dev_t device, ino_t inode, bool plannedNew);
     // The read-ahead's descriptor of the source (read-only, its link not
     // followed, no lock taken), which the copy takes over; -1: none.
     void HandOverSource(int fd);

@@ -39,7 +39,6 @@
 #include "filesystem/FileOps.h"
 #include "filesystem/Folders.h"
 #include "filesystem/LogTrim.h"
-#include "core/LongPath.h"
 #include "filesystem/PathParts.h"
 #include "platform/NativeName.h"
 #include "profiles/CurrentProfile.h"
@@ -107,14 +106,14 @@ void reportLateFailure(const QString& text)
 
 QString CopyTempLog(const QString& source, const QString& target)
 {
-    QFile in(MakeLongPath(source));
+    QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return in.errorString();
     const QByteArray data = in.readAll();
     if (in.error() != QFileDevice::NoError)
         return in.errorString();
     StoredFileStatus saved;
-    if (!ReplaceStoredFile(MakeLongPath(target), data, saved, 0644))
+    if (!ReplaceStoredFile(target, data, saved, 0644))
         return StoredFileFaultText(saved);
     return {};
 }
@@ -334,7 +333,7 @@ QStringList ownFiles(const ProfileRecord& p)
 bool fileGone(const QString& file)
 {
     struct stat st {};
-    return !file.isEmpty() && ::stat(NativeNameBytes(MakeLongPath(file)).constData(), &st) != 0 && errno == ENOENT;
+    return !file.isEmpty() && ::stat(NativeNameBytes(file).constData(), &st) != 0 && errno == ENOENT;
 }
 
 // The profile was there when it was loaded; the log counts where it was

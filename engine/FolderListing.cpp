@@ -72,7 +72,7 @@ bool stillThere(const QString& folderPath, int folderFd, const FolderId* folderF
         return *folderFdId == id; // an open folder stays the same folder
     if (folderFd >= 0)
         return FolderIdOf(folderFd, now) && now == id;
-    const PathAt at(MakeLongPath(folderPath));
+    const PathAt at(folderPath);
     struct stat st {};
     return at.IsValid()
            && ::fstatat(at.Dir(), at.Name(), &st, at.Anchored() && !at.NameIsEnteredLink() ? AT_SYMLINK_NOFOLLOW : 0) == 0
@@ -95,7 +95,7 @@ bool FolderListing::Open(const QString& folderPath, int folderFd, const FolderId
     }
     // The caller's folder is listed through a handle of the listing's own;
     // one opened here is read through itself.
-    const int fd = folderFd >= 0 ? folderFd : OpenWalkedFolder(MakeLongPath(folderPath));
+    const int fd = folderFd >= 0 ? folderFd : OpenWalkedFolder(folderPath);
     if (fd < 0) {
         SetLastSystemErrorFromErrno(errno);
         m_error = GetLastSystemError();
@@ -152,7 +152,7 @@ EntryPresence LookUpEntry(const QString& path, FindData& data)
 bool FolderReadable(const QString& folderPath, long& error)
 {
     error = 0;
-    const int fd = OpenWalkedFolder(MakeLongPath(folderPath));
+    const int fd = OpenWalkedFolder(folderPath);
     if (fd < 0) {
         SetLastSystemErrorFromErrno(errno);
         error = GetLastSystemError();

@@ -165,7 +165,7 @@ void addReportFolderNodes(const ProfileRunState& st, qint32 nodes[2])
     for (int side = 0; side < 2; ++side) {
         ReportGrid& grid = RunReport().Grid(side);
         const QString name = xWithoutBackslash(roots[side]);
-        const quint32 attributes = xGetFileAttributesWide(MakeLongPath(name));
+        const quint32 attributes = xGetFileAttributesWide(name);
         grid.SetName(node, name);
         if (Options().UnicodeSupport)
             grid.SetCaption(node, GetRtfUnicodeEscapedString2(name, true));
@@ -287,8 +287,7 @@ void walkPasses(frmKV& form, ProfileRunState& st, qint32 nodes[2])
     bool sideFlag = true;
     const WalkResult result = Sync_Kopiervorgang(form, sideFlag, c.CurrentSourceRoot, nodes[0], nodes[1], 1);
     if (p.ZipData && result.HasFiles)
-        ZipBackupAddFolderMask(p.ZipStoreFilePathType != 0 ? QStringLiteral("*")
-                                                           : MakeLongPath(c.CurrentSourceRoot) + u'*');
+        ZipBackupAddFolderMask(p.ZipStoreFilePathType != 0 ? QStringLiteral("*") : c.CurrentSourceRoot + u'*');
     if (p.CopyFolderDateAlways && !IsDriveRoot(c.CurrentSourceRoot) && !IsDriveRoot(c.CurrentTargetRoot)) {
         const QString error = xCopyFileDate_W(c.CurrentSourceRoot, c.CurrentTargetRoot);
         if (!error.isEmpty()) {
@@ -479,7 +478,7 @@ void StartPairShadowCopy(const QString& sourceRoot)
 
 bool FolderListable(const QString& folder, QString& reason)
 {
-    const int fd = OpenFolder(MakeLongPath(folder));
+    const int fd = OpenFolder(folder);
     DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
     if (!dir) {
         const int err = errno;

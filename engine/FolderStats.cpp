@@ -1,6 +1,5 @@
 #include "engine/FolderStats.h"
 #include "core/ErrorHandler.h"
-#include "core/LongPath.h"
 #include "core/RunHost.h"
 #include "core/RunMode.h"
 #include "copyrun/CopyState.h"
@@ -129,7 +128,7 @@ void countFolder(bool sourceSide, const QString& folder, const QString& name, qu
     // followed; a folder that became a link meanwhile is not read.
     std::optional<EnteredLink> entered;
     if (link)
-        entered.emplace(MakeLongPath(path));
+        entered.emplace(path);
     countLevel(sourceSide, path, level + 1, counting);
 }
 
@@ -185,7 +184,7 @@ void countLevel(bool sourceSide, const QString& folder, int level, Counting& cou
         return;
     FolderCounts& result = counting.Result;
     std::vector<FolderId>& ancestors = counting.Ancestors;
-    const int fd = OpenWalkedFolder(MakeLongPath(folder));
+    const int fd = OpenWalkedFolder(folder);
     if (fd < 0)
         return;
     std::vector<FolderEntry> entries;

@@ -1,5 +1,4 @@
 #include "engine/PairRoots.h"
-#include "core/LongPath.h"
 #include <QDir>
 #include <QFileInfo>
 #include "engine/RunFolders.h"
@@ -135,7 +134,7 @@ QString PairRootNotReady(bool sourceSide, const QString& root)
 void RememberPairRoots(const QString& source, const QString& target)
 {
     // A profile that went away meanwhile is not made again for this record.
-    if (!QFileInfo(MakeLongPath(profileFile())).isFile())
+    if (!QFileInfo(profileFile()).isFile())
         return;
     // Both roots' records come from one read of the profile, unless the
     // first one's is saved.

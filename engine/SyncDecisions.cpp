@@ -18,7 +18,6 @@
 #include "profiles/FilterMatch.h"
 #include "profiles/FilterRules.h"
 #include "profiles/ProfileConflicts.h"
-#include "core/LongPath.h"
 #include "platform/NativeName.h"
 
 #include <sys/stat.h>
@@ -267,7 +266,7 @@ MissingFileRule DecideMissingFile(const ProfileRecord& p, const SyncPass& pass, 
 bool HardLinkKeepsModeAndOwner(const ProfileRecord& p, const QString& source, const QString& fullBackup)
 {
     struct stat a {}, b {};
-    if (StatItself(MakeLongPath(source), a) != 0 || StatItself(MakeLongPath(fullBackup), b) != 0)
+    if (StatItself(source, a) != 0 || StatItself(fullBackup, b) != 0)
         return false;
     if ((a.st_mode & 07777) != (b.st_mode & 07777))
         return false;

@@ -104,6 +104,9 @@ private:
     void fileMissing(SyncEntry& e, EntryPresence target);
     bool replacesFolder(const SyncEntry& e, bool ruleCopies);
     void copyFile(SyncEntry& e, bool replacement);
+    // The copy's record of the entry in hand from the level's folders and
+    // the entry's names (the level's target folder is the entry's).
+    CopyEntry heldEntry(const SyncEntry& e, bool plannedNew);
     void afterCopy(SyncEntry& e, bool replacement, qint32 errors, const SeenCopyFiles& seen,
                    std::optional<BatchedReplacement>& batch);
     // New files whose first try the writer threads make: the try, and its
@@ -315,7 +318,7 @@ bool rootLooksEmpty(const QString& root, const PassBounds& bounds)
 {
     if (xDirEmpty_W(root))
         return true;
-    const int fd = OpenFolder(MakeLongPath(root));
+    const int fd = OpenFolder(root);
     if (fd < 0)
         return false;
     const FdCloser close(fd);
@@ -335,7 +338,7 @@ QString zipListPath(const RunContext& run, const QString& sourcePath)
 {
     if (CurrentProfile().ZipStoreFilePathType != 0)
         return sourcePath.mid(run.CurrentSourceRoot.size());
-    return MakeLongPath(sourcePath);
+    return sourcePath;
 }
 
 void setCaption(const QString& text)
@@ -353,7 +356,7 @@ QString RootNotFoundText(bool sourceSide, const QString& folder, const QString& 
     QString path = folder;
     while (path.size() > 1 && path.endsWith(u'/'))
         path.chop(1);
-    if (const QFileInfo info(MakeLongPath(path)); info.exists() && !info.isDir())
+    if (const QFileInfo info(path); info.exists() && !info.isDir())
         return sourceSide ? TL(9421, QStringLiteral("Der Quellordner '%1' ist eine Datei, kein Ordner!"), folder)
                           : TL(9422, QStringLiteral("Der Zielordner '%1' ist eine Datei, kein Ordner!"), folder);
     return sourceSide
@@ -443,7 +446,7 @@ bool folderIdOfPath(const QString& path, FolderId& id)
         return true;
     }
     struct stat st {};
-    const QByteArray native = NativeNameBytes(MakeLongPath(path));
+    const QByteArray native = NativeNameBytes(path);
     if (::stat(native.constData(), &st) != 0)
         return false;
     id = FolderId{st.st_dev, st.st_ino};
@@ -1661,7 +1664,7 @@ bool WalkLevel::holdTargetFolder(QStringView folder)
     m_targetFolder = folder.toString();
     m_targetIdKnown = false;
     // A folder that is not there (yet) is looked for again next time.
-    m_targetFd = OpenWalkedFolder(MakeLongPath(m_targetFolder));
+    m_targetFd = OpenWalkedFolder(m_targetFolder);
     return m_targetFd >= 0;
 }
 
@@ -1707,7 +1710,7 @@ int WalkLevel::sourceFolderFd()
 {
     if (!m_sourceFdTried) {
         m_sourceFdTried = true;
-        m_sourceFd = OpenWalkedFolder(MakeLongPath(m_folderPath));
+        m_sourceFd = OpenWalkedFolder(m_folderPath);
     }
     return m_sourceFd;
 }
@@ -1721,7 +1724,7 @@ bool WalkLevel::levelAsListed(const QString& targetFolder)
 {
     if (m_seen->Walked.Inode != 0) {
         m_sourceFdTried = true;
-        m_sourceFd = OpenWalkedFolder(MakeLongPath(m_folderPath));
+        m_sourceFd = OpenWalkedFolder(m_folderPath);
         if (!sameFolder(m_sourceFd, errno, m_seen->Walked, m_folderPath, 0, &m_sourceId))
             return false;
     }
@@ -1822,10 +1825,10 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
         && ReplacementMayWait(keepSource))
         batch.emplace();
     // The copy reaches both files through the level's open folders.
-    CopyEntry entry(e.SourcePath, e.TargetPath);
     const qsizetype targetFolderLength = e.TargetPath.size() - e.TargetName.size();
-    if (m_level <= kHeldFolderLevels && targetFolderLength > 0 && e.TargetPath.endsWith(e.TargetName)
-        && e.SourcePath.startsWith(m_folderPath)) {
+    const bool held = m_level <= kHeldFolderLevels && targetFolderLength > 0 && e.TargetPath.endsWith(e.TargetName)
+        && !e.TargetName.contains(u'/');
+    if (held) {
         const QStringView targetFolder = QStringView(e.TargetPath).left(targetFolderLength);
         struct stat st {};
         if (holdTargetFolder(targetFolder) && !m_targetIdKnown && ::fstat(m_targetFd, &st) == 0) {
@@ -1837,14 +1840,11 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
             writeNewFile(e, keepSource);
             return;
         }
-        drainWrites();
-        entry.HoldSourceFolder(m_folderPath, sourceFolderFd());
-        if (m_targetIdKnown)
-            entry.HoldTargetFolder(m_targetFolder, m_targetFd, m_targetDevice, m_targetInode, !replacement);
-        if (m_readAhead)
-            entry.HandOverSource(m_readAhead->Take(m_entryIndex));
     }
     drainWrites();
+    CopyEntry entry = held ? heldEntry(e, !replacement) : CopyEntry(e.SourcePath, e.TargetPath);
+    if (held && m_readAhead)
+        entry.HandOverSource(m_readAhead->Take(m_entryIndex));
     // The copy holds both files to what was read of them: a conflict copy
     // under a name of its own may replace what it finds there.
     const bool templateCopy = e.Decision == DecisionConflictCopyTemplate || e.Decision == DecisionConflictSideTemplate;
@@ -1856,6 +1856,15 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
     const qint32 errors =
         Datei_Kopieren(entry, e.Size, e.Name, replacement ? CopyTagWalkReplacedFile : CopyTagWalkNewFile, keepSource);
     afterCopy(e, replacement, errors, seen, batch);
+}
+
+CopyEntry WalkLevel::heldEntry(const SyncEntry& e, bool plannedNew)
+{
+    const bool targetHeld = m_targetFd >= 0 && m_targetIdKnown;
+    const CopyEntry::HeldTarget target{targetHeld ? m_targetFd : -1, m_targetDevice, m_targetInode, m_targetFolder,
+                                       plannedNew};
+    return CopyEntry(sourceFolderFd(), NativeNameBytes(e.Name), target, NativeNameBytes(e.TargetName), e.SourcePath,
+                     e.TargetPath);
 }
 
 void WalkLevel::afterCopy(SyncEntry& e, bool replacement, qint32 errors, const SeenCopyFiles& seen,
@@ -1952,11 +1961,8 @@ public:
     NewFileWrite(WalkLevel& level, const SyncEntry& e, bool keepSource, int readAheadFd)
         : m_level(level), m_entry(e), m_keepSource(keepSource),
           m_noBuffering(CurrentProfile().CopyMethod == CopyMethodSystemProgress && CurrentProfile().CopyMethodNoBuffer),
-          m_copy(e.SourcePath, e.TargetPath), m_seen(e.SourcePath, e.Source, e.TargetPath, nullptr)
+          m_copy(level.heldEntry(e, true)), m_seen(e.SourcePath, e.Source, e.TargetPath, nullptr)
     {
-        m_copy.HoldSourceFolder(level.m_folderPath, level.m_sourceFd);
-        m_copy.HoldTargetFolder(level.m_targetFolder, level.m_targetFd, level.m_targetDevice, level.m_targetInode,
-                                true);
         m_copy.HandOverSource(readAheadFd);
         m_copy.SetSeen(&m_seen);
     }
@@ -2019,11 +2025,7 @@ void WalkLevel::writeNewFile(const SyncEntry& e, bool keepSource)
 void WalkLevel::commitNewFile(SyncEntry& e, bool keepSource, const long* firstTry, bool sourceChanged)
 {
     m_step = QStringLiteral("new file");
-    CopyEntry entry(e.SourcePath, e.TargetPath);
-    if (m_targetFd >= 0 && m_targetIdKnown) {
-        entry.HoldSourceFolder(m_folderPath, sourceFolderFd());
-        entry.HoldTargetFolder(m_targetFolder, m_targetFd, m_targetDevice, m_targetInode, true);
-    }
+    CopyEntry entry = m_targetFd >= 0 && m_targetIdKnown ? heldEntry(e, true) : CopyEntry(e.SourcePath, e.TargetPath);
     SeenCopyFiles seen(e.SourcePath, e.Source, e.TargetPath, nullptr);
     if (firstTry && *firstTry == 0 && sourceChanged)
         seen.NoteSourceChanged();

@@ -19,8 +19,8 @@ void ZipBackupKeepSources(const QString& folder) { ZipState().ZipKeptFolders.ins
 
 bool MakeHardLink(const QString& linkPath, const QString& existingFile)
 {
-    const QByteArray link = NativeNameBytes(MakeLongPath(linkPath));
-    const QByteArray target = NativeNameBytes(MakeLongPath(existingFile));
+    const QByteArray link = NativeNameBytes(linkPath);
+    const QByteArray target = NativeNameBytes(existingFile);
     if (::link(target.constData(), link.constData()) == 0)
         return true;
     SetLastSystemErrorFromErrno(errno);

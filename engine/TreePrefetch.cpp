@@ -1,5 +1,4 @@
 #include "engine/TreePrefetch.h"
-#include "core/LongPath.h"
 #include "engine/CopyTarget.h"
 #include "engine/ArchiveMarkReading.h"
 #include "platform/DeepPath.h"
@@ -28,7 +27,7 @@ constexpr int kHelpersPerSide = 4;
 
 std::string keyOf(const QString& folderPath)
 {
-    QByteArray native = NativeNameBytes(MakeLongPath(folderPath));
+    QByteArray native = NativeNameBytes(folderPath);
     while (native.size() > 1 && native.endsWith('/'))
         native.chop(1);
     return std::string(native.constData(), size_t(native.size()));

@@ -5,7 +5,6 @@
 #include "copyrun/FolderPairs.h"
 #include "copyrun/RunContext.h"
 #include "copyrun/RunStatistics.h"
-#include "core/LongPath.h"
 #include "core/ProgramPaths.h"
 #include "filesystem/PathParts.h"
 #include "filesystem/SystemError.h"
@@ -28,7 +27,7 @@
 
 namespace {
 
-int openFolderOf(const QString& path) { return path.isEmpty() ? -1 : OpenFolder(MakeLongPath(path)); }
+int openFolderOf(const QString& path) { return path.isEmpty() ? -1 : OpenFolder(path); }
 
 // Whether the folder under `inner` is the folder `outer` or lies below it.
 bool folderWithin(const QString& inner, const FolderId& outer) { return FolderWithin(openFolderOf(inner), outer); }
@@ -146,7 +145,7 @@ QString kindText(ProgramFolderKind kind)
 bool FolderIdOfPath(const QString& path, FolderId& id)
 {
     struct stat st {};
-    if (path.isEmpty() || ::stat(NativeNameBytes(MakeLongPath(path)).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (path.isEmpty() || ::stat(NativeNameBytes(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
     id = FolderId{st.st_dev, st.st_ino};
     return true;

@@ -638,9 +638,8 @@ TEST_F(CopyMethodsTest, ATargetThatTurnsUpAfterItWasFoundMissingIsReplacedOnlyAs
                 ASSERT_EQ(::flock(lock, LOCK_SH), 0);
             }
             {
-                CopyEntry entry(srcFolder + QStringLiteral("a.txt"), dst);
-                entry.HoldSourceFolder(srcFolder, sourceFd);
-                entry.HoldTargetFolder(dstFolder, targetFd, folder.st_dev, folder.st_ino, true);
+                CopyEntry entry(sourceFd, "a.txt", {targetFd, folder.st_dev, folder.st_ino, dstFolder, true}, "a.txt",
+                                srcFolder + QStringLiteral("a.txt"), dst);
                 EXPECT_EQ(copy(method, entry), c.result);
             }
             if (lock >= 0)
@@ -697,9 +696,9 @@ TEST_F(CopyMethodsTest, ACopyThroughHeldFoldersOpensNothingByItsPath)
                           0);
             }
             {
-                CopyEntry entry(base + QStringLiteral("src/a.txt"), base + QStringLiteral("dst/a.txt"));
-                entry.HoldSourceFolder(base + QStringLiteral("src/"), sourceFd);
-                entry.HoldTargetFolder(base + QStringLiteral("dst/"), targetFd, folder.st_dev, folder.st_ino, true);
+                CopyEntry entry(sourceFd, "a.txt",
+                                {targetFd, folder.st_dev, folder.st_ino, base + QStringLiteral("dst/"), true}, "a.txt",
+                                base + QStringLiteral("src/a.txt"), base + QStringLiteral("dst/a.txt"));
                 EXPECT_EQ(copy(method, entry), 0);
             }
             EXPECT_EQ(TempTree::read(base + QStringLiteral("outside/a.txt")), QByteArray("outside"));

@@ -896,6 +896,15 @@ qint32 Datei_Kopieren(CopyEntry& entry, qint64 sourceSize, const QString& displa
             LogChangedSinceListed(target);
             return errors;
         }
+        // A source that is not the entry seen was not read; a caller that
+        // reports it as changed since it was read learns of it here.
+        if (tried.code == kSourceNotAsListed)
+            if (SeenCopyFiles* seen = entry.Seen(); seen && seen->TakesSourceLeft()) {
+                seen->NoteSourceLeft();
+                if (p.CopyMethod == CopyMethodOwnBlocks && !moveByRename)
+                    RemovePartialCopy(entry);
+                return errors;
+            }
         // A copy that a stop of the run cut off left its target as it was:
         // the walk keeps the entry for the next run, the profile's stop line
         // counts it, and nothing failed.

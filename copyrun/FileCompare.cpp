@@ -315,7 +315,7 @@ CompareOutcome CompareFiles_API(const QString& firstPath, const QString& secondP
 }
 
 bool Compare2Files(const QString& firstPath, const QString& secondPath, bool quietWhenDifferent, bool firstLongPath,
-                   CompareOutcome* outcomeOut)
+                   CompareOutcome* outcomeOut, const QString& firstShown, const QString& secondShown)
 {
     CompareOutcome outcome = CompareOutcome::NotIdentical;
     const ProfileRecord& p = CurrentProfile();
@@ -356,13 +356,18 @@ bool Compare2Files(const QString& firstPath, const QString& secondPath, bool qui
 
         if (outcome == CompareOutcome::NotIdentical) {
             QString message;
+            if (!firstShown.isEmpty())
+                errorText.replace(firstPath, firstShown);
+            if (!secondShown.isEmpty())
+                errorText.replace(secondPath, secondShown);
             if (!errorText.isEmpty()) {
                 message = method == 1 ? TL(2532, QStringLiteral("Dateivergleich: %1"), errorText)
                                       : TL(2533, QStringLiteral("Dateivergleich (%1): %2"), methodName(method),
                                            errorText);
             } else if (!quietWhenDifferent) {
-                message = TL(1456, QStringLiteral("Die Dateien '%1' und '%2' sind inhaltlich unterschiedlich!"),
-                             firstPath, secondPath);
+                message =
+                    TL(1456, QStringLiteral("Die Dateien '%1' und '%2' sind inhaltlich unterschiedlich!"),
+                       firstShown.isEmpty() ? firstPath : firstShown, secondShown.isEmpty() ? secondPath : secondShown);
             }
             if (!message.isEmpty())
                 logCompareMessage(message);

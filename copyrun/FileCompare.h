@@ -32,9 +32,12 @@ enum class CompareOutcome {
 // only when the contents are identical. quietWhenDifferent suppresses the log
 // message for files that differ (read errors are always logged);
 // firstLongPath routes the first path through MakeLongPath (the second always
-// is). The outcome, when asked for, tells a stop from a difference.
+// is). The outcome, when asked for, tells a stop from a difference. Where
+// the files are reached by names that are not theirs (through a folder held
+// open, "/proc/self/fd/<n>/<name>"), the shown paths name them in the log.
 bool Compare2Files(const QString& firstPath, const QString& secondPath, bool quietWhenDifferent, bool firstLongPath,
-                   CompareOutcome* outcome = nullptr);
+                   CompareOutcome* outcome = nullptr, const QString& firstShown = QString(),
+                   const QString& secondShown = QString());
 
 // The CRC-32 of the file (zlib) as a signed 32-bit decimal number. False with
 // text 2746 (cannot open) or 2130 (read error) in errorText, or false with

@@ -14,6 +14,7 @@
 
 #include <QSet>
 #include <cerrno>
+#include <functional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -151,16 +152,16 @@ QString GetFileOwner(const QString& path, QString& errorText)
     return QString::fromLocal8Bit(found->pw_name);
 }
 
-QString CopyAcl(const QString& sourcePath, const QString& targetPath, bool sourceAsGiven)
+namespace {
+
+QString copyAcl(const EntryItself& source, const EntryItself& target)
 {
-    const EntryItself source(sourceAsGiven ? sourcePath : MakeLongPath(sourcePath));
     if (!source.IsOpen())
         return stepFailed(source.Error(), "GetFileSecurityWide2");
     const struct stat& st = source.Stat();
     // A link has no permissions of its own to copy, and changing those of
     // what a target link leads to would reach outside the copy: the target
     // is changed through the entry itself.
-    const EntryItself target(MakeLongPath(targetPath));
     if (!target.IsOpen())
         return stepFailed(target.Error(), "SetFileSecurityWide");
     if (S_ISLNK(st.st_mode) || target.IsLink())
@@ -183,10 +184,25 @@ QString CopyAcl(const QString& sourcePath, const QString& targetPath, bool sourc
     return QString();
 }
 
-bool CopyNTFS_ACL(const QString& sourcePath, const QString& targetPath, bool sourceAsGiven)
+} // namespace
+
+QString CopyAcl(const QString& sourcePath, const QString& targetPath, bool sourceAsGiven)
+{
+    const EntryItself source(sourceAsGiven ? sourcePath : MakeLongPath(sourcePath));
+    if (!source.IsOpen())
+        return stepFailed(source.Error(), "GetFileSecurityWide2");
+    const EntryItself target(MakeLongPath(targetPath));
+    return copyAcl(source, target);
+}
+
+namespace {
+
+// One copy of the permissions; its failure logged.
+bool copyLogged(const std::function<QString()>& copy, const QString& sourcePath, const QString& targetPath,
+                bool sourceAsGiven)
 {
     try {
-        const QString error = CopyAcl(sourcePath, targetPath, sourceAsGiven);
+        const QString error = copy();
         if (error.isEmpty())
             return true;
         logPermissionError(sourcePath, targetPath, error);
@@ -197,6 +213,26 @@ bool CopyNTFS_ACL(const QString& sourcePath, const QString& targetPath, bool sou
                          {sourcePath, targetPath, sourceAsGiven});
         return false;
     }
+}
+
+} // namespace
+
+bool CopyNTFS_ACL_At(int sourceDir, const char* sourceName, int targetDir, const char* targetName,
+                     const QString& sourcePath, const QString& targetPath)
+{
+    return copyLogged(
+        [&] {
+            const EntryItself source(sourceDir, sourceName);
+            const EntryItself target(targetDir, targetName);
+            return copyAcl(source, target);
+        },
+        sourcePath, targetPath, true);
+}
+
+bool CopyNTFS_ACL(const QString& sourcePath, const QString& targetPath, bool sourceAsGiven)
+{
+    return copyLogged([&] { return CopyAcl(sourcePath, targetPath, sourceAsGiven); }, sourcePath, targetPath,
+                      sourceAsGiven);
 }
 
 void NoteNewFolder(const QString& sourcePath, const QString& targetPath)

@@ -36,6 +36,11 @@ void NTFS_Check_Init(const QString& sourceRoot, const QString& targetRoot);
 // Copies the permissions (and the owner) of source to target; true on
 // success. A failure is logged (text 1451) and counted as an error of side 0.
 bool CopyNTFS_ACL(const QString& sourcePath, const QString& targetPath, bool sourceAsGiven);
+// The same for the entries `sourceName` and `targetName` in the folders open
+// as sourceDir and targetDir, each the entry itself; the paths name them in
+// the log.
+bool CopyNTFS_ACL_At(int sourceDir, const char* sourceName, int targetDir, const char* targetName,
+                     const QString& sourcePath, const QString& targetPath);
 
 // The copy itself: an empty text on success, else the system error text and
 // the failing step in brackets.

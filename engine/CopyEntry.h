@@ -19,8 +19,10 @@
 // - The copy methods and the staged target use the paths for the log and
 //   the display only (the external program is given names below the folders
 //   held). The steps after a copy (dates, permissions, verification,
-//   attribute changes), the move by renaming and the ZIP handling still
-//   name the files by their paths.
+//   attribute changes, the size watch, the lookup of a process that holds
+//   a file) reach both files in the folders held, by the names' bytes; the
+//   move by renaming and the ZIP handling still name the files by their
+//   paths.
 // The record does not own the folders its caller holds; it owns the
 // read-ahead's descriptor until a copy takes it (and closes one that no
 // copy took), and the target's folder where it opened that itself.

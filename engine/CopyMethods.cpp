@@ -1,4 +1,5 @@
 #include "engine/CopyMethods.h"
+#include "filesystem/ShellOps.h"
 #include "core/ErrorHandler.h"
 #include "core/RunHost.h"
 #include "core/RunState.h"
@@ -505,11 +506,11 @@ int CopyFileExtern(CopyEntry& entry, QString& errorText)
         else
             sourceFolder.Open(xGetParentFolder(source));
         HeldForProgram targetFolder;
+        // The temporary folder goes from the folder the stage holds, by its
+        // name, whatever is on its path by then.
         auto dropFolder = [&] {
-            if (!folderName.isEmpty()) {
-                QString ignored;
-                xDeleteFolder_W(folderArg, ignored, false, true);
-            }
+            if (!folderName.isEmpty())
+                RemoveEntryAt(stage.FolderFd(), folderName.constData());
         };
         if (namesFile || namesFolder) {
             if (!stage.Reserve(entry)) {

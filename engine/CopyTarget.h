@@ -307,6 +307,13 @@ public:
     // (the single-file copy notes it).
     bool TargetLeft() const { return m_targetLeft; }
     void NoteTargetLeft() { m_targetLeft = true; }
+    // A caller that reports a source found to be another entry than the one
+    // seen as changed since it was read (LogChangedSinceListed) itself: the
+    // copy then leaves it without an error of its own and notes it here.
+    void TakeSourceLeft() { m_takesSourceLeft = true; }
+    bool TakesSourceLeft() const { return m_takesSourceLeft; }
+    bool SourceLeft() const { return m_sourceLeft; }
+    void NoteSourceLeft() { m_sourceLeft = true; }
     // The copy's read, made on another thread, found the source changed.
     void NoteSourceChanged() { m_sourceChanged = true; }
 
@@ -372,6 +379,8 @@ private:
     Entry m_targetSeen;
     bool m_sourceChanged = false;
     bool m_targetLeft = false;
+    bool m_takesSourceLeft = false;
+    bool m_sourceLeft = false;
     std::shared_ptr<struct stat> m_sourceRead;
 };
 

@@ -43,6 +43,7 @@
 #include "system/LockedFiles.h"
 
 #include <cerrno>
+#include <functional>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -85,13 +86,63 @@ void addMovedFolder(const QString& sourcePath)
         moved.Add(folder, folder, 0, std::nullopt, std::nullopt, false, true, 0);
 }
 
+// One file of a copy as the steps after it reach it: the entry `name` in
+// the folder the record holds (-1: none held, then by its path, which also
+// names it in the log).
+struct PlacedFile {
+    int dir = -1;
+    QByteArray name;
+    QString path;
+    bool Held() const { return dir >= 0; }
+    // The name by which a call that takes a path reaches the file through
+    // the folder held, whatever another process puts on the folder's path.
+    QString Reach() const
+    {
+        if (!Held())
+            return path;
+        return QStringLiteral("/proc/self/fd/%1/").arg(dir) + NativeNameText(name);
+    }
+};
+
+PlacedFile sourceOf(const CopyEntry& entry) { return {entry.SourceFolder(), entry.SourceName(), entry.SourcePath()}; }
+
+// The target as the copy placed it; a replacement that waits in the batch
+// under its temporary name in the same folder.
+PlacedFile targetOf(const CopyEntry& entry, const BatchedReplacement* waiting)
+{
+    if (waiting)
+        return {entry.TargetFolder(), NativeNameBytes(xGetFileName(waiting->TemporaryPath())),
+                waiting->TemporaryPath()};
+    return {entry.TargetFolder(), entry.TargetName(), entry.TargetPath()};
+}
+
+// Reads the attribute word of the file itself (a link is the link).
+bool readAttributes(const PlacedFile& file, quint32* word)
+{
+    if (!file.Held())
+        return ReadWin32Attributes(MakeLongPath(file.path), word);
+    struct stat st {};
+    if (::fstatat(file.dir, file.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    *word = Win32AttributesOf(file.dir, file.name.constData(), st);
+    return true;
+}
+
+bool writeAttributes(const PlacedFile& file, quint32 word)
+{
+    if (!file.Held())
+        return WriteWin32Attributes(MakeLongPath(file.path), word);
+    return WriteWin32AttributesAt(file.dir, file.name.constData(), word);
+}
+
 // Changes the attributes of one side after a copy: read, OR the set mask,
 // clear the delete mask. Returns the number of errors (0 or 1).
-int changeAttributes(const QString& path, qint32 setMask, qint32 clearMask, long readTextId, const char* readText,
+int changeAttributes(const PlacedFile& file, qint32 setMask, qint32 clearMask, long readTextId, const char* readText,
                      long writeTextId, const char* writeText, qint32 callerTag)
 {
+    const QString& path = file.path;
     quint32 word = 0;
-    if (!ReadWin32Attributes(MakeLongPath(path), &word)) {
+    if (!readAttributes(file, &word)) {
         SetLastSystemErrorFromErrno(errno);
         long error = -1;
         LogErrorAll(TL(readTextId, QString::fromUtf8(readText), path, GetWin32ErrorText(true, error)), callerTag,
@@ -99,7 +150,7 @@ int changeAttributes(const QString& path, qint32 setMask, qint32 clearMask, long
         return 1;
     }
     const quint32 wanted = (word | quint32(setMask)) & ~quint32(clearMask);
-    if (!WriteWin32Attributes(MakeLongPath(path), wanted)) {
+    if (!writeAttributes(file, wanted)) {
         SetLastSystemErrorFromErrno(errno);
         long error = -1;
         LogErrorAll(TL(writeTextId, QString::fromUtf8(writeText), path, GetWin32ErrorText(true, error)), callerTag,
@@ -215,10 +266,10 @@ qint32 zipSingleFile(const QString& source, const QString& target, qint64 size, 
         Log_DateiKopieren(source, zip.ZipFilename, size);
     if (!moving) {
         if (p.ChangeSourceFileAttr && !keepSource)
-            errors += changeAttributes(source, p.ChangeSourceFileAttrSet, p.ChangeSourceFileAttrDel, 2907,
-                                       "Die Attribute der Quelldatei '%1' konnten nicht ermittelt werden: %2", 2359,
-                                       "Die Attribute der Quelldatei '%1' konnten nicht geändert werden: %2",
-                                       callerTag);
+            errors +=
+                changeAttributes(PlacedFile{-1, {}, source}, p.ChangeSourceFileAttrSet, p.ChangeSourceFileAttrDel, 2907,
+                                 "Die Attribute der Quelldatei '%1' konnten nicht ermittelt werden: %2", 2359,
+                                 "Die Attribute der Quelldatei '%1' konnten nicht geändert werden: %2", callerTag);
         const QString e = xCopyFileDate_W(source, target);
         if (!e.isEmpty()) {
             ++errors;
@@ -400,18 +451,21 @@ bool ReplacementMayWait(bool keepSource)
         && !p.CompareFileContent && !p.ChangeDestFileAttr && !p.DelDestFileIfError;
 }
 
-bool MonitorFilesize(const QString& path)
+namespace {
+
+// The wait of MonitorFilesize, the size read by sizeNow.
+bool waitForStableSize(const QString& path, const std::function<qint64()>& sizeNow)
 {
     try {
         const int interval = CurrentProfile().MonitorFileSizeInterval;
         const QString text = TL(3149, QStringLiteral("Überprüfe Dateigröße im Abstand von %1 Millisekunden"), interval);
-        qint64 previous = xGetFileSizeByPath_W(path);
+        qint64 previous = sizeNow();
         for (;;) {
             Vorgang_ShowAktionInfo(text, xGetFileName(path), path, QStringLiteral("-"));
             SleepandWait(interval);
             if (RunState() > RunStatePaused)
                 return false;
-            const qint64 now = xGetFileSizeByPath_W(path);
+            const qint64 now = sizeNow();
             if (now == previous)
                 return true;
             previous = now;
@@ -421,6 +475,29 @@ bool MonitorFilesize(const QString& path)
                          AppErrorFromException(e, QStringLiteral("MonitorFilesize")), {path});
     }
     return false;
+}
+
+} // namespace
+
+bool MonitorFilesize(const QString& path)
+{
+    return waitForStableSize(path, [&path] { return xGetFileSizeByPath_W(path); });
+}
+
+bool MonitorFilesize(const CopyEntry& entry)
+{
+    if (entry.SourceFolder() < 0)
+        return MonitorFilesize(entry.SourcePath());
+    // The entry itself in the folder held; as for a path, a link or a
+    // folder has no size and a missing entry none either.
+    const int folder = entry.SourceFolder();
+    const QByteArray& name = entry.SourceName();
+    return waitForStableSize(entry.SourcePath(), [folder, &name]() -> qint64 {
+        struct stat st {};
+        if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            return 0;
+        return qint64(st.st_size);
+    });
 }
 
 void ShowCopyAction(const QString& sourcePath, const QString& targetPath, const QString& displayName, bool moving)
@@ -611,12 +688,13 @@ void reportFailedCopy(CopyEntry& entry, qint32 callerTag, bool moveByRename, con
     if (p.FindBlockingProcess && isLock(t.code)) {
         int color = kGreen;
         bool bold = true;
-        const QString holder = CheckLockedFile(sourcePath, false);
+        // Looked up through the folders held, by the names' bytes.
+        const QString holder = CheckLockedFile(sourceOf(entry).Reach(), false);
         if (!holder.isEmpty()) {
             LogProtokoll(TL(6217, QStringLiteral("Quelldatei - %1"), holder), false, &color, &bold, true,
                          ProfileLogPlain);
         } else {
-            const QString targetHolder = CheckLockedFile(target, false);
+            const QString targetHolder = CheckLockedFile(targetOf(entry, nullptr).Reach(), false);
             if (!targetHolder.isEmpty())
                 LogProtokoll(TL(6218, QStringLiteral("Zieldatei - %1"), targetHolder), false, &color, &bold, true,
                              ProfileLogPlain);
@@ -687,7 +765,7 @@ BatchedReplacement* logCopiedFile(const CopyEntry& entry, qint64 sourceSize, qin
 // Whether the copy holds what the source holds, where the profile verifies
 // copies (up to its size limit); a copy that differs is an error and, where
 // the profile says so, deleted.
-bool verifyCopy(const QString& sourcePath, const QString& target, qint64 sourceSize, qint32& errors)
+bool verifyCopy(const PlacedFile& source, const PlacedFile& target, qint64 sourceSize, qint32& errors)
 {
     const ProfileRecord& p = CurrentProfile();
     const ShadowCopyState& shadow = ShadowCopy();
@@ -695,12 +773,18 @@ bool verifyCopy(const QString& sourcePath, const QString& target, qint64 sourceS
         || (p.CompareFileContentMaxSize && sourceSize >= qint64(p.CompareFileContentMaxSizeValue) * 1048576))
         return true;
     const bool fromSnapshot = shadow.CopiedFromSnapshot;
-    if (Compare2Files(fromSnapshot ? shadow.SnapshotFilePath : sourcePath, target, false, !fromSnapshot))
+    if (Compare2Files(fromSnapshot ? shadow.SnapshotFilePath : source.Reach(), target.Reach(), false, !fromSnapshot,
+                      nullptr, fromSnapshot ? QString() : source.path, target.path))
         return true;
     ++errors;
     if (p.DelDestFileIfError) {
         QString ignored;
-        xDeleteFile_W(target, true, ignored);
+        if (!target.Held()) {
+            xDeleteFile_W(target.path, true, ignored);
+        } else {
+            WriteWin32AttributesAt(target.dir, target.name.constData(), Win32Attr::Normal);
+            ::unlinkat(target.dir, target.name.constData(), 0);
+        }
     }
     return false;
 }
@@ -787,11 +871,21 @@ void finishCopiedFile(const CopyEntry& entry, qint64 sourceSize, qint32 callerTa
     // attributes and bytes along, and there is no source left to read them
     // from. Only a copy gets them and is verified.
     const bool copied = !moveByRename;
-    if (copied && CurrentPermissionState().PermissionCopyMode != 0 && !CopyNTFS_ACL(sourcePath, target, true))
+    // Each step reaches both files in the folders the record holds, by the
+    // names' bytes: a folder swapped meanwhile leads none of them elsewhere.
+    const PlacedFile source = sourceOf(entry);
+    const PlacedFile placed = targetOf(entry, waiting);
+    const bool bothHeld = source.Held() && placed.Held();
+    if (copied && CurrentPermissionState().PermissionCopyMode != 0
+        && !(bothHeld ? CopyNTFS_ACL_At(source.dir, source.name.constData(), placed.dir, placed.name.constData(),
+                                        sourcePath, target)
+                      : CopyNTFS_ACL(sourcePath, target, true)))
         ++errors;
     line = 60;
     if (copied && p.CopyFileDate && !sourceChanged) {
-        const QString e = xCopyFileDate_W(sourcePath, waiting ? waiting->TemporaryPath() : target);
+        const QString e = bothHeld
+            ? xCopyFileDateAt(source.dir, source.name.constData(), placed.dir, placed.name.constData())
+            : xCopyFileDate_W(sourcePath, waiting ? waiting->TemporaryPath() : target);
         if (!e.isEmpty()) {
             ++errors;
             LogErrorAll(TL(2259, QStringLiteral("Beim Übertragen des Dateidatums ist ein Fehler aufgetreten: %1"), e),
@@ -799,14 +893,14 @@ void finishCopiedFile(const CopyEntry& entry, qint64 sourceSize, qint32 callerTa
         }
     }
     line = 70;
-    const bool verified = !copied || verifyCopy(sourcePath, target, sourceSize, errors);
+    const bool verified = !copied || verifyCopy(source, targetOf(entry, nullptr), sourceSize, errors);
     line = 80;
     if (copied && p.ChangeSourceFileAttr && !keepSource)
-        errors += changeAttributes(sourcePath, p.ChangeSourceFileAttrSet, p.ChangeSourceFileAttrDel, 2907,
+        errors += changeAttributes(source, p.ChangeSourceFileAttrSet, p.ChangeSourceFileAttrDel, 2907,
                                    "Die Attribute der Quelldatei '%1' konnten nicht ermittelt werden: %2", 2359,
                                    "Die Attribute der Quelldatei '%1' konnten nicht geändert werden: %2", callerTag);
     if (p.ChangeDestFileAttr)
-        errors += changeAttributes(target, p.ChangeDestFileAttrSet, p.ChangeDestFileAttrDel, 2906,
+        errors += changeAttributes(targetOf(entry, nullptr), p.ChangeDestFileAttrSet, p.ChangeDestFileAttrDel, 2906,
                                    "Die Attribute der Zieldatei '%1' konnten nicht ermittelt werden: %2", 2360,
                                    "Die Attribute der Zieldatei '%1' konnten nicht geändert werden: %2", callerTag);
     line = 90;
@@ -857,7 +951,7 @@ qint32 Datei_Kopieren(CopyEntry& entry, qint64 sourceSize, const QString& displa
         if (!firstTry)
             ShowCopyAction(sourcePath, target, displayName, moving);
         // The copy is of the source as it has settled.
-        if (p.MonitorFileSize && MonitorFilesize(sourcePath))
+        if (p.MonitorFileSize && MonitorFilesize(entry))
             SeenCopyFiles::SourceSettled(entry);
         if (p.ZipDestFile)
             return zipSingleFile(sourcePath, target, sourceSize, displayName, callerTag, keepSource);
@@ -873,6 +967,15 @@ qint32 Datei_Kopieren(CopyEntry& entry, qint64 sourceSize, const QString& displa
             LogChangedSinceListed(target);
             return errors;
         }
+        // A source that is not the entry seen was not read; a caller that
+        // reports it as changed since it was read learns of it here.
+        if (tried.code == kSourceNotAsListed)
+            if (SeenCopyFiles* seen = entry.Seen(); seen && seen->TakesSourceLeft()) {
+                seen->NoteSourceLeft();
+                if (p.CopyMethod == CopyMethodOwnBlocks && !moveByRename)
+                    RemovePartialCopy(entry);
+                return errors;
+            }
         // A copy that a stop of the run cut off left its target as it was:
         // the walk keeps the entry for the next run, the profile's stop line
         // counts it, and nothing failed.

@@ -78,6 +78,9 @@ bool ReplacementMayWait(bool keepSource);
 // Returns when the file's size is stable (two equal readings one interval
 // apart: true) or the run is stopped (false); a pause does not end the wait.
 bool MonitorFilesize(const QString& path);
+// The same for the source of a copy, read in the folder the record holds
+// for it (the entry itself, by the name's bytes) where it holds one.
+bool MonitorFilesize(const CopyEntry& entry);
 
 // One copy error line: the text, " [CopyFile", the caller tag and "]", then
 // " (", source, " -->> ", target, ")" when the source is given; to the error

@@ -393,35 +393,62 @@ QString xCopyFileAttributeW(const QString& sourcePath, const QString& targetPath
     }
 }
 
+namespace {
+
+// The source's times and attributes onto the target, each the entry itself
+// in its folder (a link is the link).
+QString copyFileDateAt(int sourceDir, const char* sourceName, int targetDir, const char* targetName)
+{
+    FindData source;
+    if (!FindEntryAt(sourceDir, sourceName, source))
+        return QStringLiteral("FindFirstFile1: ") + GetWin32ErrorText(GetLastSystemError());
+    WriteWin32AttributesAt(targetDir, targetName, Win32Attr::Normal);
+    QString result;
+    struct stat st {};
+    if (::fstatat(targetDir, targetName, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        result = QStringLiteral("CreateFile: ") + ErrnoText(errno);
+    } else {
+        const struct timespec times[2] = {toTimespec(source.LastAccessTime), toTimespec(source.LastWriteTime)};
+        if (::utimensat(targetDir, targetName, times, AT_SYMLINK_NOFOLLOW) != 0)
+            result = QStringLiteral("SetFileTime: ") + ErrnoText(errno);
+    }
+    // The target ends with the source's attributes, whatever it had.
+    WriteWin32AttributesAt(targetDir, targetName, source.Attributes);
+    return result;
+}
+
+} // namespace
+
 QString xCopyFileDate_W(const QString& sourcePath, const QString& targetPath)
 {
-    int step = 10;
     try {
-        FindData source;
-        if (!FindEntry(sourcePath, source))
+        const PathAt source(MakeLongPath(sourcePath));
+        if (!source.IsValid()) {
+            SetLastSystemErrorFromErrno(source.Error());
             return QStringLiteral("FindFirstFile1: ") + GetWin32ErrorText(GetLastSystemError());
-        step = 20;
-        const QString target = MakeLongPath(targetPath);
-        WriteWin32Attributes(target, Win32Attr::Normal);
-        QString result;
-        step = 30;
-        PathAt at(target);
-        struct stat st {};
-        if (!at.IsValid() || ::fstatat(at.Dir(), at.Name(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            result = QStringLiteral("CreateFile: ") + ErrnoText(at.IsValid() ? errno : at.Error());
-        } else {
-            step = 40;
-            const struct timespec times[2] = {toTimespec(source.LastAccessTime), toTimespec(source.LastWriteTime)};
-            if (::utimensat(at.Dir(), at.Name(), times, AT_SYMLINK_NOFOLLOW) != 0)
-                result = QStringLiteral("SetFileTime: ") + ErrnoText(errno);
         }
-        step = 50;
-        // The target ends with the source's attributes, whatever it had.
-        WriteWin32Attributes(target, source.Attributes);
-        return result;
+        const PathAt target(MakeLongPath(targetPath));
+        if (!target.IsValid()) {
+            FindData seen;
+            if (!FindEntryAt(source.Dir(), source.Name(), seen))
+                return QStringLiteral("FindFirstFile1: ") + GetWin32ErrorText(GetLastSystemError());
+            return QStringLiteral("CreateFile: ") + ErrnoText(target.Error());
+        }
+        return copyFileDateAt(source.Dir(), source.Name(), target.Dir(), target.Name());
     } catch (const std::exception& e) {
-        Fehlerbehandlung(QStringLiteral("xCopyFileDate_W"), kModule, step, AppErrorFromException(e, kModule),
+        Fehlerbehandlung(QStringLiteral("xCopyFileDate_W"), kModule, 10, AppErrorFromException(e, kModule),
                          {sourcePath, targetPath});
+        return QString();
+    }
+}
+
+QString xCopyFileDateAt(int sourceDir, const char* sourceName, int targetDir, const char* targetName)
+{
+    try {
+        return copyFileDateAt(sourceDir, sourceName, targetDir, targetName);
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("xCopyFileDate_W"), kModule, 10, AppErrorFromException(e, kModule),
+                         {QString::fromLocal8Bit(sourceName), QString::fromLocal8Bit(targetName)});
         return QString();
     }
 }

@@ -54,6 +54,9 @@ QString xCopyFileAttributeW(const QString& sourcePath, const QString& targetPath
 // kept) and then the source's attributes; empty on success, else
 // "FindFirstFile1: ", "CreateFile: " or "SetFileTime: " and the system error.
 QString xCopyFileDate_W(const QString& sourcePath, const QString& targetPath);
+// The same for the entries `sourceName` and `targetName` in the folders
+// open as sourceDir and targetDir (or AT_FDCWD), each the entry itself.
+QString xCopyFileDateAt(int sourceDir, const char* sourceName, int targetDir, const char* targetName);
 
 // Sets the access and modification times of a file or folder to the date
 // (date 0: now, written back into the variable). The entry is opened for

@@ -35,10 +35,9 @@ void report(const char* procedure, const std::exception& e, const QVariantList& 
     Fehlerbehandlung(name, kModule, 0, AppErrorFromException(e, name), values);
 }
 
-// Removes one entry below an open folder; folders with everything in them.
-// Links are removed themselves and never followed. Goes on past failures and
-// answers the first errno, 0 when all is gone.
-int removeEntry(int parentFd, const char* name)
+} // namespace
+
+int RemoveEntryAt(int parentFd, const char* name)
 {
     const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
@@ -56,7 +55,7 @@ int removeEntry(int parentFd, const char* name)
     while (const dirent* e = ::readdir(dir)) {
         if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, ".."))
             continue;
-        const int err = removeEntry(::dirfd(dir), e->d_name);
+        const int err = RemoveEntryAt(::dirfd(dir), e->d_name);
         if (err && !firstError)
             firstError = err;
     }
@@ -65,6 +64,8 @@ int removeEntry(int parentFd, const char* name)
         return firstError;
     return ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0 ? 0 : errno;
 }
+
+namespace {
 
 int deleteForGood(const QString& path)
 {
@@ -80,7 +81,7 @@ int deleteForGood(const QString& path)
     const int parent = OpenWalkedFolder(folder);
     if (parent < 0)
         return errno;
-    const int err = removeEntry(parent, name.constData());
+    const int err = RemoveEntryAt(parent, name.constData());
     ::close(parent);
     return err;
 }

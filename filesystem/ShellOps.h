@@ -28,6 +28,11 @@ void xMoveSH(const QString& source, const QString& target);
 int xDeleteFolderSHwide(const QString& path, bool recycleBin);
 int xDeleteFileSHwide(const QString& path, bool recycleBin);
 
+// Removes one entry below an open folder; folders with everything in them.
+// Links are removed themselves and never followed. Goes on past failures and
+// answers the first errno, 0 when all is gone.
+int RemoveEntryAt(int parentFd, const char* name);
+
 // The English description of a result of the shell's file operation, with
 // the code in decimal and " - " in front when withCode is set.
 QString xGetErrorTextFromSH(long code, bool withCode);

@@ -490,6 +490,11 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
             sourceListed ? sourcePath : QString(), sourceSeen, destination, replacesSeen ? &targetSeen : nullptr,
             !p.CopyFileWithoutFolderStructure && (replacesSeen || (targetCode == AktionFileCreated && !p.ZipData)),
             true);
+        // A source found at the copy's open to be another file than the one
+        // listed (one renamed in of the same size and time) changed since
+        // the preview read it, as one found so above.
+        if (sourceListed)
+            seen.TakeSourceLeft();
         CopyEntry entry(sourcePath, destination);
         entry.SetSeen(&seen);
         entry.SetReplaced(keptOld ? &*keptOld : nullptr);
@@ -505,11 +510,13 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
                 leftAsChanged(grid(to), node);
             });
         batch.reset();
-        if (errors >= 1 || seen.TargetLeft()) {
+        if (errors >= 1 || seen.TargetLeft() || seen.SourceLeft()) {
             if (targetCode == AktionFileCreated)
                 if (CStringCollection* refs = ProcessingReferences(true))
                     RemoveReference(*refs, sourcePath, false);
-            if (seen.TargetLeft()) {
+            if (seen.SourceLeft())
+                LogChangedSinceListed(sourcePath);
+            if (seen.TargetLeft() || seen.SourceLeft()) {
                 leftAsChanged(target, node);
                 return;
             }

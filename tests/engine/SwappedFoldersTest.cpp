@@ -444,4 +444,115 @@ TEST_F(SwappedOwnFolder, TheProtectionFolderIsZippedAsHeld)
     EXPECT_TRUE(kept.first().endsWith(".zip")) << show(kept);
 }
 
+// The steps after a copy (permissions, dates, verification, attribute
+// changes) work on the file the copy placed and on the source it read: at
+// the copy's placing of its file under the target's name (the new file's
+// link or a replacement's rename), another process moves the target's
+// folder (or the source's folder) away and puts a folder from outside the pair
+// under its name, the folder itself or a link to it. Nothing outside is
+// read, changed or given times; each step lands on the files of the pair,
+// and the run reports no failure of a step it did.
+struct AfterCopyCase {
+    const char* name;
+    const char* options;
+    bool sourceSide; // the source's folder is swapped, else the target's
+    bool asLink; // a link to the outside folder, else the folder itself
+};
+
+const AfterCopyCase kAfterCopyCases[] = {
+    {"Verification", "CompareFileContent=1\nDelDestFileIfError=1\n", false, false},
+    {"VerificationThroughLink", "CompareFileContent=1\nDelDestFileIfError=1\n", false, true},
+    {"VerificationOfTheSource", "CompareFileContent=1\n", true, false},
+    {"Dates", "CopyFileDate=1\n", false, false},
+    {"DatesOfTheSource", "CopyFileDate=1\n", true, false},
+    {"Permissions", "CopyPermissions=1\n", false, false},
+    {"TargetAttributes", "ChangeDestFileAttr=1\nChangeDestFileAttrSet=1\nChangeDestFileAttrDel=0\n", false, false},
+    {"SourceAttributes", "ChangeSourceFileAttr=1\nChangeSourceFileAttrSet=1\nChangeSourceFileAttrDel=0\n", true, false},
+};
+
+class SwappedAfterCopy : public EngineRun, public ::testing::WithParamInterface<AfterCopyCase> {};
+
+TEST_P(SwappedAfterCopy, StepsAfterTheCopyStayInThePair)
+{
+    const AfterCopyCase& c = GetParam();
+    // The source is older than the outside file and private; the outside
+    // file is as large, other in content, and open to all.
+    putFile(path("src/sub/new.txt"), "new content", 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path("src/sub/new.txt")).constData(), 0600), 0);
+    putFile(path("dst/sub/keep.txt"), "keep");
+    putFile(path("outside/new.txt"), "outside!!!!", 5000);
+    ASSERT_EQ(::chmod(QFile::encodeName(path("outside/new.txt")).constData(), 0644), 0);
+    const QString outsideFile = path("outside/new.txt");
+    struct stat outsideBefore {};
+    ASSERT_EQ(::lstat(QFile::encodeName(outsideFile).constData(), &outsideBefore), 0);
+    profile("After", 1, {{path("src"), path("dst")}}, QStringLiteral("[Options]\n") + QString::fromUtf8(c.options));
+    const QString placed = QFileInfo(path("dst")).canonicalFilePath() + "/sub/new.txt";
+    const QString swapped = path(c.sourceSide ? "src/sub" : "dst/sub");
+
+    QProcess program;
+    // A new file takes its name by a link of the unnamed file it was
+    // written as, a replacement by a rename.
+    syscall_gate::Gate gate({SYS_rename, SYS_renameat, SYS_renameat2, SYS_linkat});
+    if (!startHeld(program, {"After"}, gate))
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    bool done = false;
+    syscall_gate::Call call;
+    while (gate.Next(call)) {
+        const QString to = call.Number == SYS_rename ? syscall_gate::EntryIn(call, quint64(AT_FDCWD), call.Args[1])
+                                                     : syscall_gate::EntryIn(call, call.Args[2], call.Args[3]);
+        if (!done && QDir::cleanPath(to) == placed) {
+            // The placing goes on in the folder the copy holds.
+            ASSERT_EQ(
+                std::rename(QFile::encodeName(swapped).constData(), QFile::encodeName(path("moved-away")).constData()),
+                0);
+            if (c.asLink)
+                ASSERT_EQ(
+                    ::symlink(QFile::encodeName(path("outside")).constData(), QFile::encodeName(swapped).constData()),
+                    0);
+            else
+                ASSERT_EQ(
+                    std::rename(QFile::encodeName(path("outside")).constData(), QFile::encodeName(swapped).constData()),
+                    0);
+            done = true;
+        }
+        gate.Continue(call);
+    }
+    ASSERT_TRUE(program.waitForFinished(60000));
+    ASSERT_TRUE(done) << "the copy never placed its file";
+
+    // The outside file, wherever it now stands, as it was.
+    const QString outsideNow = c.asLink ? outsideFile : swapped + "/new.txt";
+    EXPECT_EQ(ReadAll(outsideNow), QByteArray("outside!!!!")) << show(programLogLines());
+    struct stat outsideAfter {};
+    ASSERT_EQ(::lstat(QFile::encodeName(outsideNow).constData(), &outsideAfter), 0);
+    EXPECT_EQ(outsideAfter.st_mode, outsideBefore.st_mode);
+    EXPECT_EQ(outsideAfter.st_mtim.tv_sec, outsideBefore.st_mtim.tv_sec);
+    EXPECT_EQ(outsideAfter.st_mtim.tv_nsec, outsideBefore.st_mtim.tv_nsec);
+    EXPECT_EQ(outsideAfter.st_ctim.tv_sec, outsideBefore.st_ctim.tv_sec);
+    EXPECT_EQ(outsideAfter.st_ctim.tv_nsec, outsideBefore.st_ctim.tv_nsec);
+
+    // The copy stands in the folder it was placed in, with what the
+    // steps gave it from the source it read.
+    const QString copy = c.sourceSide ? path("dst/sub/new.txt") : path("moved-away/new.txt");
+    const QString source = c.sourceSide ? path("moved-away/new.txt") : path("src/sub/new.txt");
+    EXPECT_EQ(ReadAll(copy), QByteArray("new content")) << show(programLogLines());
+    struct stat copied {};
+    struct stat read {};
+    ASSERT_EQ(::lstat(QFile::encodeName(copy).constData(), &copied), 0);
+    ASSERT_EQ(::lstat(QFile::encodeName(source).constData(), &read), 0);
+    const QByteArray options(c.options);
+    if (options.contains("CopyFileDate"))
+        EXPECT_EQ(copied.st_mtim.tv_sec, read.st_mtim.tv_sec);
+    if (options.contains("CopyPermissions"))
+        EXPECT_EQ(copied.st_mode & 0777, 0600u);
+    if (options.contains("ChangeDestFileAttr"))
+        EXPECT_EQ(copied.st_mode & 0222, 0u);
+    if (options.contains("ChangeSourceFileAttr"))
+        EXPECT_EQ(read.st_mode & 0222, 0u);
+    EXPECT_EQ(program.exitCode(), 0) << show(programLogLines());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SwappedAfterCopy, ::testing::ValuesIn(kAfterCopyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

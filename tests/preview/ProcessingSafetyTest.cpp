@@ -365,6 +365,10 @@ struct ChangedSincePreviewCase {
     Tree source;
     Tree target;
     QStringList changed; // the files changed after the preview
+    // Where set, the content of another file of the same size and time that
+    // is renamed over each changed one, so that only its identity tells it
+    // from the file the preview saw; else each is edited in place.
+    const char* renamedIn = nullptr;
 };
 
 const ChangedSincePreviewCase kChangedSincePreview[] = {
@@ -375,6 +379,8 @@ const ChangedSincePreviewCase kChangedSincePreview[] = {
     // The source edited after the preview is not the file it showed: the
     // target keeps its old version.
     {"SourceEdited", 0, {{"a.txt", "new"}}, {{"a.txt", "old"}}, {"src/a.txt"}},
+    // Found out only at the copy's open of the source.
+    {"SourceRenamedIn", 0, {{"a.txt", "new"}}, {{"a.txt", "old"}}, {"src/a.txt"}, "wen"},
 };
 
 class ChangedSincePreview : public ProcessingSafety,
@@ -390,14 +396,23 @@ TEST_P(ChangedSincePreview, LeavesTheFileAsTheUserLeftIt)
     const QString file = profile("Changed", {{"src", "dst"}}, {}, c.copyMode);
     preview({file});
     ASSERT_TRUE(ReportHoldsPreview());
-    for (const QString& changed : c.changed)
-        putFile(path(changed), "the user's edit", 50);
+    const QByteArray edit = c.renamedIn ? QByteArray(c.renamedIn) : QByteArray("the user's edit");
+    for (const QString& changed : c.changed) {
+        if (!c.renamedIn) {
+            putFile(path(changed), edit, 50);
+            continue;
+        }
+        putFile(path("renamed-in"), edit, 100);
+        ASSERT_EQ(
+            ::rename(QFile::encodeName(path("renamed-in")).constData(), QFile::encodeName(path(changed)).constData()),
+            0);
+    }
 
     process();
 
     const QStringList lines = logLines();
     for (const QString& changed : c.changed) {
-        EXPECT_EQ(ReadAll(path(changed)), QByteArray("the user's edit")) << changed.toStdString();
+        EXPECT_EQ(ReadAll(path(changed)), edit) << changed.toStdString();
         EXPECT_TRUE(lines.contains(QStringLiteral("Die Datei '%1' wurde nach dem Einlesen verändert und bleibt, wie "
                                                   "sie ist; der nächste Lauf entscheidet über sie.")
                                        .arg(path(changed))))
@@ -407,6 +422,9 @@ TEST_P(ChangedSincePreview, LeavesTheFileAsTheUserLeftIt)
         if (c.changed.contains("src/" + it.key()))
             EXPECT_EQ(ReadAll(path("dst/" + it.key())), it.value().toUtf8()) << it.key().toStdString();
     EXPECT_EQ(CurrentRunStatistics().FileConflicts, c.changed.size()) << programLog().toStdString();
+    // Left as the preview's own look would have left it: no failed copy.
+    if (c.renamedIn)
+        EXPECT_EQ(CurrentRunStatistics().ProfileErrorCount, 0) << programLog().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ChangedSincePreview, ::testing::ValuesIn(kChangedSincePreview),

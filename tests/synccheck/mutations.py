@@ -454,6 +454,12 @@ MUTATIONS += [
              r"if \(known && !\(now == listed\)\)", "if (false)",
              "the delete pass removes a folder moved in from outside in the place of a surplus one at its own open",
              check=("gtest", "test_engine_SwappedFoldersTest", "MovedInFolder.InThePlaceOfASurplusFolderIsNotDeleted")),
+    Mutation("steps-after-copy-by-path", "engine/FileCopy.cpp", "targetOf",
+             r"return \{entry\.TargetFolder\(\), entry\.TargetName\(\), entry\.TargetPath\(\)\};",
+             "return {-1, entry.TargetName(), entry.TargetPath()};",
+             "the steps after a copy (dates, permissions, verification, attributes) reach the placed file by its "
+             "path, through a folder put in the place of the one it was placed in",
+             check=("gtest", "test_engine_SwappedFoldersTest", "Runs/SwappedAfterCopy.*")),
 ]
 
 

@@ -46,7 +46,9 @@ profile options drawn for the case, and checks what a user relies on:
                gives the run's trees and counts
   concurrent   a second process edits a target file (to the size it had) and
                the source file being copied while the run works: the edit
-               stays ("concurrent protected" with protection on), nothing
+               stays ("concurrent protected" with protection on; not one
+               that went in just as the run traded the file for its copy,
+               which the last moment runs hold the run for), nothing
                torn is put in place ("torn copy"), and a run after it settles
                the trees ("settle")
   stopped run  a run stopped at a drawn read (SIGINT or SIGTERM) leaves every
@@ -1730,7 +1732,7 @@ class Case:
             edit = same_size(edit, len(before["B"][y].data))
         fresh = bytes(reversed(before["A"][big].data))
         stamp = (BASE_TIME + 500 * DAY) * 10 ** 9
-        state = {"reads": 0, "big": False, "y": False, "y file": None}
+        state = {"reads": 0, "big": False, "y": False, "y file": None, "aside": False}
         # The file under the target's name before the run: an edit that
         # opens another one came after the run had put its copy in place.
         y_file = os.lstat(os.path.join(B, y)).st_ino if y is not None else None
@@ -1754,7 +1756,20 @@ class Case:
                     state["y file"] = os.fstat(f.fileno()).st_ino
                     f.write(edit)
                     f.truncate()
-                os.utime(os.path.join(B, y), ns=(stamp, stamp))
+                    f.flush()
+                    # The time goes with the file edited, not with whatever
+                    # stands under its name by now.
+                    os.utime(f.fileno(), ns=(stamp, stamp))
+                    # The run may have traded the file for its copy while
+                    # the edit went in (a busy machine can make it so): the
+                    # edit then went into the file the run took away, after
+                    # its last look at it, or before it; which one cannot be
+                    # told from here.
+                    try:
+                        under = os.lstat(os.path.join(B, y)).st_ino
+                    except FileNotFoundError:
+                        under = None
+                    state["aside"] = under != state["y file"] or os.fstat(f.fileno()).st_nlink == 0
 
         watcher = Watcher([A, B])
         try:
@@ -1765,13 +1780,20 @@ class Case:
         # copy, a change of the target after the run replaced it, which a
         # two-way run may then carry over the source's version.
         late = y is not None and state["y"] and state["y file"] != y_file
+        # Written as the run replaced the file: whether the edit came before
+        # the run's last look (which must find it) or after it is not known,
+        # so its loss proves nothing. (An edit at that very moment is what
+        # the last moment runs hold the run for.)
+        aside = y is not None and state["y"] and not late and state["aside"]
         if y is not None and state["y"]:
-            self.notes.append("second process: edit of target %s%s" % (show(y), " (after its replacement)" if late else ""))
+            self.notes.append("second process: edit of target %s%s" % (
+                show(y), " (after its replacement)" if late else " (as the run replaced it)" if aside else ""))
         if state["big"]:
             self.notes.append("second process: %s changed while it was read" % show(big))
         got = {"A": snapshot(A), "B": snapshot(B), "prot": snapshot(root + b"/prot")}
         strict = self.mode in ("0", "1", "2", "5") or (self.mode == "3r" and self.opts.get("action") in (3, 4, 5))
-        if y is not None and state["y"] and strict and edit not in versions(got["A"]) | versions(got["B"]):
+        if y is not None and state["y"] and not aside and strict \
+                and edit not in versions(got["A"]) | versions(got["B"]):
             # Where the rules would not replace it if the run had seen it,
             # or keep both versions of a conflict.
             self.fail("concurrent protected" if self.protection else "concurrent",
@@ -1784,7 +1806,10 @@ class Case:
                               ["%s %s holds neither an old nor a new content (%d bytes)" % (what, show(p), len(e.data))])
         # What the second process replaced is gone by its hand.
         kept = {"A": {p: e for p, e in before["A"].items() if p != big}, "B": dict(before["B"])}
-        if state["y"]:
+        if aside:
+            # The file taken away held the old version and then the edit.
+            kept["B"].pop(y, None)
+        elif state["y"]:
             kept["B"][y] = Entry("f", edit, before["B"][y].mode, stamp)
         if late:
             kept["A"].pop(y, None)

@@ -9,6 +9,7 @@
 #include "EngineRunSupport.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <sys/stat.h>
@@ -445,3 +446,53 @@ TEST_F(SwappedOwnFolder, TheProtectionFolderIsZippedAsHeld)
 }
 
 } // namespace
+
+// A surplus file of a mirror's target goes into the data protection: at
+// the moment the protection makes the folder that takes it, its folder in
+// the target is swapped for a link to a folder outside, or a folder from
+// outside is renamed into its place. The second name in the protection
+// comes from the folder the walk holds, so that the outside file of the
+// same name is neither taken into the protection nor removed, and the
+// user's own file is not lost.
+class SwappedFolderAtProtection : public SwappedOwnFolder, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SwappedFolderAtProtection, TakesNothingFromOutsideIntoTheProtection)
+{
+    const bool movedIn = GetParam();
+    putFile(path("src/sub/a.txt"), "a");
+    putFile(path("dst/sub/a.txt"), "a");
+    putFile(path("dst/sub/x.txt"), "mine");
+    putTree(path("outside"), {{"x.txt", "outside"}});
+    const Tree outside = treeOf(path("outside"));
+    profile("Prot", 0, {{path("src"), path("dst")}}, "[Options]\nDeleteDestData=1\n" + protection(false));
+    const QString sub = QFileInfo(path("dst/sub")).canonicalFilePath();
+    const QString away = path("away");
+    const bool acted = runActingAt(
+        "Prot", {SYS_mkdir, SYS_mkdirat}, madeFolder,
+        [&](const QString& entry) { return entry.startsWith(prot + u'/'); },
+        [&](const QString&) {
+            if (!movedIn) {
+                swapForOutside(sub, away);
+                return;
+            }
+            ASSERT_EQ(std::rename(QFile::encodeName(sub).constData(), QFile::encodeName(away).constData()), 0);
+            ASSERT_EQ(std::rename(QFile::encodeName(path("outside")).constData(), QFile::encodeName(sub).constData()),
+                      0);
+        });
+    if (!skip.isEmpty())
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << skip.toStdString();
+    ASSERT_TRUE(acted) << "the run made no folder in the data protection";
+    const Tree kept = treeOf(prot);
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        EXPECT_NE(it.value(), QStringLiteral("outside")) << it.key().toStdString() << show(programLogLines());
+    EXPECT_EQ(treeOf(movedIn ? sub : path("outside")), outside) << show(programLogLines());
+    // The user's file stays where it was moved, or is kept in the protection.
+    const bool inProtection = std::find(kept.cbegin(), kept.cend(), QStringLiteral("mine")) != kept.cend();
+    EXPECT_TRUE(inProtection || treeOf(away).value(QStringLiteral("x.txt")) == QStringLiteral("mine"))
+        << show(programLogLines());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SwappedFolderAtProtection, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("MovedInFolder") : std::string("Link");
+                         });

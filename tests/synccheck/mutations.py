@@ -454,6 +454,12 @@ MUTATIONS += [
              r"if \(known && !\(now == listed\)\)", "if (false)",
              "the delete pass removes a folder moved in from outside in the place of a surplus one at its own open",
              check=("gtest", "test_engine_SwappedFoldersTest", "MovedInFolder.InThePlaceOfASurplusFolderIsNotDeleted")),
+    Mutation("protection-kept-by-path", "engine/DeleteItems.cpp", "keepAndDeleteIfStillAsSeen",
+             r"BackupKeepVersion\(place\.Folder\(\), place\.Name\(\), path, side, dest, error\)",
+             "BackupKeepVersion(path, side, dest, error)",
+             "a file deleted into the data protection is taken there by its path, from a folder moved in meanwhile",
+             check=("gtest", "test_engine_SwappedFoldersTest",
+                    "Runs/SwappedFolderAtProtection.TakesNothingFromOutsideIntoTheProtection/MovedInFolder")),
 ]
 
 

@@ -250,6 +250,14 @@ protected:
         ASSERT_EQ(std::rename(QFile::encodeName(folder).constData(), QFile::encodeName(away).constData()), 0);
         ASSERT_EQ(::symlink(QFile::encodeName(path("outside")).constData(), QFile::encodeName(folder).constData()), 0);
     }
+    // Renames the outside folder itself into the folder's place, the folder
+    // renamed away.
+    void moveInOutside(const QString& folder, const QString& away)
+    {
+        ASSERT_EQ(std::rename(QFile::encodeName(folder).constData(), QFile::encodeName(away).constData()), 0);
+        ASSERT_EQ(std::rename(QFile::encodeName(path("outside")).constData(), QFile::encodeName(folder).constData()),
+                  0);
+    }
     // A first backup "Gen" of src/a.txt into dated folders in dst, two
     // kept; dst as its path leads.
     QString firstBackupWithGenerations()
@@ -470,15 +478,7 @@ TEST_P(SwappedFolderAtProtection, TakesNothingFromOutsideIntoTheProtection)
     const bool acted = runActingAt(
         "Prot", {SYS_mkdir, SYS_mkdirat}, madeFolder,
         [&](const QString& entry) { return entry.startsWith(prot + u'/'); },
-        [&](const QString&) {
-            if (!movedIn) {
-                swapForOutside(sub, away);
-                return;
-            }
-            ASSERT_EQ(std::rename(QFile::encodeName(sub).constData(), QFile::encodeName(away).constData()), 0);
-            ASSERT_EQ(std::rename(QFile::encodeName(path("outside")).constData(), QFile::encodeName(sub).constData()),
-                      0);
-        });
+        [&](const QString&) { movedIn ? moveInOutside(sub, away) : swapForOutside(sub, away); });
     if (!skip.isEmpty())
         GTEST_SKIP() << "the kernel holds no system calls for a test: " << skip.toStdString();
     ASSERT_TRUE(acted) << "the run made no folder in the data protection";
@@ -496,3 +496,40 @@ INSTANTIATE_TEST_SUITE_P(Runs, SwappedFolderAtProtection, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("MovedInFolder") : std::string("Link");
                          });
+
+// The old version of a target file that a mirror replaces goes to the trash
+// just before the copy takes its name. The target's folder is swapped for a
+// folder from outside as the copy makes its new file there: the old version
+// goes to the trash from the folder the walk holds, and the outside file of
+// the same name stays where it is.
+TEST_F(SwappedOwnFolder, TheTrashTakesTheOldVersionFromTheHeldFolder)
+{
+    const QString name = QStringLiteral("replaced-at-swap.txt");
+    putFile(path("src/sub/") + name, "new", 100);
+    putFile(path("dst/sub/") + name, "old");
+    putTree(path("outside"), {{name, "outside"}});
+    const Tree outside = treeOf(path("outside"));
+    profile("Trash", 0, {{path("src"), path("dst")}}, "[DataProtection]\nMode=1\nBackupDataType=3\n");
+    const QString sub = QFileInfo(path("dst/sub")).canonicalFilePath();
+    const QString away = path("away");
+    const bool acted = runActingAt(
+        "Trash", {SYS_openat},
+        [](const syscall_gate::Call& call) -> QString {
+            if (!(call.Args[2] & O_CREAT) && (call.Args[2] & O_TMPFILE) != O_TMPFILE)
+                return {};
+            return QDir::cleanPath(syscall_gate::EntryIn(call, call.Args[0], call.Args[1]));
+        },
+        [&](const QString& entry) { return entry == sub || QFileInfo(entry).path() == sub; },
+        [&](const QString&) { moveInOutside(sub, away); });
+    if (!skip.isEmpty())
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << skip.toStdString();
+    ASSERT_TRUE(acted) << "the run made no new file in the target's folder";
+    EXPECT_EQ(treeOf(sub), outside) << show(programLogLines());
+    const QString trash = qEnvironmentVariable("HOME") + QStringLiteral("/.local/share/Trash/files");
+    QStringList trashed;
+    for (const QString& entry : QDir(trash).entryList({name + u'*'}, QDir::Files))
+        trashed << QString::fromUtf8(ReadAll(trash + u'/' + entry));
+    EXPECT_FALSE(trashed.contains(QStringLiteral("outside"))) << show(programLogLines());
+    EXPECT_TRUE(trashed.contains(QStringLiteral("old")) || ReadAll(away + u'/' + name) == "old")
+        << show(programLogLines());
+}

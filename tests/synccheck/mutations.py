@@ -460,6 +460,11 @@ MUTATIONS += [
              "a file deleted into the data protection is taken there by its path, from a folder moved in meanwhile",
              check=("gtest", "test_engine_SwappedFoldersTest",
                     "Runs/SwappedFolderAtProtection.TakesNothingFromOutsideIntoTheProtection/MovedInFolder")),
+    Mutation("trash-replaced-by-path", "engine/DeleteItems.cpp", "trashedAtReplacement",
+             r"xDeleteFileSHwideAt\(folder, QByteArray\(name\), path\)", "xDeleteFileSHwide(path, true)",
+             "the old version of a replaced file goes to the trash by its path, from a folder moved in meanwhile",
+             check=("gtest", "test_engine_SwappedFoldersTest",
+                    "SwappedOwnFolder.TheTrashTakesTheOldVersionFromTheHeldFolder")),
 ]
 
 

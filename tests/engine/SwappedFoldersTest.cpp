@@ -498,22 +498,26 @@ INSTANTIATE_TEST_SUITE_P(Runs, SwappedFolderAtProtection, ::testing::Bool(),
                          });
 
 // The old version of a target file that a mirror replaces goes to the trash
-// just before the copy takes its name. The target's folder is swapped for a
-// folder from outside as the copy makes its new file there: the old version
-// goes to the trash from the folder the walk holds, and the outside file of
-// the same name stays where it is.
-TEST_F(SwappedOwnFolder, TheTrashTakesTheOldVersionFromTheHeldFolder)
+// or into the data-protection folder just before the copy takes its name.
+// The target's folder is swapped for a folder from outside as the copy
+// makes its new file there: the old version is taken from the folder the
+// walk holds, and the outside file of the same name stays where it is.
+class SwappedFolderAtReplacement : public SwappedOwnFolder, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SwappedFolderAtReplacement, TheOldVersionGoesFromTheHeldFolder)
 {
+    const bool toTrash = GetParam();
     const QString name = QStringLiteral("replaced-at-swap.txt");
     putFile(path("src/sub/") + name, "new", 100);
     putFile(path("dst/sub/") + name, "old");
     putTree(path("outside"), {{name, "outside"}});
     const Tree outside = treeOf(path("outside"));
-    profile("Trash", 0, {{path("src"), path("dst")}}, "[DataProtection]\nMode=1\nBackupDataType=3\n");
+    profile("Old", 0, {{path("src"), path("dst")}},
+            toTrash ? QStringLiteral("[DataProtection]\nMode=1\nBackupDataType=3\n") : protection(false));
     const QString sub = QFileInfo(path("dst/sub")).canonicalFilePath();
     const QString away = path("away");
     const bool acted = runActingAt(
-        "Trash", {SYS_openat},
+        "Old", {SYS_openat},
         [](const syscall_gate::Call& call) -> QString {
             if (!(call.Args[2] & O_CREAT) && (call.Args[2] & O_TMPFILE) != O_TMPFILE)
                 return {};
@@ -525,11 +529,20 @@ TEST_F(SwappedOwnFolder, TheTrashTakesTheOldVersionFromTheHeldFolder)
         GTEST_SKIP() << "the kernel holds no system calls for a test: " << skip.toStdString();
     ASSERT_TRUE(acted) << "the run made no new file in the target's folder";
     EXPECT_EQ(treeOf(sub), outside) << show(programLogLines());
-    const QString trash = qEnvironmentVariable("HOME") + QStringLiteral("/.local/share/Trash/files");
-    QStringList trashed;
-    for (const QString& entry : QDir(trash).entryList({name + u'*'}, QDir::Files))
-        trashed << QString::fromUtf8(ReadAll(trash + u'/' + entry));
-    EXPECT_FALSE(trashed.contains(QStringLiteral("outside"))) << show(programLogLines());
-    EXPECT_TRUE(trashed.contains(QStringLiteral("old")) || ReadAll(away + u'/' + name) == "old")
+    QStringList taken; // the contents the trash or the protection folder took
+    if (toTrash) {
+        const QString trash = qEnvironmentVariable("HOME") + QStringLiteral("/.local/share/Trash/files");
+        for (const QString& entry : QDir(trash).entryList({name + u'*'}, QDir::Files))
+            taken << QString::fromUtf8(ReadAll(trash + u'/' + entry));
+    } else {
+        taken = treeOf(prot).values();
+    }
+    EXPECT_FALSE(taken.contains(QStringLiteral("outside"))) << show(programLogLines());
+    EXPECT_TRUE(taken.contains(QStringLiteral("old")) || ReadAll(away + u'/' + name) == "old")
         << show(programLogLines());
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, SwappedFolderAtReplacement, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Trash") : std::string("ProtectionFolder");
+                         });

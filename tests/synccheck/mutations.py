@@ -464,7 +464,14 @@ MUTATIONS += [
              r"xDeleteFileSHwideAt\(folder, QByteArray\(name\), path\)", "xDeleteFileSHwide(path, true)",
              "the old version of a replaced file goes to the trash by its path, from a folder moved in meanwhile",
              check=("gtest", "test_engine_SwappedFoldersTest",
-                    "SwappedOwnFolder.TheTrashTakesTheOldVersionFromTheHeldFolder")),
+                    "Runs/SwappedFolderAtReplacement.TheOldVersionGoesFromTheHeldFolder/Trash")),
+    Mutation("protection-replaced-by-path", "engine/DeleteItems.cpp", "keptAtReplacement",
+             r"BackupKeepVersion\(folder, QByteArray\(name\), path, side, \*dest, error\)",
+             "BackupKeepVersion(path, side, *dest, error)",
+             "the old version of a replaced file is taken into the data protection by its path, from a folder moved in"
+             " meanwhile",
+             check=("gtest", "test_engine_SwappedFoldersTest",
+                    "Runs/SwappedFolderAtReplacement.TheOldVersionGoesFromTheHeldFolder/ProtectionFolder")),
 ]
 
 

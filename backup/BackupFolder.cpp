@@ -425,13 +425,21 @@ qint32 BackupDaten(const QString& path, qint32 reason, int side, QString& errorT
 
 qint32 BackupKeepVersion(const QString& path, int side, QString& dest, QString& errorText)
 {
+    return BackupKeepVersion(-1, {}, path, side, dest, errorText);
+}
+
+qint32 BackupKeepVersion(int folder, const QByteArray& name, const QString& path, int side, QString& dest,
+                         QString& errorText)
+{
     dest.clear();
     try {
         const QString kept = backupFileDest(path, side, errorText);
         if (kept.isEmpty())
             return 0;
         showFileBackup(xGetFileName(path), path, kept);
-        errorText = xLinkOrCopyFile_W(path, kept, CurrentProfile().CopyNTFS);
+        const bool copyOnly = CurrentProfile().CopyNTFS;
+        errorText = folder >= 0 ? xLinkOrCopyFileAt_W(folder, name.constData(), kept, copyOnly)
+                                : xLinkOrCopyFile_W(path, kept, copyOnly);
         if (errorText.isEmpty()) {
             dest = kept;
             return 1;

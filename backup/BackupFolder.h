@@ -20,6 +20,7 @@
 // its path below the root of its side of the folder pair, under the root's
 // own name (root /data/Quelle/, item /data/Quelle/a/x.txt: <backup>/Quelle/a/
 // x.txt).
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
@@ -57,6 +58,12 @@ qint32 BackupDaten(const QString& path, qint32 reason, int side, QString& errorT
 // or with "CopyNTFS", a copy) where BackupDaten would move it, the file
 // itself left where it is. 1 with dest set, or 0 with errorText (logged).
 qint32 BackupKeepVersion(const QString& path, int side, QString& dest, QString& errorText);
+// The same of the entry `name` of the folder open as `folder` (the folder a
+// walk holds), which `path` names: the second name is made from that
+// descriptor, no link followed, however the folder's path leads now; the
+// path only places it in the backup folder and names it in the log.
+qint32 BackupKeepVersion(int folder, const QByteArray& name, const QString& path, int side, QString& dest,
+                         QString& errorText);
 // The replacement of a file kept so happened: the copy in the backup folder
 // is logged and counted as a backed-up file of the side.
 void BackupVersionKept(const QString& dest, int side);

@@ -177,7 +177,8 @@ QString keepAndDeleteIfStillAsSeen(const QString& path, int side, SeenFile* seen
 {
     QString dest;
     QString error;
-    if (BackupKeepVersion(path, side, dest, error) != 1)
+    const SeenPlace place(path, seen);
+    if (!place.IsValid() || BackupKeepVersion(place.Folder(), place.Name(), path, side, dest, error) != 1)
         return backupFailedText(path);
     const long deleted = deleteIfStillAsSeen(path, seen, error);
     if (seen->Changed || deleted == 0) {
@@ -218,7 +219,7 @@ ReplacedVersion::Steps trashedAtReplacement(const QString& path)
     steps.Keep = [path](int folder, const char* name) {
         if (bool ok = true; !oldVersionThere(folder, name, ok))
             return ok;
-        const int code = xDeleteFileSHwide(path, true);
+        const int code = xDeleteFileSHwideAt(folder, QByteArray(name), path);
         if (code == 0)
             return true;
         // The reason; the failed copy is the one error counted.
@@ -247,7 +248,7 @@ ReplacedVersion::Steps keptAtReplacement(const QString& path, int side)
         if (bool ok = true; !oldVersionThere(folder, name, ok))
             return ok;
         QString error;
-        return BackupKeepVersion(path, side, *dest, error) == 1;
+        return BackupKeepVersion(folder, QByteArray(name), path, side, *dest, error) == 1;
     };
     steps.Undo = [dest] {
         if (!dest->isEmpty())
@@ -325,7 +326,8 @@ QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reas
                 replaced->Arm(trashedAtReplacement(path));
                 return result;
             }
-            const int code = xDeleteFileSHwide(path, true);
+            const bool held = seen && seen->Folder >= 0;
+            const int code = held ? xDeleteFileSHwideAt(seen->Folder, seen->Name, path) : xDeleteFileSHwide(path, true);
             if (code != 0)
                 result = trashFailedText(path, code);
             else

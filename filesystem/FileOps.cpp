@@ -165,9 +165,9 @@ bool dropTemporary(int dir, const QByteArray& temp)
 
 // Copies a regular file to a temporary name beside the target, flushes and
 // checks it and puts it in place. The source is left alone.
-bool copyRegularAcross(const PathAt& from, const struct stat& st, const PathAt& to, bool replace)
+bool copyRegularAcross(int fromDir, const char* fromName, const struct stat& st, const PathAt& to, bool replace)
 {
-    const int in = OpenForReadingAt(from.Dir(), from.Name(), O_RDONLY | O_NOFOLLOW);
+    const int in = OpenForReadingAt(fromDir, fromName, O_RDONLY | O_NOFOLLOW);
     if (in < 0)
         return FailFromErrno();
     FdCloser inGuard(in);
@@ -210,14 +210,16 @@ bool copyRegularAcross(const PathAt& from, const struct stat& st, const PathAt& 
     return ok || dropTemporary(folder, temp);
 }
 
-bool copyLinkAcross(const PathAt& from, const PathAt& to, bool replace)
+bool copyLinkAcross(int fromDir, const char* fromName, const PathAt& to, bool replace)
 {
     const int folder = openTargetFolder(to);
     if (folder == -1)
         return FailFromErrno();
     FdCloser folderGuard(folder);
     QByteArray temp;
-    const auto make = [&from](int dir, const char* name) { return CopyLinkAt(from.Dir(), from.Name(), dir, name) ? 0 : -1; };
+    const auto make = [fromDir, fromName](int dir, const char* name) {
+        return CopyLinkAt(fromDir, fromName, dir, name) ? 0 : -1;
+    };
     if (createTemporary(folder, temp, make) < 0)
         return FailFromErrno();
     return placeEntry(folder, temp.constData(), to, replace) || dropTemporary(folder, temp);
@@ -230,9 +232,9 @@ bool moveAcrossFileSystems(const PathAt& from, const PathAt& to, bool replace)
         return FailFromErrno();
     bool ok = false;
     if (S_ISREG(st.st_mode)) {
-        ok = copyRegularAcross(from, st, to, replace);
+        ok = copyRegularAcross(from.Dir(), from.Name(), st, to, replace);
     } else if (S_ISLNK(st.st_mode)) {
-        ok = copyLinkAcross(from, to, replace);
+        ok = copyLinkAcross(from.Dir(), from.Name(), to, replace);
     } else {
         SetLastSystemError(kErrNotSameDevice);
         return false;
@@ -393,17 +395,24 @@ QString xMoveFileNoReplace_W(const QString& source, const QString& target)
 QString xLinkOrCopyFile_W(const QString& source, const QString& target, bool copyOnly)
 {
     const PathAt from(MakeLongPath(source));
+    if (!valid(from))
+        return LastErrorText();
+    return xLinkOrCopyFileAt_W(from.Dir(), from.Name(), target, copyOnly);
+}
+
+QString xLinkOrCopyFileAt_W(int folder, const char* name, const QString& target, bool copyOnly)
+{
     const PathAt to(MakeLongPath(target));
-    if (!valid(from) || !valid(to))
+    if (!valid(to))
         return LastErrorText();
     if (!copyOnly) {
         const qsizetype slash = target.lastIndexOf(u'/');
-        const QString folder = slash < 0 ? QString() : target.left(slash + 1);
+        const QString targetFolder = slash < 0 ? QString() : target.left(slash + 1);
         for (int attempt = 0; attempt < 10; ++attempt) {
-            const PathAt temp(MakeLongPath(folder + NativeNameText(temporaryName())));
+            const PathAt temp(MakeLongPath(targetFolder + NativeNameText(temporaryName())));
             if (!valid(temp))
                 return LastErrorText();
-            if (::linkat(from.Dir(), from.Name(), temp.Dir(), temp.Name(), 0) == 0) {
+            if (::linkat(folder, name, temp.Dir(), temp.Name(), 0) == 0) {
                 if (::renameat(temp.Dir(), temp.Name(), to.Dir(), to.Name()) == 0)
                     return {};
                 FailFromErrno();
@@ -421,15 +430,15 @@ QString xLinkOrCopyFile_W(const QString& source, const QString& target, bool cop
         }
     }
     struct stat st {};
-    if (::fstatat(from.Dir(), from.Name(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         FailFromErrno();
         return LastErrorText();
     }
     bool ok = false;
     if (S_ISREG(st.st_mode))
-        ok = copyRegularAcross(from, st, to, true);
+        ok = copyRegularAcross(folder, name, st, to, true);
     else if (S_ISLNK(st.st_mode))
-        ok = copyLinkAcross(from, to, true);
+        ok = copyLinkAcross(folder, name, to, true);
     else
         SetLastSystemError(kErrNotSameDevice);
     return ok ? QString() : LastErrorText();

@@ -55,6 +55,10 @@ QString xMoveFileNoReplace_W(const QString& source, const QString& target);
 // disk before it takes the name. The source stays as it is. Empty on
 // success, else the error text.
 QString xLinkOrCopyFile_W(const QString& source, const QString& target, bool copyOnly = false);
+// The same of the entry `name` of the folder open as `folder`: the entry
+// itself is taken (a link as the link), reached from that descriptor
+// however the folder's path leads now.
+QString xLinkOrCopyFileAt_W(int folder, const char* name, const QString& target, bool copyOnly = false);
 
 // Moves as xMoveFile_W and gives the target the source's last-access and
 // last-write times (to the nanosecond) and its attributes. On failure the

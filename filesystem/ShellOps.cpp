@@ -177,6 +177,19 @@ int xDeleteFileSHwide(const QString& path, bool recycleBin)
     return shellDelete("xDeleteFileSHwide", path, recycleBin);
 }
 
+int xDeleteFileSHwideAt(int folder, const QByteArray& name, const QString& path)
+{
+    try {
+        if (MoveToTrashAt(folder, name, path))
+            return 0;
+        SetLastSystemErrorFromErrno(errno);
+        return int(GetLastSystemError());
+    } catch (const std::exception& e) {
+        report("xDeleteFileSHwideAt", e, {path, true});
+        return int(Win32ErrorFromErrno(EIO));
+    }
+}
+
 QString xGetErrorTextFromSH(long code, bool withCode)
 {
     struct Row {

@@ -27,6 +27,10 @@ void xMoveSH(const QString& source, const QString& target);
 // item's file system, ...).
 int xDeleteFolderSHwide(const QString& path, bool recycleBin);
 int xDeleteFileSHwide(const QString& path, bool recycleBin);
+// Into the trash, the entry `name` of the folder open as `folder`, which
+// `path` names (for the trash's choice and record): moved from that
+// descriptor however the folder's path leads now. The result as above.
+int xDeleteFileSHwideAt(int folder, const QByteArray& name, const QString& path);
 
 // Removes one entry below an open folder; folders with everything in them.
 // Links are removed themselves and never followed. Goes on past failures and

@@ -184,22 +184,14 @@ QStringList TopTrashFoldersFor(const QString& folder)
     return out;
 }
 
-bool MoveToTrash(const QString& path, QString* trashedAs)
+namespace {
+
+// Moves the entry `name` of the folder open as `dir`, which the absolute
+// path `item` names, into the trash that the path's file system takes it in.
+bool moveToTrash(int dir, const char* name, const QByteArray& item, QString* trashedAs)
 {
-    if (path.isEmpty()) {
-        errno = ENOENT;
-        return false;
-    }
-    const QByteArray item = NativeNameBytes(QDir::cleanPath(QDir(path).absolutePath()));
-    // The item is reached as PathAt reaches it: below a pair's root no link
-    // on the way is followed, and the move takes the entry itself.
-    const PathAt at(item);
-    if (!at.IsValid()) {
-        errno = at.Error();
-        return false;
-    }
     struct stat st {};
-    if (::fstatat(at.Dir(), at.Name(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     if (item == "/") {
         errno = EBUSY;
@@ -229,14 +221,14 @@ bool MoveToTrash(const QString& path, QString* trashedAs)
         recordedPath = top == "/" ? item.mid(1) : item.mid(top.size() + 1);
     }
 
-    const QByteArray name = item.mid(item.lastIndexOf('/') + 1);
+    const QByteArray itemName = item.mid(item.lastIndexOf('/') + 1);
     const QByteArray record = "[Trash Info]\nPath=" + percentEncoded(recordedPath)
                               + "\nDeletionDate="
                               + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1()
                               + '\n';
     const qsizetype limit = nameLimitOf(trash);
     for (int n = 1; n < 100000; ++n) {
-        const QByteArray entry = trashEntryName(name, n, limit);
+        const QByteArray entry = trashEntryName(itemName, n, limit);
         const QByteArray info = trash + "/info/" + entry + kInfoSuffix;
         const QByteArray target = trash + "/files/" + entry;
         // The record claims the name: whoever creates it first owns the name.
@@ -256,7 +248,7 @@ bool MoveToTrash(const QString& path, QString* trashedAs)
         int err = written ? 0 : errno;
         ::close(fd);
         if (written) {
-            if (::renameat(at.Dir(), at.Name(), AT_FDCWD, target.constData()) == 0) {
+            if (::renameat(dir, name, AT_FDCWD, target.constData()) == 0) {
                 if (trashedAs)
                     *trashedAs = NativeNameText(target);
                 return true;
@@ -270,4 +262,33 @@ bool MoveToTrash(const QString& path, QString* trashedAs)
     }
     errno = EEXIST;
     return false;
+}
+
+} // namespace
+
+bool MoveToTrash(const QString& path, QString* trashedAs)
+{
+    if (path.isEmpty()) {
+        errno = ENOENT;
+        return false;
+    }
+    const QByteArray item = NativeNameBytes(QDir::cleanPath(QDir(path).absolutePath()));
+    // The item is reached as PathAt reaches it: below a pair's root no link
+    // on the way is followed, and the move takes the entry itself.
+    const PathAt at(item);
+    if (!at.IsValid()) {
+        errno = at.Error();
+        return false;
+    }
+    return moveToTrash(at.Dir(), at.Name(), item, trashedAs);
+}
+
+bool MoveToTrashAt(int folder, const QByteArray& name, const QString& path, QString* trashedAs)
+{
+    if (path.isEmpty() || name.isEmpty()) {
+        errno = ENOENT;
+        return false;
+    }
+    return moveToTrash(folder, name.constData(), NativeNameBytes(QDir::cleanPath(QDir(path).absolutePath())),
+                       trashedAs);
 }

@@ -10,6 +10,7 @@
 // of the whole name; the record holds the item's path, its own name
 // included. An item is never copied across file systems and never
 // deleted: when no trash can take it, the call fails and the item stays.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,11 @@
 // success trashedAs (when given) gets its path inside the trash. On failure
 // returns false with errno set.
 bool MoveToTrash(const QString& path, QString* trashedAs = nullptr);
+// The same of the entry `name` of the folder open as `folder` (a folder a
+// walk holds), which `path` names: the entry is moved from that descriptor,
+// however the folder's path leads now; the path chooses the trash and is
+// what its record holds.
+bool MoveToTrashAt(int folder, const QByteArray& name, const QString& path, QString* trashedAs = nullptr);
 
 // The folder of the home trash (it may not exist yet).
 QString HomeTrashFolder();

@@ -9,6 +9,7 @@
 #include "EngineRunSupport.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <sys/stat.h>
@@ -248,6 +249,14 @@ protected:
     {
         ASSERT_EQ(std::rename(QFile::encodeName(folder).constData(), QFile::encodeName(away).constData()), 0);
         ASSERT_EQ(::symlink(QFile::encodeName(path("outside")).constData(), QFile::encodeName(folder).constData()), 0);
+    }
+    // Renames the outside folder itself into the folder's place, the folder
+    // renamed away.
+    void moveInOutside(const QString& folder, const QString& away)
+    {
+        ASSERT_EQ(std::rename(QFile::encodeName(folder).constData(), QFile::encodeName(away).constData()), 0);
+        ASSERT_EQ(std::rename(QFile::encodeName(path("outside")).constData(), QFile::encodeName(folder).constData()),
+                  0);
     }
     // A first backup "Gen" of src/a.txt into dated folders in dst, two
     // kept; dst as its path leads.
@@ -556,3 +565,95 @@ INSTANTIATE_TEST_SUITE_P(Runs, SwappedAfterCopy, ::testing::ValuesIn(kAfterCopyC
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// A surplus file of a mirror's target goes into the data protection: at
+// the moment the protection makes the folder that takes it, its folder in
+// the target is swapped for a link to a folder outside, or a folder from
+// outside is renamed into its place. The second name in the protection
+// comes from the folder the walk holds, so that the outside file of the
+// same name is neither taken into the protection nor removed, and the
+// user's own file is not lost.
+class SwappedFolderAtProtection : public SwappedOwnFolder, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SwappedFolderAtProtection, TakesNothingFromOutsideIntoTheProtection)
+{
+    const bool movedIn = GetParam();
+    putFile(path("src/sub/a.txt"), "a");
+    putFile(path("dst/sub/a.txt"), "a");
+    putFile(path("dst/sub/x.txt"), "mine");
+    putTree(path("outside"), {{"x.txt", "outside"}});
+    const Tree outside = treeOf(path("outside"));
+    profile("Prot", 0, {{path("src"), path("dst")}}, "[Options]\nDeleteDestData=1\n" + protection(false));
+    const QString sub = QFileInfo(path("dst/sub")).canonicalFilePath();
+    const QString away = path("away");
+    const bool acted = runActingAt(
+        "Prot", {SYS_mkdir, SYS_mkdirat}, madeFolder,
+        [&](const QString& entry) { return entry.startsWith(prot + u'/'); },
+        [&](const QString&) { movedIn ? moveInOutside(sub, away) : swapForOutside(sub, away); });
+    if (!skip.isEmpty())
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << skip.toStdString();
+    ASSERT_TRUE(acted) << "the run made no folder in the data protection";
+    const Tree kept = treeOf(prot);
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        EXPECT_NE(it.value(), QStringLiteral("outside")) << it.key().toStdString() << show(programLogLines());
+    EXPECT_EQ(treeOf(movedIn ? sub : path("outside")), outside) << show(programLogLines());
+    // The user's file stays where it was moved, or is kept in the protection.
+    const bool inProtection = std::find(kept.cbegin(), kept.cend(), QStringLiteral("mine")) != kept.cend();
+    EXPECT_TRUE(inProtection || treeOf(away).value(QStringLiteral("x.txt")) == QStringLiteral("mine"))
+        << show(programLogLines());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SwappedFolderAtProtection, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("MovedInFolder") : std::string("Link");
+                         });
+
+// The old version of a target file that a mirror replaces goes to the trash
+// or into the data-protection folder just before the copy takes its name.
+// The target's folder is swapped for a folder from outside as the copy
+// makes its new file there: the old version is taken from the folder the
+// walk holds, and the outside file of the same name stays where it is.
+class SwappedFolderAtReplacement : public SwappedOwnFolder, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SwappedFolderAtReplacement, TheOldVersionGoesFromTheHeldFolder)
+{
+    const bool toTrash = GetParam();
+    const QString name = QStringLiteral("replaced-at-swap.txt");
+    putFile(path("src/sub/") + name, "new", 100);
+    putFile(path("dst/sub/") + name, "old");
+    putTree(path("outside"), {{name, "outside"}});
+    const Tree outside = treeOf(path("outside"));
+    profile("Old", 0, {{path("src"), path("dst")}},
+            toTrash ? QStringLiteral("[DataProtection]\nMode=1\nBackupDataType=3\n") : protection(false));
+    const QString sub = QFileInfo(path("dst/sub")).canonicalFilePath();
+    const QString away = path("away");
+    const bool acted = runActingAt(
+        "Old", {SYS_openat},
+        [](const syscall_gate::Call& call) -> QString {
+            if (!(call.Args[2] & O_CREAT) && (call.Args[2] & O_TMPFILE) != O_TMPFILE)
+                return {};
+            return QDir::cleanPath(syscall_gate::EntryIn(call, call.Args[0], call.Args[1]));
+        },
+        [&](const QString& entry) { return entry == sub || QFileInfo(entry).path() == sub; },
+        [&](const QString&) { moveInOutside(sub, away); });
+    if (!skip.isEmpty())
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << skip.toStdString();
+    ASSERT_TRUE(acted) << "the run made no new file in the target's folder";
+    EXPECT_EQ(treeOf(sub), outside) << show(programLogLines());
+    QStringList taken; // the contents the trash or the protection folder took
+    if (toTrash) {
+        const QString trash = qEnvironmentVariable("HOME") + QStringLiteral("/.local/share/Trash/files");
+        for (const QString& entry : QDir(trash).entryList({name + u'*'}, QDir::Files))
+            taken << QString::fromUtf8(ReadAll(trash + u'/' + entry));
+    } else {
+        taken = treeOf(prot).values();
+    }
+    EXPECT_FALSE(taken.contains(QStringLiteral("outside"))) << show(programLogLines());
+    EXPECT_TRUE(taken.contains(QStringLiteral("old")) || ReadAll(away + u'/' + name) == "old")
+        << show(programLogLines());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SwappedFolderAtReplacement, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Trash") : std::string("ProtectionFolder");
+                         });

@@ -78,6 +78,30 @@ TEST_F(TrashTest, AFileGoesIntoTheHomeTrashWithItsRecord)
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+// The entry of a folder held open goes to the trash from that folder, even
+// when a folder from outside was renamed into the folder's place meanwhile:
+// the outside file of the same name stays where it is.
+TEST_F(TrashTest, AnEntryOfAHeldFolderGoesFromThatFolder)
+{
+    ASSERT_TRUE(QDir(work).mkpath(QStringLiteral("sub")) && QDir(work).mkpath(QStringLiteral("outside")));
+    WriteAll(work + QStringLiteral("/sub/x.txt"), "mine");
+    WriteAll(work + QStringLiteral("/outside/x.txt"), "outside");
+    const int folder = ::open(QFile::encodeName(work + QStringLiteral("/sub")).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    ASSERT_TRUE(QDir(work).rename(QStringLiteral("sub"), QStringLiteral("away")));
+    ASSERT_TRUE(QDir(work).rename(QStringLiteral("outside"), QStringLiteral("sub")));
+    const QString file = work + QStringLiteral("/sub/x.txt");
+
+    EXPECT_EQ(xDeleteFileSHwideAt(folder, QByteArrayLiteral("x.txt"), file), 0);
+    ::close(folder);
+
+    EXPECT_EQ(ReadAll(file), QByteArray("outside"));
+    EXPECT_FALSE(QFileInfo::exists(work + QStringLiteral("/away/x.txt")));
+    const QString trash = data + QStringLiteral("/Trash");
+    EXPECT_EQ(ReadAll(trash + QStringLiteral("/files/x.txt")), QByteArray("mine"));
+    EXPECT_EQ(recordedPath(infoOf(trash, QStringLiteral("x.txt"))), file);
+}
+
 TEST_F(TrashTest, SameNamesGetEntriesOfTheirOwnAndFoldersGoWhole)
 {
     for (const char* content : {"first", "second"}) {

@@ -460,6 +460,24 @@ MUTATIONS += [
              "the steps after a copy (dates, permissions, verification, attributes) reach the placed file by its "
              "path, through a folder put in the place of the one it was placed in",
              check=("gtest", "test_engine_SwappedFoldersTest", "Runs/SwappedAfterCopy.*")),
+    Mutation("protection-kept-by-path", "engine/DeleteItems.cpp", "keepAndDeleteIfStillAsSeen",
+             r"BackupKeepVersion\(place\.Folder\(\), place\.Name\(\), path, side, dest, error\)",
+             "BackupKeepVersion(path, side, dest, error)",
+             "a file deleted into the data protection is taken there by its path, from a folder moved in meanwhile",
+             check=("gtest", "test_engine_SwappedFoldersTest",
+                    "Runs/SwappedFolderAtProtection.TakesNothingFromOutsideIntoTheProtection/MovedInFolder")),
+    Mutation("trash-replaced-by-path", "engine/DeleteItems.cpp", "trashedAtReplacement",
+             r"xDeleteFileSHwideAt\(folder, QByteArray\(name\), path\)", "xDeleteFileSHwide(path, true)",
+             "the old version of a replaced file goes to the trash by its path, from a folder moved in meanwhile",
+             check=("gtest", "test_engine_SwappedFoldersTest",
+                    "Runs/SwappedFolderAtReplacement.TheOldVersionGoesFromTheHeldFolder/Trash")),
+    Mutation("protection-replaced-by-path", "engine/DeleteItems.cpp", "keptAtReplacement",
+             r"BackupKeepVersion\(folder, QByteArray\(name\), path, side, \*dest, error\)",
+             "BackupKeepVersion(path, side, *dest, error)",
+             "the old version of a replaced file is taken into the data protection by its path, from a folder moved in"
+             " meanwhile",
+             check=("gtest", "test_engine_SwappedFoldersTest",
+                    "Runs/SwappedFolderAtReplacement.TheOldVersionGoesFromTheHeldFolder/ProtectionFolder")),
 ]
 
 

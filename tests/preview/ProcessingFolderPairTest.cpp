@@ -4,6 +4,8 @@
 #include "ProcessingRunFixture.h"
 #include "preview/ProcessingFolderPair.h"
 
+#include <unistd.h>
+
 using namespace testing_support;
 
 namespace {
@@ -139,6 +141,12 @@ TEST_F(ProcessingPairs, ALinkTurnedElsewhereSinceThePreviewIsNotEntered)
     tree("src", {"a.txt"});
     tree("elsewhere", {"in.txt"});
     tree("dst", {"in.txt"});
+    // The file the link turns to is the very file the preview listed (one
+    // file, two names), so only the link's own check keeps the processing out.
+    ASSERT_TRUE(QFile::remove(path("dst/in.txt")));
+    ASSERT_EQ(::link(QFile::encodeName(path("elsewhere/in.txt")).constData(),
+                     QFile::encodeName(path("dst/in.txt")).constData()),
+              0);
     ASSERT_TRUE(QFile::link(path("elsewhere"), path("src/linked")));
     const QString file = profile(QStringLiteral("Linked"), {{"src", "dst"}},
                                  QStringLiteral("[Options]\nFilterNTFSjunctionPoints=0\n"), 1);

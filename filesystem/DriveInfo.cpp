@@ -17,6 +17,8 @@
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
+#include <mutex>
+#include <poll.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -42,22 +44,28 @@ T trapped(const char* procedure, const QString& module, T fallback, F&& body)
     }
 }
 
-QByteArray readFileBytes(const QString& path)
+// Files under /proc and /sys report a size of 0, so read until the end;
+// false on a failed read (data holds what came before it).
+bool readToEnd(int fd, QByteArray& data)
 {
-    // Files under /proc and /sys report a size of 0, so read until the end.
-    QByteArray data;
-    const int fd = ::open(NativeNameBytes(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return data;
-    char buffer[4096];
+    char buffer[8192];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            break;
+            return n == 0;
         data.append(buffer, n);
     }
+}
+
+QByteArray readFileBytes(const QString& path)
+{
+    QByteArray data;
+    const int fd = ::open(NativeNameBytes(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return data;
+    readToEnd(fd, data);
     ::close(fd);
     return data;
 }
@@ -269,10 +277,11 @@ bool queryVolume(const MountEntry& m, struct statvfs& st, QString& errorText)
 
 void SetSystemFactsRoot(const QString& root) { g_root = root; }
 
-QVector<MountEntry> ReadMounts()
+namespace {
+
+QVector<MountEntry> parseMounts(const QByteArray& data)
 {
     QVector<MountEntry> mounts;
-    const QByteArray data = readFileBytes(sys(QStringLiteral("/proc/self/mountinfo")));
     for (const QByteArray& line : data.split('\n')) {
         const QList<QByteArray> f = line.split(' ');
         qsizetype dash = -1;
@@ -296,6 +305,65 @@ QVector<MountEntry> ReadMounts()
         mounts.append(m);
     }
     return mounts;
+}
+
+// The system's mount table, read again only when it changed: the kernel
+// marks an open mountinfo with a priority event at every mount, unmount and
+// change of a mount's options in the process's namespace, so a poll that
+// finds none tells that the table read last is still the one.
+struct HeldMountTable {
+    std::mutex Lock;
+    int Fd = -1;
+    bool Read = false;
+    QVector<MountEntry> Mounts;
+};
+
+HeldMountTable& heldMountTable()
+{
+    static HeldMountTable held;
+    return held;
+}
+
+bool mountTableChanged(int fd)
+{
+    pollfd p{fd, POLLPRI, 0};
+    int got = 0;
+    do
+        got = ::poll(&p, 1, 0);
+    while (got < 0 && errno == EINTR);
+    return got != 0 && (got < 0 || (p.revents & (POLLPRI | POLLERR | POLLNVAL)) != 0);
+}
+
+bool readHeldMountTable(int fd, QByteArray& data) { return ::lseek(fd, 0, SEEK_SET) == 0 && readToEnd(fd, data); }
+
+} // namespace
+
+QVector<MountEntry> ReadMounts()
+{
+    const QString path = sys(QStringLiteral("/proc/self/mountinfo"));
+    // Tables laid out by a test are plain files, which tell no change.
+    if (!g_root.isEmpty())
+        return parseMounts(readFileBytes(path));
+    HeldMountTable& held = heldMountTable();
+    const std::lock_guard<std::mutex> hold(held.Lock);
+    if (held.Fd < 0) {
+        held.Fd = ::open(path.toLatin1().constData(), O_RDONLY | O_CLOEXEC);
+        held.Read = false;
+        if (held.Fd < 0)
+            return parseMounts(readFileBytes(path));
+    } else if (held.Read && !mountTableChanged(held.Fd)) {
+        return held.Mounts;
+    }
+    QByteArray data;
+    if (!readHeldMountTable(held.Fd, data)) {
+        ::close(held.Fd);
+        held.Fd = -1;
+        held.Read = false;
+        return parseMounts(readFileBytes(path));
+    }
+    held.Mounts = parseMounts(data);
+    held.Read = true;
+    return held.Mounts;
 }
 
 std::optional<MountEntry> MountOfPath(const QString& path)

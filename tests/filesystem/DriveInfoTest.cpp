@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
+#include <sys/mount.h>
 
 using namespace testing_support;
 
@@ -287,6 +288,28 @@ TEST(RealMounts, FactsOfRootAndTmpMatchTheSystemTools)
         }
         EXPECT_TRUE(AllDriveRoots().contains(t.target) || expected == DriveType::RamDisk);
     }
+}
+
+// The table a process read once is read again after every mount, unmount
+// and change of a mount's options, however soon after the last look.
+TEST(RealMounts, MountsAndUnmountsAreSeenAtTheNextLook)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString point = QFileInfo(dir.path()).canonicalFilePath();
+    const QByteArray native = QFile::encodeName(point);
+    const QString outer = MountOfPath(point)->MountPoint;
+    if (::mount("none", native.constData(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const auto mounted = MountOfPath(point);
+    ASSERT_TRUE(mounted.has_value());
+    EXPECT_EQ(mounted->MountPoint, point);
+    EXPECT_EQ(mounted->FileSystem, QStringLiteral("tmpfs"));
+    EXPECT_FALSE(mounted->ReadOnly);
+    ASSERT_EQ(::mount("none", native.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+    EXPECT_TRUE(MountOfPath(point)->ReadOnly);
+    ASSERT_EQ(::umount(native.constData()), 0);
+    EXPECT_EQ(MountOfPath(point)->MountPoint, outer);
 }
 
 } // namespace

@@ -275,6 +275,8 @@ int OpenStoredFileForReading(const QString& path, StoredFileStatus& status)
     return keepRegular(fd, native, status);
 }
 
+void CommitPutOffSaveOf(const QString& path) { commitPutOffOf(nativePath(path)); }
+
 int OpenStoredFileForAppending(const QString& path, mode_t mode, StoredFileStatus& status)
 {
     const QByteArray native = nativePath(path);

@@ -138,6 +138,9 @@ public:
 bool CommitPutOffStoredFiles();
 // Whether a save is put off.
 bool HasPutOffStoredFiles();
+// Commits the put-off saves when one of them is the file under the path
+// (as a read, an append or a save of it does before it touches the file).
+void CommitPutOffSaveOf(const QString& path);
 
 // While one lives, a commit puts its file in place at once but leaves the
 // flush of the folder that received the name to it: the folders of all the

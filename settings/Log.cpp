@@ -13,7 +13,10 @@
 #include <QFile>
 #include <QMutex>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
+#include <mutex>
+#include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -105,36 +108,111 @@ QString FirstOwnFileWriteFailedReason()
     return f.FirstReason;
 }
 
-LogAppendStep AppendBytesToLog(const QString& path, const char* data, qsizetype size)
+namespace {
+
+// The logs appended to lately, each kept open while its path still names
+// the file: a run writes its lines one by one, and opening the log for each
+// would look up and check the path each time. Each append still takes the
+// shared lock for its write alone and looks that the path names the file
+// it holds, so a log trimmed or archived meanwhile is opened anew.
+struct HeldLog {
+    QByteArray Native;
+    int Fd = -1;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+};
+
+struct HeldLogs {
+    std::mutex Lock;
+    std::vector<HeldLog> Logs; // the one appended to last at the back
+};
+
+constexpr size_t kHeldLogs = 4;
+
+HeldLogs& heldLogs()
 {
-    const QByteArray native = NativeNameBytes(path);
+    static HeldLogs logs;
+    return logs;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The open log under the path with the shared lock taken: the held one
+// where the path still names it, else one opened now (then held); -1 with
+// the step and status of the failure.
+int lockedLog(HeldLogs& held, const QString& path, const QByteArray& native, LogAppendStep& failed)
+{
+    CommitPutOffSaveOf(path);
+    auto it = std::find_if(held.Logs.begin(), held.Logs.end(), [&](const HeldLog& l) { return l.Native == native; });
+    if (it != held.Logs.end()) {
+        HeldLog log = *it;
+        held.Logs.erase(it);
+        struct stat named {};
+        if (::flock(log.Fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            const int err = errno;
+            held.Logs.push_back(log);
+            failed = appendFailed({StoredFileFault::System, err}, LogAppendStep::Open);
+            return -1;
+        }
+        if (::stat(native.constData(), &named) == 0 && named.st_dev == log.Device && named.st_ino == log.Inode) {
+            held.Logs.push_back(log);
+            return log.Fd;
+        }
+        ::close(log.Fd);
+    }
     int fd = -1;
+    struct stat opened {};
     // A log trimmed meanwhile was replaced by its trimmed copy: a handle
     // opened just before that points at the old file, so open the log anew.
     // A log that is no regular file, or a link to anything but one, is never
     // written (nor created through a link), and no open waits.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        StoredFileStatus opened;
-        fd = OpenStoredFileForAppending(path, 0644, opened);
-        if (fd < 0)
-            return appendFailed(opened, LogAppendStep::Open);
+        StoredFileStatus status;
+        fd = OpenStoredFileForAppending(path, 0644, status);
+        if (fd < 0) {
+            failed = appendFailed(status, LogAppendStep::Open);
+            return -1;
+        }
         if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
             const int err = errno;
             ::close(fd);
-            return appendFailed({StoredFileFault::System, err}, LogAppendStep::Open);
+            failed = appendFailed({StoredFileFault::System, err}, LogAppendStep::Open);
+            return -1;
         }
-        struct stat held {};
         struct stat named {};
-        if (::fstat(fd, &held) != 0 || ::stat(native.constData(), &named) != 0
-            || (held.st_dev == named.st_dev && held.st_ino == named.st_ino))
-            break;
+        if (::fstat(fd, &opened) != 0)
+            break; // written all the same, never held
+        if (::stat(native.constData(), &named) != 0 || sameFile(opened, named)) {
+            HoldIfClaimed(path, fd);
+            if (held.Logs.size() >= kHeldLogs) {
+                ::close(held.Logs.front().Fd);
+                held.Logs.erase(held.Logs.begin());
+            }
+            held.Logs.push_back({native, fd, opened.st_dev, opened.st_ino});
+            return fd;
+        }
         ::close(fd);
         fd = -1;
     }
-    if (fd < 0)
-        return appendFailed({StoredFileFault::System, ESTALE}, LogAppendStep::Open);
+    if (fd < 0) {
+        failed = appendFailed({StoredFileFault::System, ESTALE}, LogAppendStep::Open);
+        return -1;
+    }
     HoldIfClaimed(path, fd);
+    return fd;
+}
+
+} // namespace
+
+LogAppendStep AppendBytesToLog(const QString& path, const char* data, qsizetype size)
+{
+    const QByteArray native = NativeNameBytes(path);
+    HeldLogs& held = heldLogs();
+    const std::lock_guard<std::mutex> hold(held.Lock);
     LogAppendStep step = LogAppendStep::Done;
+    const int fd = lockedLog(held, path, native, step);
+    if (fd < 0)
+        return step;
     if (size > 0) {
         const ssize_t written = ::write(fd, data, size_t(size));
         if (written != ssize_t(size)) {
@@ -142,7 +220,11 @@ LogAppendStep AppendBytesToLog(const QString& path, const char* data, qsizetype 
             step = appendFailed({StoredFileFault::System, err}, LogAppendStep::Write);
         }
     }
-    ::close(fd);
+    const bool kept = std::any_of(held.Logs.begin(), held.Logs.end(), [fd](const HeldLog& l) { return l.Fd == fd; });
+    if (kept)
+        ::flock(fd, LOCK_UN);
+    else
+        ::close(fd);
     return step;
 }
 

@@ -362,6 +362,45 @@ TEST_F(LogTest, LockedErrorLogLosesTheEntryUnlessNoinchRetriesOutlastTheLock)
     EXPECT_EQ(textOf(logLines(p.ErrorLogFile).value(0)), QStringLiteral("kept entry"));
 }
 
+// A writer keeps its logs open between lines; a line still goes to the file
+// the path names at its write: a log replaced (as a trim or an archive does)
+// or removed meanwhile is opened anew, and between two lines nobody else is
+// kept from holding the log exclusively.
+TEST_F(LogTest, EachLineGoesToTheFileThePathNamesAtItsWrite)
+{
+    const QString& log = p.DebugLogFile;
+    LogDebug(QStringLiteral("one"));
+    const int other = ::open(QFile::encodeName(log).constData(), O_RDONLY);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(other);
+
+    const QString replacement = log + QStringLiteral(".new");
+    WriteAll(replacement, Utf16Le(QStringLiteral("kept\r\n")));
+    ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(log).constData()), 0);
+    LogDebug(QStringLiteral("two"));
+    QStringList lines = logLines(log);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("kept"));
+    EXPECT_EQ(textOf(lines[1]), QStringLiteral("two"));
+
+    ASSERT_TRUE(QFile::remove(log));
+    LogDebug(QStringLiteral("three"));
+    lines = logLines(log);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(textOf(lines[0]), QStringLiteral("three"));
+
+    // More logs in turn than a writer keeps open: each gets its own lines.
+    QStringList logs;
+    for (int i = 0; i < 6; ++i)
+        logs << p.LogFolder + QStringLiteral("/turn%1.txt").arg(i);
+    for (int round = 0; round < 2; ++round)
+        for (const QString& path : std::as_const(logs))
+            ASSERT_TRUE(LogAppendToFile(path, QStringLiteral("%1\r\n").arg(round), nullptr));
+    for (const QString& path : std::as_const(logs))
+        EXPECT_EQ(logLines(path), (QStringList{QStringLiteral("0"), QStringLiteral("1")})) << path.toStdString();
+}
+
 TEST_F(LogTest, NothingIsWrittenBeforeThePathsAreFixed)
 {
     const ProgramPaths saved = Paths();

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <algorithm>
 #include <bit>
 #include <unistd.h>
 
@@ -76,14 +77,22 @@ ReadResult readWhole(const QString& path, QString& text, qint64& size)
 }
 
 // Lines end with CR LF only; the piece after the last CR LF ends at its first
-// NUL character.
-QStringList splitLines(const QString& text)
+// NUL character. The lines are views into the text.
+QList<QStringView> lineViews(const QString& text)
 {
-    QStringList lines = text.split(QStringLiteral("\r\n"), Qt::KeepEmptyParts);
-    QString& last = lines.last();
+    QList<QStringView> lines = QStringView(text).split(u"\r\n", Qt::KeepEmptyParts);
+    QStringView& last = lines.last();
     const qsizetype nul = last.indexOf(QChar(u'\0'));
     if (nul >= 0)
         last.truncate(nul);
+    return lines;
+}
+
+QStringList splitLines(const QString& text)
+{
+    QStringList lines;
+    for (const QStringView line : lineViews(text))
+        lines << line.toString();
     return lines;
 }
 
@@ -206,13 +215,16 @@ void LoadLanguageFile(const QString& path, CStringCollection& texts)
         if (size == 0)
             throw AppError(62, QStringLiteral("LoadLanguageFile"), QStringLiteral("Input past end of file: ") + path);
 
-        texts.Clear();
-        for (const QString& line : splitLines(text)) {
+        const QList<QStringView> lines = lineViews(text);
+        // Sized at once rather than grown step by step: a text a line, and
+        // never more than the ten thousand ids of four digits.
+        texts.Init(qint32(std::min<qsizetype>(lines.size(), 10000)), 1.5f);
+        for (const QStringView line : lines) {
             long id = 0;
             if (line.startsWith(u'#') || trimSpaces(line).size() <= 5 || line[4] != u'=' || !LanguageTextId(line, id))
                 continue;
             const QString key = textKey(id);
-            const QString value = line.mid(5);
+            const QString value = line.mid(5).toString();
             if (texts.Add(value, key, 0, std::nullopt, std::nullopt, false) == 0)
                 texts.SetItem(key, value); // the last line of an id counts
         }

@@ -2,6 +2,7 @@
 #include "core/LongPath.h"
 #include "filesystem/DriveInfo.h"
 #include "platform/DeepPath.h"
+#include "filesystem/TreeWalk.h"
 
 #include <QDir>
 #include <QSet>
@@ -13,10 +14,12 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -84,6 +87,30 @@ void readFstab(const QString& file, QStringList& out)
     }
 }
 
+// The whole of a regular file in the folder; false for anything else, and
+// no open waits on a FIFO or device put there meanwhile.
+bool readRegularFile(int dirFd, const QByteArray& name, QByteArray& text)
+{
+    const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    char buffer[8192];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        text.append(buffer, n);
+    }
+    ::close(fd);
+    return ok;
+}
+
 // The "Where=" of each mount unit, a unit name taken from the first folder
 // of systemd's order that holds it; a unit masked there (an empty file or a
 // link to /dev/null) names nothing. The folders of the system's own units
@@ -100,20 +127,43 @@ void readMountUnits(const QString& root, QStringList& ownOut, QStringList& vendo
     QSet<QString> seen;
     for (int i = 0; i < int(std::size(folders)); ++i) {
         QStringList& out = i < kOwnFolders ? ownOut : vendorOut;
-        const QDir dir(root + folders[i]);
-        for (const QString& name : dir.entryList({QStringLiteral("*.mount")}, QDir::Files | QDir::System)) {
-            if (seen.contains(name))
+        const int dirFd = ::open(QFile::encodeName(root + folders[i]).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd < 0)
+            continue;
+        std::vector<FolderEntry> entries;
+        ListOpenedFolder(dirFd, entries);
+        // The units by name, ignoring case; a folder, or a link to one, is
+        // none. Only the few names of mount units are looked at further.
+        struct Unit {
+            QString Name;
+            QByteArray Native;
+            bool Regular;
+        };
+        std::vector<Unit> units;
+        for (const FolderEntry& e : entries) {
+            const QString name = QFile::decodeName(e.Name);
+            if (name.startsWith(u'.') || !name.endsWith(QLatin1String(".mount"), Qt::CaseInsensitive))
                 continue;
-            seen.insert(name);
+            struct stat st {};
+            const bool there = ::fstatat(dirFd, e.Name.constData(), &st, 0) == 0;
+            if (there && S_ISDIR(st.st_mode))
+                continue;
+            units.push_back({name, e.Name, there && S_ISREG(st.st_mode)});
+        }
+        std::sort(units.begin(), units.end(),
+                  [](const Unit& a, const Unit& b) { return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0; });
+        for (const Unit& unit : units) {
+            if (seen.contains(unit.Name))
+                continue;
+            seen.insert(unit.Name);
             // A link to /dev/null masks the unit; nothing but a regular file is read.
-            if (!QFileInfo(dir.filePath(name)).isFile())
+            if (!unit.Regular)
                 continue;
-            QFile f(dir.filePath(name));
-            if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            QByteArray text;
+            if (!readRegularFile(dirFd, unit.Native, text))
                 continue;
-            QTextStream in(&f);
-            while (!in.atEnd()) {
-                const QString line = in.readLine().trimmed();
+            for (const QByteArray& raw : text.split('\n')) {
+                const QString line = QString::fromUtf8(raw).trimmed();
                 if (!line.startsWith(QLatin1String("Where=")))
                     continue;
                 const QString where = line.mid(6).trimmed();
@@ -121,6 +171,7 @@ void readMountUnits(const QString& root, QStringList& ownOut, QStringList& vendo
                     out << withoutTrailingSlash(where);
             }
         }
+        ::close(dirFd);
     }
 }
 

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 
 #include <fcntl.h>
@@ -501,9 +502,22 @@ bool HoldsProgramFolderOfRun(const QString& folderPath)
     FolderId folder;
     if (!FolderIdOfFolderItself(WithoutTrailingSlash(folderPath), folder))
         return false;
-    for (const Candidate& c : programCandidates())
-        if (c.Folder.Kind != ProgramFolderKind::Temporaries && folderWithin(c.Folder.Path, folder))
+    // Each way up walked once: the machine's and the user's data folder are
+    // often the same, and the ways share most of their folders.
+    FolderChains chains;
+    QSet<QString> walked;
+    for (const Candidate& c : programCandidates()) {
+        if (c.Folder.Kind == ProgramFolderKind::Temporaries || walked.contains(c.Folder.Path))
+            continue;
+        walked.insert(c.Folder.Path);
+        bool within = false;
+        chains.VisitUpwards(openFolderOf(c.Folder.Path), [&](const FolderId& id) {
+            within = id == folder;
+            return !within;
+        });
+        if (within)
             return true;
+    }
     return false;
 }
 

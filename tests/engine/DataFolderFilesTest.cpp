@@ -3,10 +3,14 @@
 // files that are no regular file are neither written nor waited on; a
 // damaged profile is neither run nor rewritten; a full data disk leaves
 // every whole file as it was; the leftovers of a killed run go at the next
-// start unless a running process holds them.
+// start unless a running process holds them; a run opens each of its logs
+// and the mount table once.
 #include "EngineRunSupport.h"
 
 #include <QDirIterator>
+#include <QMap>
+#include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <utime.h>
@@ -116,6 +120,42 @@ struct Writer {
     const char* More = "";
     bool English = false; // the interface in English (the tests' own is German)
 };
+
+// A run writes its logs line by line and looks at its roots' drives again
+// and again: each log it appends to (the program log, the run's own log
+// beside the profile) is opened for appending once, and the mount table is
+// opened once, however many lines and looks the run makes.
+TEST_F(DataFolderFiles, EachLogAndTheMountTableAreOpenedOncePerRun)
+{
+    oneProfile(0);
+    withoutDisplay = true; // as a scheduled or scripted run starts
+    QProcess program;
+    syscall_gate::Gate gate({SYS_open, SYS_openat, SYS_openat2});
+    if (!startHeld(program, {QStringLiteral("K")}, gate))
+        GTEST_SKIP() << "the kernel holds no system calls for a test: " << gate.Error().toStdString();
+    QMap<QString, int> appends;
+    int mountTables = 0;
+    syscall_gate::Call call;
+    while (gate.Next(call)) {
+        const bool at = call.Number != SYS_open;
+        const QString name = QFile::decodeName(syscall_gate::TextIn(call.Thread, call.Args[at ? 1 : 0]));
+        // openat2 keeps its flags in a structure; the log opens are openat.
+        const quint64 flags = call.Number == SYS_openat2 ? 0 : call.Args[at ? 2 : 1];
+        if (flags & O_APPEND)
+            ++appends[name];
+        mountTables += name == QStringLiteral("/proc/self/mountinfo");
+        gate.Continue(call);
+    }
+    ASSERT_TRUE(program.waitForFinished(30000));
+    ASSERT_EQ(program.exitCode(), 0) << show(programLogLines());
+    EXPECT_EQ(ReadAll(QFileInfo(data).path() + QStringLiteral("/dst/a.txt")), "a");
+    EXPECT_GE(programLogLines().size(), 5) << "a run of several lines";
+    EXPECT_TRUE(appends.contains(data + QStringLiteral("/Log/dorader.txt"))) << appends.keys().join(u' ').toStdString();
+    EXPECT_GE(appends.size(), 2) << "the program log and the run's own";
+    for (auto it = appends.cbegin(); it != appends.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    EXPECT_EQ(mountTables, 1);
+}
 
 TEST_F(DataFolderFiles, EntriesThatAreNoRegularFileAreNeitherWrittenNorWaitedOn)
 {

@@ -16,7 +16,12 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -122,6 +127,68 @@ qint32 readLangId(const QString& stored)
     return 0;
 }
 
+// The interface language as the start read it: the file's text and each id's
+// text as a view into it. TL looks its texts up here; the collection
+// (LanguageTexts) is filled from it only once something asks for the
+// collection itself, so that a run that shows a few texts does not build a
+// keyed entry for each of the thousands in the file. A lookup on another
+// thread keeps the table it found.
+struct LanguageTable {
+    QString Text;
+    std::vector<QStringView> ById; // by id; the last line of an id counts
+    std::vector<qint32> FirstSeen; // the ids in the order the file first names them
+};
+
+constexpr long kIds = 10000; // four decimal digits
+
+// The table read and not yet in the collection; null once it is.
+std::atomic<std::shared_ptr<const LanguageTable>>& waitingLanguage()
+{
+    static std::atomic<std::shared_ptr<const LanguageTable>> waiting;
+    return waiting;
+}
+
+std::mutex& fillingLanguage()
+{
+    static std::mutex filling;
+    return filling;
+}
+
+bool fileIsEmpty(const QString& path, qint64 size, const char* function)
+{
+    if (size != 0)
+        return false;
+    throw AppError(62, QLatin1String(function), QStringLiteral("Input past end of file: ") + path);
+}
+
+// Reads the interface language's file for TL; a file that cannot be read
+// leaves the texts as they were, as LoadLanguageFile does.
+void readInterfaceLanguage(const QString& path)
+{
+    try {
+        auto table = std::make_shared<LanguageTable>();
+        qint64 size = 0;
+        if (readWhole(path, table->Text, size) == ReadResult::CannotOpen || fileIsEmpty(path, size, "LoadLanguageFile"))
+            return;
+        table->ById.assign(size_t(kIds), QStringView());
+        std::vector<bool> seen(size_t(kIds), false);
+        for (const QStringView line : lineViews(table->Text)) {
+            long id = 0;
+            if (line.startsWith(u'#') || trimSpaces(line).size() <= 5 || line[4] != u'=' || !LanguageTextId(line, id))
+                continue;
+            table->ById[size_t(id)] = line.mid(5);
+            if (!seen[size_t(id)]) {
+                seen[size_t(id)] = true;
+                table->FirstSeen.push_back(qint32(id));
+            }
+        }
+        const std::lock_guard<std::mutex> hold(fillingLanguage());
+        waitingLanguage().store(std::move(table));
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("LoadLanguageFile"), kModule, 0, AppErrorFromException(e, kModule), {path});
+    }
+}
+
 } // namespace
 
 long& LanguageId()
@@ -133,7 +200,31 @@ long& LanguageId()
 CStringCollection& LanguageTexts()
 {
     static CStringCollection texts;
+    if (waitingLanguage().load()) {
+        const std::lock_guard<std::mutex> hold(fillingLanguage());
+        if (const std::shared_ptr<const LanguageTable> table = waitingLanguage().load()) {
+            texts.Init(qint32(table->FirstSeen.size()), 1.5f);
+            for (const qint32 id : table->FirstSeen)
+                texts.Add(table->ById[size_t(id)].toString(), textKey(id), 0, std::nullopt, std::nullopt, false);
+            waitingLanguage().store(nullptr);
+        }
+    }
     return texts;
+}
+
+QString InterfaceText(long id)
+{
+    if (const std::shared_ptr<const LanguageTable> table = waitingLanguage().load())
+        return id >= 0 && id < kIds ? table->ById[size_t(id)].toString() : QString();
+    const CStringCollection& texts = LanguageTexts();
+    return texts.Count() > 0 ? texts.Item(textKey(id)) : QString();
+}
+
+qint32 InterfaceTextCount()
+{
+    if (const std::shared_ptr<const LanguageTable> table = waitingLanguage().load())
+        return qint32(table->FirstSeen.size());
+    return LanguageTexts().Count();
 }
 
 QString LanguageFileName(long languageId)
@@ -189,12 +280,12 @@ void Init_Sprache(const QString& helpFileName, const QString& langTxtRequest, bo
                 id = kEnglish;
                 fileName = LanguageFileName(kEnglish);
             }
-            LoadLanguageFile(Paths().LanguageFolder + u'/' + fileName, LanguageTexts());
+            readInterfaceLanguage(Paths().LanguageFolder + u'/' + fileName);
         }
 
         // The system's error texts inside the program's lines: German while
         // the built-in German texts are in force.
-        SetSystemErrorTextsGerman(id == 7 || LanguageTexts().Count() == 0);
+        SetSystemErrorTextsGerman(id == 7 || InterfaceTextCount() == 0);
 
         if (save && stored != id)
             ProfileLoadAndSaveItemDIC(QStringLiteral("General"), QStringLiteral("Lang"), QString::number(id),
@@ -210,10 +301,8 @@ void LoadLanguageFile(const QString& path, CStringCollection& texts)
     try {
         QString text;
         qint64 size = 0;
-        if (readWhole(path, text, size) == ReadResult::CannotOpen)
+        if (readWhole(path, text, size) == ReadResult::CannotOpen || fileIsEmpty(path, size, "LoadLanguageFile"))
             return;
-        if (size == 0)
-            throw AppError(62, QStringLiteral("LoadLanguageFile"), QStringLiteral("Input past end of file: ") + path);
 
         const QList<QStringView> lines = lineViews(text);
         // Sized at once rather than grown step by step: a text a line, and

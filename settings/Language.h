@@ -21,6 +21,12 @@ long& LanguageId();
 // The texts of the language in force, keyed "T" and the text id; empty while
 // German is in force or no language file could be read.
 CStringCollection& LanguageTexts();
+// The text the language in force has for the id (what LanguageTexts holds
+// under "T" and the id), empty where it has none; and how many ids it has.
+// Neither needs the collection: the start reads the interface language for
+// these, and LanguageTexts is filled from that read at its first use.
+QString InterfaceText(long id);
+qint32 InterfaceTextCount();
 
 // Chooses the language from [General] "Lang" of the main settings file (0:
 // the user's language), the "-tl" command line or the lang.txt request, sets

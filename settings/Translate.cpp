@@ -16,8 +16,8 @@ QString TLv(long id, const QString& german, const QStringList& params)
     try {
         // German is built in; another language falls back to it for every id
         // its file lacks or leaves empty.
-        if (LanguageId() != 7 && id > 0 && LanguageTexts().Count() > 0)
-            text = LanguageTexts().Item(QStringLiteral("T") + QString::number(id));
+        if (LanguageId() != 7 && id > 0)
+            text = InterfaceText(id);
         if (text.isEmpty())
             text = german;
         return FillTextPlaceholders(text, params);

@@ -121,6 +121,19 @@ TEST_F(Language, TextsOfTheLanguageFileReplaceTheGermanOnes)
     // The platform layer's texts take the same way.
     EXPECT_EQ(CoreTLv(13, "Dateien: %1 von %2", {"3", "7"}), "Files: 3 of 7");
 
+    // The collection holds what a load of the file gives, in its order, and
+    // TL follows the collection once that is changed.
+    CStringCollection loaded;
+    LoadLanguageFile(langFile("lang_eng.txt"), loaded);
+    CStringCollection& texts = LanguageTexts();
+    ASSERT_EQ(texts.Count(), loaded.Count());
+    for (qint32 i = 1; i <= loaded.Count(); ++i) {
+        EXPECT_EQ(texts.Key(i), loaded.Key(i));
+        EXPECT_EQ(texts.Item(i), loaded.Item(i));
+    }
+    texts.SetItem("T13", "changed %1");
+    EXPECT_EQ(TL(13, "Dateien: %1", 3), "changed 3");
+
     LanguageId() = 7; // German ignores the store
     EXPECT_EQ(TL(12, "Deutsch %1", "x"), "Deutsch x");
 }

@@ -9,9 +9,10 @@ fault is put in alone: an include that reaches up written <folder/...> or
 "../...", a folder in no level, the read-me's layout list in another order,
 a window header or class in a nested data folder, a library linking one above
 it or a data library linking Qt Widgets (the configure of CMakeLists.txt,
-left out with --no-cmake), an include back up in engine/ or copyrun/, a
-hook slot listed twice and a fuzz target without a seed corpus. Prints one
-line per fault; fails when a check missed one.
+left out with --no-cmake), an include back up in engine/ or copyrun/ (also
+written <engine/...>, "../engine/..." and "./..."), a hook slot listed twice
+and a fuzz target without a seed corpus. Prints one line per fault; fails
+when a check missed one.
 """
 import argparse
 import os
@@ -159,6 +160,15 @@ def main():
             ("the rules include the run back (engine/SyncDecisions.cpp includes CopyRun.h)", cycles,
              lambda: tree.replace("engine/SyncDecisions.cpp", '#include "engine/SyncDecisions.h"\n',
                                   '#include "engine/SyncDecisions.h"\n#include "engine/CopyRun.h"\n')),
+            ("the rules include the run back as <engine/CopyRun.h>", cycles,
+             lambda: tree.replace("engine/SyncDecisions.cpp", '#include "engine/SyncDecisions.h"\n',
+                                  '#include "engine/SyncDecisions.h"\n#include <engine/CopyRun.h>\n')),
+            ('the rules include the run back as "../engine/CopyRun.h"', cycles,
+             lambda: tree.replace("engine/SyncDecisions.cpp", '#include "engine/SyncDecisions.h"\n',
+                                  '#include "engine/SyncDecisions.h"\n#include "../engine/CopyRun.h"\n')),
+            ('the rules include the run back as "./CopyRun.h"', cycles,
+             lambda: tree.replace("engine/SyncDecisions.cpp", '#include "engine/SyncDecisions.h"\n',
+                                  '#include "engine/SyncDecisions.h"\n#include "./CopyRun.h"\n')),
             ("the statistics include the folder pairs back (copyrun/RunStatistics.h)", cycles,
              lambda: tree.replace("copyrun/RunStatistics.h", '#include "copyrun/FolderPair.h"\n',
                                   '#include "copyrun/FolderPairs.h"\n')),

@@ -115,18 +115,6 @@ qint32 readLangId(const QString& stored)
 
 } // namespace
 
-long& LanguageId()
-{
-    static long id = kGerman;
-    return id;
-}
-
-CStringCollection& LanguageTexts()
-{
-    static CStringCollection texts;
-    return texts;
-}
-
 QString LanguageFileName(long languageId)
 {
     for (const LanguageFile& f : kFiles)

@@ -3,7 +3,6 @@
 
 #include "core/ErrorHandler.h"
 #include "core/RunHost.h"
-#include "backup/BackupGenerations.h"
 #include "copyrun/BackupNames.h"
 #include "copyrun/FileCopyProgress.h"
 #include "copyrun/CopyDurability.h"
@@ -531,4 +530,56 @@ qint32 BackupDatenR(const QString& sourceFolder, const QString& targetFolder, qi
         return 0;
     }
     return result;
+}
+
+QString NumberedCopyStem(const QString& name)
+{
+    // ".0001": the number and its dot.
+    constexpr qsizetype kNumberBytes = 5;
+    return NameCutToFit(name, kNumberBytes);
+}
+
+QString GetBackupDateiname(const QString& folder, const QString& fileName)
+{
+    QString suffix;
+    try {
+        const int limit = CurrentProfile().DataProtectionGenerationsCount;
+        const QString name = NumberedCopyStem(fileName);
+        auto numbered = [&](int n) { return folder + name + u'.' + QString::asprintf("%04d", n); };
+        int highest = 0;
+        bool any = false;
+        for (const BackupListEntry& e : ListProtectionFolder(folder)) {
+            if (e.Name.size() != name.size() + 5 || !e.Name.startsWith(name) || e.Name[name.size()] != u'.')
+                continue;
+            any = true;
+            if (e.IsFolder)
+                continue;
+            const QString digits = e.Name.right(4);
+            if (std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+                highest = std::max(highest, digits.toInt());
+        }
+        if (!any)
+            return suffix = QStringLiteral(".0001");
+        if (highest < limit)
+            return suffix = u'.' + QString::asprintf("%04d", highest + 1);
+        QString error;
+        xDeleteFile_W(MakeLongPath(numbered(1)), true, error);
+        for (int n = 2; n <= limit; ++n) {
+            error = xMoveFile_W(MakeLongPath(numbered(n)), MakeLongPath(numbered(n - 1)));
+            if (!error.isEmpty() && xExistFile_W(numbered(n))) {
+                // The copy that could not move stays; the new one takes the
+                // number that is free now, so no copy is overwritten.
+                ZipLogLine(TL(8024,
+                              QStringLiteral("Die Sicherungsdatei '%1' konnte nicht in '%2' umbenannt werden: %3"),
+                              numbered(n), numbered(n - 1), error),
+                           true);
+                return suffix = u'.' + QString::asprintf("%04d", n - 1);
+            }
+        }
+        suffix = u'.' + QString::asprintf("%04d", limit);
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("GetBackupDateiname"), kForm, 0,
+                         AppErrorFromException(e, QStringLiteral("GetBackupDateiname")), {folder, fileName});
+    }
+    return suffix;
 }

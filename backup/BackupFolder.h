@@ -92,3 +92,14 @@ QVector<BackupListEntry> ListProtectionFolder(const QString& folder);
 // The same of the folder open as dirFd (O_RDONLY | O_DIRECTORY), which it
 // closes.
 QVector<BackupListEntry> ListBackupFolderAt(int dirFd);
+
+// The suffix for the next copy of `name` in `folder` (ending with "/"); the
+// copy is named NumberedCopyStem(name) and the suffix.
+QString GetBackupDateiname(const QString& folder, const QString& name);
+
+// What the numbered copies of `name` are named by before their number: the
+// name itself, or, where the name and a number would not fit into one name
+// of the file system, the name cut short with a mark of the whole name
+// (NameCutToFit), so that copies of two long names never share their
+// numbers.
+QString NumberedCopyStem(const QString& name);

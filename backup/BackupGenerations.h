@@ -13,8 +13,8 @@
 // - BackupGenerationenCheckOrdner: the dated sub-folders or ZIP files of the
 //   data-protection folder, once per profile after BackupordnerExist;
 //   deleted directly.
-// - GetBackupDateiname: numbered copies of one file in the data-protection
-//   folder (".0001" up to the profile's count).
+// - GetBackupDateiname (BackupFolder.h): numbered copies of one file in the
+//   data-protection folder (".0001" up to the profile's count).
 //
 // A generation is only what this profile's naming template made: a folder
 // (not hidden, not a link) or a ".zip" file whose name the template gives for
@@ -96,14 +96,3 @@ void SicherungGenerationenStopped(const QString& path, const QString& targetFold
 qint16 SicherungGenerationenCheck(const QString& path, const QString& targetFolder, bool newComplete,
                                   const QString& newArchive);
 qint16 BackupGenerationenCheckOrdner();
-
-// The suffix for the next copy of `name` in `folder` (ending with "/"); the
-// copy is named NumberedCopyStem(name) and the suffix.
-QString GetBackupDateiname(const QString& folder, const QString& name);
-
-// What the numbered copies of `name` are named by before their number: the
-// name itself, or, where the name and a number would not fit into one name
-// of the file system, the name cut short with a mark of the whole name
-// (NameCutToFit), so that copies of two long names never share their
-// numbers.
-QString NumberedCopyStem(const QString& name);

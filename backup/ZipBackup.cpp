@@ -316,31 +316,6 @@ void ZIP_MakeSplittedZipFilesCompatibleWithWinZip(const QString& base)
     }
 }
 
-int CreateZipTempFolder(QString& folder, ZipComponent& zip)
-{
-    try {
-        zip.UseTempFile = true;
-        folder = ReplaceSystemvariablen(folder, true);
-        zip.TempFolder = folder;
-        const QString readBack = zip.TempFolder;
-        if (!xExistFolder_W(readBack)) {
-            QString error;
-            if (xCreatePath_W(readBack, error) == 0) {
-                ZipLogLine(TL(2727,
-                              QStringLiteral("Beim Erstellen des temporären Ordners '%1' für die ZIP-Datei ist ein "
-                                             "Fehler aufgetreten: %2"),
-                              readBack, error),
-                           true);
-                return 1;
-            }
-        }
-    } catch (const std::exception& e) {
-        Fehlerbehandlung(QStringLiteral("CreateZipTempFolder"), kForm, 0,
-                         AppErrorFromException(e, QStringLiteral("CreateZipTempFolder")), {folder});
-    }
-    return 0;
-}
-
 int ZipBackupOrdner()
 {
     ZipComponent& zip = XceedZip1();

@@ -15,8 +15,6 @@
 // after a complete archive (ZipComponent.h, ZipSetup.h).
 #include <QString>
 
-class ZipComponent;
-
 int ZipSicherung();
 
 // Renames the parts base.zip, base.z02 ... base.zNN (the component's naming,
@@ -24,12 +22,6 @@ int ZipSicherung();
 // base.z01 ... base.z(NN-1), base.zip (the last part). base is the archive's
 // path without ".zip".
 void ZIP_MakeSplittedZipFilesCompatibleWithWinZip(const QString& base);
-
-// Makes the object write through a temporary file in the folder: its
-// placeholders are expanded (the caller's variable receives the result) and
-// the folder is created when missing. 0 success, 1 the folder could not be
-// created (the error line is written).
-int CreateZipTempFolder(QString& folder, ZipComponent& zip);
 
 // Packs the sub-folders of the run's data-protection folder; -99 when the
 // archive was written but the folder could not be cleared.

@@ -8,12 +8,13 @@
 #include "copyrun/RunContext.h"
 #include "copyrun/RunProgress.h"
 #include "copyrun/RunStatistics.h"
-#include "backup/ZipBackup.h"
+#include "filesystem/Folders.h"
 #include "filesystem/NumberFormat.h"
 #include "core/LongPath.h"
 #include "filesystem/PathParts.h"
 #include "platform/FileAttributes.h"
 #include "profiles/CurrentProfile.h"
+#include "profiles/Placeholders.h"
 #include "settings/Log.h"
 #include "profiles/ProfileLog.h"
 #include "settings/ProgramLog.h"
@@ -710,3 +711,28 @@ void XceedZipSingleFileHandlers::MovingTempFile(ZipComponent&, int, const QStrin
 }
 
 void XceedZipSingleFileHandlers::MovingTempFileStatus(ZipComponent&, int bytesPercent) { setBar(1, bytesPercent); }
+
+int CreateZipTempFolder(QString& folder, ZipComponent& zip)
+{
+    try {
+        zip.UseTempFile = true;
+        folder = ReplaceSystemvariablen(folder, true);
+        zip.TempFolder = folder;
+        const QString readBack = zip.TempFolder;
+        if (!xExistFolder_W(readBack)) {
+            QString error;
+            if (xCreatePath_W(readBack, error) == 0) {
+                ZipLogLine(TL(2727,
+                              QStringLiteral("Beim Erstellen des temporären Ordners '%1' für die ZIP-Datei ist ein "
+                                             "Fehler aufgetreten: %2"),
+                              readBack, error),
+                           true);
+                return 1;
+            }
+        }
+    } catch (const std::exception& e) {
+        Fehlerbehandlung(QStringLiteral("CreateZipTempFolder"), kForm, 0,
+                         AppErrorFromException(e, QStringLiteral("CreateZipTempFolder")), {folder});
+    }
+    return 0;
+}

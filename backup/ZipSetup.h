@@ -119,3 +119,9 @@ void ZipLogLine(const QString& text, bool error);
 // The method number itself when this installation can write it (with the
 // password), else Deflate (8), with a line in the logs.
 int WritableZipMethod(int method, const QString& password);
+
+// Makes the object write through a temporary file in the folder: its
+// placeholders are expanded (the caller's variable receives the result) and
+// the folder is created when missing. 0 success, 1 the folder could not be
+// created (the error line is written).
+int CreateZipTempFolder(QString& folder, ZipComponent& zip);

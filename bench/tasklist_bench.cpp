@@ -8,6 +8,7 @@
 #include "scheduler/SchedulerEngine.h"
 #include "scheduler/TaskList.h"
 #include "scheduler/TaskListCommands.h"
+#include "scheduler/TaskTexts.h"
 #include "scheduler/window/TaskListView.h"
 #include "settings/DataFolders.h"
 #include "settings/Ini.h"

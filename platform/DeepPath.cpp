@@ -1,5 +1,4 @@
 #include "platform/DeepPath.h"
-#include "platform/EntryItself.h"
 #include "platform/NativeName.h"
 
 #include <algorithm>

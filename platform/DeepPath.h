@@ -116,6 +116,12 @@ int OpenWalkedFolder(const QByteArray& native);
 // held one is opened as its path leads. -1 with errno set.
 int OpenFolderAsHeld(const QString& path);
 
+// A descriptor of the innermost held folder (HeldRoot) strictly above the
+// path (native bytes, absolute), for a caller that walks the rest itself,
+// one name at a time without following links; rest gets where the rest of
+// the path begins. -1 when no held folder is above it.
+int OpenHeldFolderAbove(const QByteArray& native, qsizetype& rest);
+
 // Opens the folder `relative` (names separated by "/") below the folder open
 // as dirFd for a path (O_PATH | O_DIRECTORY), level by level, following no
 // symbolic link and never leaving the folder ("..": EXDEV); a link on the way

@@ -44,9 +44,3 @@ private:
 // Looks at the entry itself under the path (a link is the link), reached as
 // PathAt reaches it: 0, or -1 with errno set.
 int StatItself(const QString& path, struct stat& st);
-
-// A descriptor of the innermost held folder (HeldRoot) strictly above the
-// path (native bytes, absolute), for a caller that walks the rest itself,
-// one name at a time without following links; rest gets where the rest of
-// the path begins. -1 when no held folder is above it.
-int OpenHeldFolderAbove(const QByteArray& native, qsizetype& rest);

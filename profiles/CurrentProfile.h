@@ -3,20 +3,21 @@
 // editor writes into it, the saver writes it out, runs and previews read it.
 // Every field starts as 0, false or empty; the defaults of absent keys are the
 // loader's. The record is made of one group per section of the profile file,
-// each declared with its reader and writer, so that its fields are reached
-// directly (CurrentProfile().CopyMode).
-#include "profiles/ProfileBackup.h"
-#include "profiles/ProfileConflicts.h"
-#include "profiles/ProfileCopyMethod.h"
-#include "profiles/ProfileCopyMode.h"
-#include "profiles/ProfileDataProtection.h"
-#include "profiles/ProfileDisplay.h"
-#include "profiles/ProfileFilters.h"
+// so that its fields are reached directly (CurrentProfile().CopyMode); each
+// group is declared in a header of its own below the section that reads and
+// writes it (ProfileBackupOptions.h below ProfileBackup.h).
+#include "profiles/ProfileBackupOptions.h"
+#include "profiles/ProfileConflictOptions.h"
+#include "profiles/ProfileCopyMethodOptions.h"
+#include "profiles/ProfileCopyRules.h"
+#include "profiles/ProfileDataProtectionOptions.h"
+#include "profiles/ProfileDisplayOptions.h"
+#include "profiles/ProfileFilterSettings.h"
 // Folder pairs, actions, chain, log and e-mail.
-#include "profiles/ProfileActions.h"
-#include "profiles/ProfileChain.h"
-#include "profiles/ProfileFolderPairs.h"
-#include "profiles/ProfileLogMail.h"
+#include "profiles/ProfileActionLists.h"
+#include "profiles/ProfileChainSettings.h"
+#include "profiles/ProfileFolderLists.h"
+#include "profiles/ProfileLogMailOptions.h"
 
 #include <QString>
 #include <QStringList>

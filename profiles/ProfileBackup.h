@@ -2,6 +2,7 @@
 // Copy mode 5's backup settings ([Backup]): backup folder naming and nesting,
 // generations, and the ZIP archive's name, encryption, compression, splitting
 // and temporary folder.
+#include "profiles/ProfileBackupOptions.h"
 #include "profiles/ProfileValues.h"
 
 #include <QString>
@@ -10,37 +11,6 @@ class SettingsDictionary;
 struct ProfileRecord;
 struct ProfileLoadContext;
 struct ProfileSaveContext;
-
-struct ProfileBackupOptions {
-    bool ZipData = false;
-    QString ZipFileName;
-    bool ZipCryptFile = false;
-    QString ZipCryptPW;                    // clear text in memory
-    quint8 ZipCryptType = 0;               // 0 ZIP 2.0, 1 AES 256
-    quint8 ZipCompressType = 0;            // the level here (0, 1, 6, 9)
-    quint8 ZipCompressMode = 0;            // the method here
-    bool GenerationsActivated = false;
-    quint8 GenerationsType = 0;            // 0 by count, otherwise by age
-    qint16 GenerationsCount = 0;
-    qint16 GenerationsDays = 0;
-    bool UseOldBackupData = false;
-    bool CreateBackupFolder = false;
-    quint8 CreateBackupFolderOrder = 0;    // 0 source \ backup, 1 backup \ source
-    bool CreateBackupFolderPerSource = false;
-    QString BackupFolderName;
-    bool ZipSplit = false;
-    quint8 ZipSplitCompatible = 0;
-    Currency ZipSplitSize;                 // part size in bytes
-    quint8 ZipSplitSizeUnit = 0;           // how the editor shows it: 0 B, 1 KB, 2 MB, 3 GB
-    quint8 ZipStoreFilePathType = 0;
-    bool ZipDeleteExistingZipFile = false;
-    bool ZipStoreFilePermission = false;
-    bool ZipAllSourcesInOneZipFile = false;
-    QString ZipAllSourcesFileName;         // run-time: the shared archive's name, chosen at the first pair
-    bool ZipUseTempFolder = false;
-    QString ZipTempFolder;
-    bool CopyLogToBackupFolder = false;
-};
 
 // The name template of a backup folder or archive when the profile has none.
 QString DefaultBackupNameTemplate();

@@ -9,6 +9,8 @@
 // name without regard to letter case; a lower-cased path is never opened. A
 // chain that is switched off is not followed and raises no message; a chain
 // that leads back to a profile already in the run is stopped with a message.
+#include "profiles/ProfileChainSettings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,16 +18,6 @@ class SettingsDictionary;
 struct ProfileRecord;
 struct ProfileLoadContext;
 struct ProfileSaveContext;
-
-struct ProfileChainSettings {
-    QString ChainProfile;                  // "\Work\Daily"; empty: no chain
-    bool ChainOnlyIfNotCancelled = false;  // only when this profile's start was not cancelled
-    bool ChainActive = false;
-    bool ChainOnManualRun = false;         // a copy run started by hand
-    bool ChainOnScheduler = false;         // a start by a scheduler task
-    bool ChainOnCommandLine = false;       // a start from the command line
-    bool ChainOnCopyPreview = false;       // building a copy preview
-};
 
 // Reads [ProfileChain] of the given profile file into CurrentProfile(). A
 // value that is not a number from 0 to 255 goes to the central error

@@ -2,25 +2,12 @@
 // What a run or a copy preview of the profile shows and reports, and the safe
 // removal of the drives it used: flags of [Options], read and written as they
 // stand (nothing here is derived or normalised).
+#include "profiles/ProfileDisplayOptions.h"
+
 class SettingsDictionary;
 struct ProfileRecord;
 struct ProfileLoadContext;
 struct ProfileSaveContext;
-
-struct ProfileDisplayOptions {
-    bool ProfilEndRemoveHardware = false;
-    bool DetermineFolderSize = false;
-    bool CompareFolderSize = false;
-    bool DetermineFolderSizeUseFilter = false;
-    bool ShowCopyProgress = false;
-    bool CreateNoReport = false;
-    bool DetermineFreeSpace = false;
-    bool cpUseActions = false;
-    bool cpRemoveItemsNoActions = false;
-    bool cpRemoveIdenticalItems = false;
-    bool cpRemoveFilteredItems = false;
-    bool cpRemoveFilteredItemsNoDelete = false;
-};
 
 // "ProfilEndRemoveHardware", read after the folder lists.
 void LoadEndOfProfile(const SettingsDictionary& dic, ProfileRecord& p, ProfileLoadContext& ctx);

@@ -1,6 +1,7 @@
 #include "profiles/ProfileList.h"
 #include "profiles/ProfileFolderOps.h"
-#include "profiles/ProfileTree.h"
+#include "settings/DarkModeColors.h"
+#include "settings/ProgramOptions.h"
 
 #include <algorithm>
 
@@ -235,4 +236,23 @@ QStringList ImageKeysInOrder(QStringList keys)
         return na != nb ? na < nb : a < b;
     });
     return keys;
+}
+
+void SetFolderRowCells(ProfileList&, ProfileListNode* row, const QString& path, const QString& name)
+{
+    row->SetCell(QStringLiteral("fo"), ProfileRowKind::Folder);
+    row->SetCell(QStringLiteral("aktion"), 1);
+    row->SetPath(path);
+    row->SetCell(QStringLiteral("name"), name);
+    row->Text = name;
+    QString iconKey = Options().FolderIcon;
+    if (!iconKey.startsWith(u'k'))
+        iconKey = QStringLiteral("k21");
+    row->Icon = {ProfileRowIconData::FolderImage, iconKey, {}};
+    row->Bold = false;
+    // Folder names read as clearly as profile names: a grey of their own
+    // would look like a row that cannot be used.
+    row->ForeColor.reset();
+    if (Options().ThemeDarkMode)
+        row->ForeColor = RgbFromWin(DarkModeColors().DarkTextColor);
 }

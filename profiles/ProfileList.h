@@ -215,6 +215,9 @@ private:
     ProfileList& m_list;
 };
 
+// Sets the cells, text, icon and colour of a folder row.
+void SetFolderRowCells(ProfileList& list, ProfileListNode* row, const QString& path, const QString& name);
+
 // Fills the list from the profile folder on disk: the root row, then each
 // folder's sub-folders and profile files (".v4p" in any letter case), each
 // group sorted by name without regard to case, sub-folders before profiles.

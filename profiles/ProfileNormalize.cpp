@@ -2,6 +2,7 @@
 
 #include "core/ErrorHandler.h"
 #include "profiles/CurrentProfile.h"
+#include "profiles/ProfileConflicts.h"
 #include "profiles/ProfileValues.h"
 
 #include <algorithm>

@@ -57,6 +57,3 @@ void Profil_Umbenennen(ProfileList& list);
 QString Profil_KopierenAls(ProfileList& list, bool forRozodUzar);
 // After asking, moves the selected profile and its companions to the trash.
 void Profil_Löschen(ProfileList& list);
-
-// Sets the cells, text, icon and colour of a folder row.
-void SetFolderRowCells(ProfileList& list, ProfileListNode* row, const QString& path, const QString& name);

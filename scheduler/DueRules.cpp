@@ -2,6 +2,7 @@
 
 #include "core/ProgramPaths.h"
 #include "scheduler/SchedulerClock.h"
+#include "scheduler/TaskTexts.h"
 #include "settings/DateTimeFormats.h"
 #include "settings/Ini.h"
 #include "settings/ProgramOptions.h"

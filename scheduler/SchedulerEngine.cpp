@@ -21,6 +21,7 @@
 #include "scheduler/ScreenSaverIdle.h"
 #include "scheduler/ServiceLinkThread.h"
 #include "scheduler/SystemMessageTriggers.h"
+#include "scheduler/TaskTexts.h"
 #include "scheduler/WindowsEndRuns.h"
 #include "platform/ServiceNotify.h"
 #include "platform/SystemEvents.h"
@@ -99,30 +100,6 @@ QString fileText(const QString& path)
 }
 
 } // namespace
-
-QString GetTaskStatusText(int code, QString& tooltip)
-{
-    switch (code) {
-    case 0:
-        tooltip.clear();
-        return QStringLiteral("-");
-    case 1:
-        tooltip = TL(3610, QStringLiteral("Task ist gestartet und läuft"));
-        return TL(5860, QStringLiteral("Gestartet"));
-    case 2:
-        tooltip = TL(3611, QStringLiteral("Der Task wurde ohne Fehler beendet"));
-        return TL(5861, QStringLiteral("Beendet"));
-    case 3:
-        tooltip = TL(3612, QStringLiteral("Der Task wurde mit Fehler beendet"));
-        return TL(5862, QStringLiteral("Beendet (Fehler)"));
-    case 4:
-        tooltip = TL(3613, QStringLiteral("Task ist angehalten"));
-        return TL(5863, QStringLiteral("Angehalten"));
-    default:
-        tooltip = TL(5864, QStringLiteral("Unbekannt"));
-        return tooltip;
-    }
-}
 
 QString TaskRunRecord(double startTime, double endTime, long errorCount, bool serviceRun, bool manualStart)
 {

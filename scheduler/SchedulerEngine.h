@@ -36,9 +36,6 @@ class QDBusConnection;
 extern const QString kSchedulerStartMutex;   // "Global\DoraderSchedulerStart4"
 extern const QString kSchedulerServiceMutex; // "Global\DoraderSchedulerService4"
 
-// The status text of a task status code and its tooltip.
-QString GetTaskStatusText(int code, QString& tooltip);
-
 // One line of a task's run log (".v4ts"): start and end as date value x 1e10,
 // the error count, the service flag and the manual flag, then CR LF.
 QString TaskRunRecord(double startTime, double endTime, long errorCount, bool serviceRun, bool manualStart);

@@ -48,6 +48,7 @@
 // Sending never blocks: a client that lets more than 1 MiB pile up unread is
 // dropped. The service runs its end on a thread of its own
 // (scheduler/ServiceLinkThread.h).
+#include "scheduler/ServiceLinkFraming.h"
 #include "scheduler/ServiceLinkSession.h"
 
 #include <QByteArray>
@@ -79,34 +80,10 @@ inline constexpr char StopTask[] = "#01#";         // from the tool: stop the ru
 
 constexpr quint16 kDefaultServicePort = 62324;
 constexpr int kServiceLinkHandshakeMs = 5000;
-constexpr qsizetype kServiceLinkMaxMessageBytes = 64 * 1024;
 constexpr qint64 kServiceLinkMaxQueuedBytes = 1024 * 1024;
 constexpr quint64 kServiceLinkTurnedAwayLogMs = 60 * 1000;
 constexpr int kServiceLinkMaxHandshakes = 16;
 constexpr int kServiceLinkAnswerGraceMs = 250;
-
-// Whole messages out of the bytes of one connection.
-class ServiceLinkFrames {
-public:
-    // The text's UTF-16LE bytes and the terminator.
-    static QByteArray Frame(const QString& text);
-    // Adds received bytes and appends each message they complete. False when
-    // a message reaches kServiceLinkMaxMessageBytes without its terminator.
-    bool Feed(const QByteArray& bytes, QStringList& messages);
-    void Clear();
-
-private:
-    QByteArray m_pending;
-    qsizetype m_scanned = 0; // bytes of m_pending known to hold no terminator
-};
-
-// HMAC-SHA256 keyed with the secret over the side's name ("client" or
-// "service") followed by the challenge bytes.
-QByteArray ServiceLinkProof(const QByteArray& secret, const char* side, const QByteArray& challenge);
-// Constant-time comparison of two proofs.
-bool ServiceLinkProofMatches(const QByteArray& expected, const QByteArray& received);
-// Exactly 2 * bytes lower-case hexadecimal digits, decoded into *out.
-bool ServiceLinkFromHex(QStringView text, int bytes, QByteArray* out);
 
 // The port a "ServicePort" value names: a decimal number from 1 to 65535,
 // blanks around it allowed; 0 for anything else.

@@ -1,6 +1,6 @@
 #include "scheduler/ServiceLinkSession.h"
 
-#include "scheduler/ServiceLink.h"
+#include "scheduler/ServiceLinkFraming.h"
 #include "settings/Translate.h"
 
 #include <QtEndian>

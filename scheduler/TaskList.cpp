@@ -174,43 +174,6 @@ QVariant TaskListModel::headerData(int section, Qt::Orientation orientation, int
 }
 
 // ---------------------------------------------------------------------------
-// Texts
-
-namespace {
-
-// The start modes' names with their text ids, modes 0 to 13.
-struct StartModeText {
-    long Id;
-    const char* German;
-};
-const StartModeText kStartModes[] = {
-    {1263, "Einmalig"},          {1264, "Täglich"},           {1265, "Wöchentlich"},
-    {1273, "Monatlich"},         {1275, "Intervall"},         {1276, "Sitzungsende"},
-    {1277, "System- oder Sitzungsstart"},     {2900, "Verbindung"},        {3025, "Überwachung"},
-    {8102, "Scheduler-Aktivierung"}, {8103, "Bildschirmschoner"}, {8104, "Systemleerlauf"},
-    {8105, "System-Wake-Up"},    {8106, "Monitor-Standby (hier nicht verfügbar)"},
-};
-
-} // namespace
-
-QString StartModeName(int mode)
-{
-    if (mode < 0 || mode > 13)
-        return QStringLiteral("-");
-    return QString::fromUtf8(kStartModes[mode].German);
-}
-
-long StartModeTextId(int mode) { return mode < 0 || mode > 13 ? 0 : kStartModes[mode].Id; }
-
-void Time_RemoveSeconds(QString& text)
-{
-    if (text.endsWith(QStringLiteral(":00")))
-        text.chop(3);
-    else
-        text.replace(QStringLiteral(":00 "), QStringLiteral(" "));
-}
-
-// ---------------------------------------------------------------------------
 // The list
 
 QString TaskList::Folder() const

@@ -65,15 +65,6 @@ private:
     QStringList m_headers;
 };
 
-// The start-mode names of the modes 0 to 13 ("-" for another value).
-QString StartModeName(int mode);
-// The text id of a start mode's name (0 for another value).
-long StartModeTextId(int mode);
-
-// Cuts the seconds of a time text: a text ending in ":00" loses those three
-// characters; otherwise every ":00 " inside it becomes " ".
-void Time_RemoveSeconds(QString& text);
-
 class TaskList {
 public:
     TaskListModel Model;

@@ -2,8 +2,7 @@
 
 #include "core/ProgramPaths.h"
 #include "platform/Trash.h"
-#include "scheduler/SchedulerEngine.h"
-#include "scheduler/TaskList.h"
+#include "scheduler/TaskTexts.h"
 #include "settings/DateTimeFormats.h"
 #include "settings/Ini.h"
 #include "settings/Translate.h"

@@ -41,14 +41,9 @@ def rank_of(rank, folder):
 def included_folder(root, here, quote, header):
     """The folder (from the root) of the file an include names, or None for
     a header outside the tree."""
-    candidates = []
-    if quote == '"':
-        candidates.append(os.path.normpath(os.path.join(here, header)))
-    candidates.append(os.path.normpath(header))
-    for candidate in candidates:
-        if os.path.isfile(os.path.join(root, candidate)):
-            folder = os.path.dirname(candidate).replace(os.sep, "/")
-            return None if folder.startswith("..") else folder
+    found = layers.included_file(root, here, quote, header)
+    if found is not None:
+        return os.path.dirname(found)
     # A header not (yet) in the tree: where its name puts it.
     first = os.path.normpath(os.path.join(here, header)) if header.startswith(".") else os.path.normpath(header)
     folder = os.path.dirname(first).replace(os.sep, "/")

@@ -9,9 +9,11 @@ fault is put in alone: an include that reaches up written <folder/...> or
 "../...", a folder in no level, the read-me's layout list in another order,
 a window header or class in a nested data folder, a library linking one above
 it or a data library linking Qt Widgets (the configure of CMakeLists.txt,
-left out with --no-cmake), an include back up in engine/ or copyrun/, a
-hook slot listed twice and a fuzz target without a seed corpus. Prints one
-line per fault; fails when a check missed one.
+left out with --no-cmake), an include back up in a library folder (also
+written <engine/...>, "../engine/..." and "./..."), a window folder's listed
+cycle that is gone, a hook slot listed twice and a fuzz target without a seed
+corpus. Prints one line per fault; fails
+when a check missed one.
 """
 import argparse
 import os
@@ -106,7 +108,8 @@ def main():
         window_free = [sys.executable, "scripts/check-window-free.py", "."] + qt
         build = os.path.join(scratch_root, "build-check")
         configure = ["cmake", "-S", ".", "-B", build, "-DDORADER_BUILD_TESTS=OFF", "-DDORADER_BUILD_BENCH=OFF"]
-        cycles = [sys.executable, "scripts/include-graph.py", "engine", "copyrun"]
+        cycles = [sys.executable, "scripts/include-graph.py", "--layers", "data,window",
+                  "--allow", "tests/include-cycles.txt"]
         hooks = [os.environ.get("CXX", "c++"), "-std=c++20", "-fsyntax-only", "-I.", "-x", "c++", "hookslots.cpp"]
         hook_table = ("#include \"core/HookSlots.h\"\n"
                       "struct Table { void (*A)(); void (*B)(); int (*C)(int); };\n"
@@ -159,6 +162,23 @@ def main():
             ("the rules include the run back (engine/SyncDecisions.cpp includes CopyRun.h)", cycles,
              lambda: tree.replace("engine/SyncDecisions.cpp", '#include "engine/SyncDecisions.h"\n',
                                   '#include "engine/SyncDecisions.h"\n#include "engine/CopyRun.h"\n')),
+            ("the rules include the run back as <engine/CopyRun.h>", cycles,
+             lambda: tree.replace("engine/SyncDecisions.cpp", '#include "engine/SyncDecisions.h"\n',
+                                  '#include "engine/SyncDecisions.h"\n#include <engine/CopyRun.h>\n')),
+            ('the rules include the run back as "../engine/CopyRun.h"', cycles,
+             lambda: tree.replace("engine/SyncDecisions.cpp", '#include "engine/SyncDecisions.h"\n',
+                                  '#include "engine/SyncDecisions.h"\n#include "../engine/CopyRun.h"\n')),
+            ('the rules include the run back as "./CopyRun.h"', cycles,
+             lambda: tree.replace("engine/SyncDecisions.cpp", '#include "engine/SyncDecisions.h"\n',
+                                  '#include "engine/SyncDecisions.h"\n#include "./CopyRun.h"\n')),
+            ("the profile record includes a section back (profiles/CurrentProfile.h)", cycles,
+             lambda: tree.replace("profiles/CurrentProfile.h", '#include "profiles/ProfileBackupOptions.h"\n',
+                                  '#include "profiles/ProfileBackup.h"\n')),
+            ("the text lookup includes the language back (settings/Translate.cpp)", cycles,
+             lambda: tree.replace("settings/Translate.cpp", '#include "settings/LanguageInForce.h"\n',
+                                  '#include "settings/Language.h"\n')),
+            ("a window folder's listed cycle untied (controls/frmAbout.cpp)", cycles,
+             lambda: tree.replace("controls/frmAbout.cpp", '#include "controls/ProgressBar.h"\n', "")),
             ("the statistics include the folder pairs back (copyrun/RunStatistics.h)", cycles,
              lambda: tree.replace("copyrun/RunStatistics.h", '#include "copyrun/FolderPair.h"\n',
                                   '#include "copyrun/FolderPairs.h"\n')),
@@ -206,7 +226,8 @@ def main():
             if check is hooks:
                 first = next((line for line in out.splitlines() if "error" in line), first)
             if check is cycles:
-                first = next((line.strip() for line in out.splitlines() if "cycle of" in line), first)
+                first = next((line.strip() for line in out.splitlines()
+                              if ("cycle of" in line and "(allowed:" not in line) or " is gone" in line), first)
             if check is configure and "CMake Error" in out:
                 after = out[out.index("CMake Error"):].splitlines()[1:]
                 first = next((line.strip() for line in after if line.strip()), first)

@@ -1,7 +1,8 @@
 """The layers of the library folders as cmake/Layers.txt declares them.
 
 levels(root) gives the levels from the bottom up, each as (kind, folders);
-kind is "data", "window" or "driver".
+kind is "data", "window" or "driver". included_file(root, here, quote, header)
+finds the file an include names as the compiler does.
 """
 import os
 
@@ -25,3 +26,19 @@ def levels(root):
 def folders(root, *kinds):
     """The folders of the given kinds (all when none is given), bottom up."""
     return [folder for kind, names in levels(root) if not kinds or kind in kinds for folder in names]
+
+
+def included_file(root, here, quote, header):
+    """The file (from the root, with "/") that an include in folder here names,
+    found as the compiler finds it: a quoted one beside the including file
+    first, then from the source root (an include folder of every target), an
+    angled one from the source root; "../" and "./" are resolved. None for a
+    header that is not a file of the tree."""
+    candidates = []
+    if quote == '"':
+        candidates.append(os.path.normpath(os.path.join(here, header)))
+    candidates.append(os.path.normpath(header))
+    for candidate in candidates:
+        if os.path.isfile(os.path.join(root, candidate)):
+            return None if candidate.startswith("..") else candidate.replace(os.sep, "/")
+    return None

@@ -1,4 +1,5 @@
 #include "settings/Language.h"
+#include "settings/LanguageInForce.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
@@ -127,33 +128,6 @@ qint32 readLangId(const QString& stored)
     return 0;
 }
 
-// The interface language as the start read it: the file's text and each id's
-// text as a view into it. TL looks its texts up here; the collection
-// (LanguageTexts) is filled from it only once something asks for the
-// collection itself, so that a run that shows a few texts does not build a
-// keyed entry for each of the thousands in the file. A lookup on another
-// thread keeps the table it found.
-struct LanguageTable {
-    QString Text;
-    std::vector<QStringView> ById; // by id; the last line of an id counts
-    std::vector<qint32> FirstSeen; // the ids in the order the file first names them
-};
-
-constexpr long kIds = 10000; // four decimal digits
-
-// The table read and not yet in the collection; null once it is.
-std::atomic<std::shared_ptr<const LanguageTable>>& waitingLanguage()
-{
-    static std::atomic<std::shared_ptr<const LanguageTable>> waiting;
-    return waiting;
-}
-
-std::mutex& fillingLanguage()
-{
-    static std::mutex filling;
-    return filling;
-}
-
 bool fileIsEmpty(const QString& path, qint64 size, const char* function)
 {
     if (size != 0)
@@ -166,12 +140,12 @@ bool fileIsEmpty(const QString& path, qint64 size, const char* function)
 void readInterfaceLanguage(const QString& path)
 {
     try {
-        auto table = std::make_shared<LanguageTable>();
+        auto table = std::make_shared<InterfaceLanguageTable>();
         qint64 size = 0;
         if (readWhole(path, table->Text, size) == ReadResult::CannotOpen || fileIsEmpty(path, size, "LoadLanguageFile"))
             return;
-        table->ById.assign(size_t(kIds), QStringView());
-        std::vector<bool> seen(size_t(kIds), false);
+        table->ById.assign(size_t(kInterfaceTextIds), QStringView());
+        std::vector<bool> seen(size_t(kInterfaceTextIds), false);
         for (const QStringView line : lineViews(table->Text)) {
             long id = 0;
             if (line.startsWith(u'#') || trimSpaces(line).size() <= 5 || line[4] != u'=' || !LanguageTextId(line, id))
@@ -182,50 +156,13 @@ void readInterfaceLanguage(const QString& path)
                 table->FirstSeen.push_back(qint32(id));
             }
         }
-        const std::lock_guard<std::mutex> hold(fillingLanguage());
-        waitingLanguage().store(std::move(table));
+        SetInterfaceLanguage(std::move(table));
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("LoadLanguageFile"), kModule, 0, AppErrorFromException(e, kModule), {path});
     }
 }
 
 } // namespace
-
-long& LanguageId()
-{
-    static long id = kGerman;
-    return id;
-}
-
-CStringCollection& LanguageTexts()
-{
-    static CStringCollection texts;
-    if (waitingLanguage().load()) {
-        const std::lock_guard<std::mutex> hold(fillingLanguage());
-        if (const std::shared_ptr<const LanguageTable> table = waitingLanguage().load()) {
-            texts.Init(qint32(table->FirstSeen.size()), 1.5f);
-            for (const qint32 id : table->FirstSeen)
-                texts.Add(table->ById[size_t(id)].toString(), textKey(id), 0, std::nullopt, std::nullopt, false);
-            waitingLanguage().store(nullptr);
-        }
-    }
-    return texts;
-}
-
-QString InterfaceText(long id)
-{
-    if (const std::shared_ptr<const LanguageTable> table = waitingLanguage().load())
-        return id >= 0 && id < kIds ? table->ById[size_t(id)].toString() : QString();
-    const CStringCollection& texts = LanguageTexts();
-    return texts.Count() > 0 ? texts.Item(textKey(id)) : QString();
-}
-
-qint32 InterfaceTextCount()
-{
-    if (const std::shared_ptr<const LanguageTable> table = waitingLanguage().load())
-        return qint32(table->FirstSeen.size());
-    return LanguageTexts().Count();
-}
 
 QString LanguageFileName(long languageId)
 {

@@ -7,26 +7,14 @@
 // comments. The byte-order mark is kept as the first character of the first
 // line, so that line is never a text line. An id given twice keeps the later
 // text. The id must be four decimal digits.
+#include "settings/LanguageInForce.h"
+
 #include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 class CStringCollection;
-
-// The language in force: 7 German (the built-in texts), 999999 the
-// translators' working file "lang.txt", otherwise a language identifier.
-long& LanguageId();
-
-// The texts of the language in force, keyed "T" and the text id; empty while
-// German is in force or no language file could be read.
-CStringCollection& LanguageTexts();
-// The text the language in force has for the id (what LanguageTexts holds
-// under "T" and the id), empty where it has none; and how many ids it has.
-// Neither needs the collection: the start reads the interface language for
-// these, and LanguageTexts is filled from that read at its first use.
-QString InterfaceText(long id);
-qint32 InterfaceTextCount();
 
 // Chooses the language from [General] "Lang" of the main settings file (0:
 // the user's language), the "-tl" command line or the lang.txt request, sets

@@ -15,8 +15,3 @@ void ClaimOwnTemporary(const QString& path);
 // Called with the descriptor of a log just appended to: holds a claimed
 // path that is not held yet.
 void HoldIfClaimed(const QString& path, int fd);
-
-// Removes the program's own temporary files from the temp folder and the
-// profile folder (and the folders below it) that no running instance
-// holds and that were not written in the last seconds. The number removed.
-int RemoveOrphanedTemporaries(const QString& tempFolder, const QString& profileFolder);

@@ -1,6 +1,6 @@
 #include "settings/ProgramOptionKeys.h"
 #include "settings/SchedulerState.h"
-#include "settings/ProgramOptions.h"
+#include "settings/ProgramOptionValues.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #include "settings/Translate.h"
 #include "core/ErrorHandler.h"
 #include "core/TextLookup.h"
-#include "settings/Language.h"
+#include "settings/LanguageInForce.h"
 #include "settings/StringCollection.h"
 
 namespace {

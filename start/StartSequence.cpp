@@ -9,7 +9,7 @@
 #include "settings/Ini.h"
 #include "settings/Language.h"
 #include "settings/Log.h"
-#include "settings/OwnTemporaries.h"
+#include "settings/OrphanedTemporaries.h"
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
 #include "start/RequiredComponents.h"

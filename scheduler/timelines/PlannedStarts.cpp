@@ -3,6 +3,7 @@
 #include "core/DateValue.h"
 #include "scheduler/DueRules.h"
 #include "scheduler/TaskList.h"
+#include "scheduler/TaskTexts.h"
 #include "settings/DateTimeFormats.h"
 #include "settings/Translate.h"
 

@@ -4,6 +4,7 @@
 // names' dates, split parts removed with their archive, the carry-over of the
 // newest old folder, the data-protection folder, and numbered copies.
 #include "ZipRunFixture.h"
+#include "backup/BackupFolder.h"
 #include "backup/BackupGenerations.h"
 #include "copyrun/BackupNames.h"
 #include "backup/ZipBackup.h"

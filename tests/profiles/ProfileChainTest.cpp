@@ -8,6 +8,7 @@
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
 #include "profiles/CurrentProfile.h"
+#include "profiles/ProfileChain.h"
 #include "profiles/ProfileFile.h"
 
 #include <QDir>

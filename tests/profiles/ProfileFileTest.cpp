@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
 #include "profiles/CurrentProfile.h"
+#include "profiles/ProfileCopyMethod.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/ProfileValues.h"
 #include "settings/Ini.h"

@@ -1,5 +1,6 @@
 #include "scheduler/TaskFile.h"
 #include "scheduler/TaskList.h"
+#include "scheduler/TaskTexts.h"
 #include "TestSupport.h"
 
 #include <QDir>

@@ -6,6 +6,7 @@
 #include "core/DateValue.h"
 #include "core/ProgramPaths.h"
 #include "profiles/CurrentProfile.h"
+#include "profiles/ProfileDataProtection.h"
 #include "profiles/ProfileFile.h"
 #include "settings/TextEncoding.h"
 #include "tools/importexport/OldCompanionFiles.h"

@@ -1,8 +1,17 @@
 #include "engine/frmKV.h"
 #include "core/ErrorHandler.h"
 #include "core/RunMode.h"
+#include "core/RunState.h"
+#include "copyrun/ReportModel.h"
+#include "engine/WalkBounds.h"
+#include "profiles/CurrentProfile.h"
 
-frmKV::frmKV() : Walk{Records.Run, Records.Copy, Records.Statistics}, m_inEffect(Records) {}
+frmKV::frmKV()
+    : Walk{Records.Run, Records.Copy, Records.Statistics, CurrentProfile(), RunState(), Mode(), RunReport(),
+           CurrentPassBounds()},
+      m_inEffect(Records)
+{
+}
 
 frmKV::~frmKV()
 {

@@ -972,11 +972,11 @@ void WalkLevel::folderEntry(SyncEntry& e)
         }
     }
 
-    if (!replaced && !targetExists && FolderStructureRuleDeletes(m_refs, e.SourcePath)) {
+    if (!replaced && !targetExists && FolderStructureRuleDeletes(m_state, m_refs, e.SourcePath)) {
         // What changed or came below it since the last synchronisation
         // keeps the folder: a structure conflict, both sides stay.
-        if (ChangedBelowOnDisk(m_refs, e.SourcePath + u'/', false)) {
-            ChangedBelowOnDisk(m_refs, e.SourcePath + u'/', true);
+        if (ChangedBelowOnDisk(m_state, m_refs, e.SourcePath + u'/', false)) {
+            ChangedBelowOnDisk(m_state, m_refs, e.SourcePath + u'/', true);
             e.Decision = DecisionNothing;
             return;
         }
@@ -989,7 +989,7 @@ void WalkLevel::folderEntry(SyncEntry& e)
     else
         folderMissing(e, sourceNode);
     if (!m_stopped)
-        FolderBookkeeping(m_refs, e);
+        FolderBookkeeping(m_state, m_refs, e);
 }
 
 void WalkLevel::filteredFolder(SyncEntry& e, bool targetExists)
@@ -1042,7 +1042,7 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
         e.Decision = DecisionNothing;
         keepReferences(m_refs, e, true);
         if (nodeExists)
-            NodeEntfernen(0, e.SourcePath, sourceNode);
+            NodeEntfernen(m_state, 0, e.SourcePath, sourceNode);
         return true;
     }
     if (!VerifySideForDeletion(false, m_state.Run.CurrentTargetRoot, xGetPath(e.TargetPath))) {
@@ -1056,12 +1056,12 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
     if (FolderId id; FolderIdOfFolderItself(e.SourcePath, id)
         && ProgramFolderPlaceOf(bounds, id, e.SourcePath) == ProgramFolderPlace::HoldsOne) {
         if (nodeExists)
-            NodeEntfernen(0, e.SourcePath, sourceNode);
+            NodeEntfernen(m_state, 0, e.SourcePath, sourceNode);
         if (DeleteAroundProgramFolders(m_state, e.SourcePath, 0, m_walkedNode))
             m_result.SourceTouched = 1;
         e.Decision = DecisionNothing;
         keepReferences(m_refs, e, true);
-        ChangedBelowOnDisk(m_refs, e.SourcePath + u'/', true);
+        ChangedBelowOnDisk(m_state, m_refs, e.SourcePath + u'/', true);
         return true;
     }
     int side = 0;
@@ -1078,10 +1078,10 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
         // deletes it again rather than taking it for new.
         e.Decision = DecisionNothing;
         keepReferences(m_refs, e, true);
-        ChangedBelowOnDisk(m_refs, e.SourcePath + u'/', true);
+        ChangedBelowOnDisk(m_state, m_refs, e.SourcePath + u'/', true);
     }
     if (nodeExists)
-        NodeIconChange(0, sourceNode, code);
+        NodeIconChange(m_state, 0, sourceNode, code);
     else
         NodeHinzufuegen(0, m_walkedNode, false, e.SourcePath, e.Name, code);
     Report_AddInfoStatistik(0, code, 0, 1);
@@ -1102,7 +1102,7 @@ bool WalkLevel::kindClash(SyncEntry& e, bool folderHere, const FindData& other)
     const KindClash clash =
         DecideKindClash(m_state.Profile, pass, m_refs, e.SourcePath, e.TargetPath, folderHere,
                         folderHere ? 0 : e.SourceDate, folderHere ? xGetModifiedDateByWFD(other, e.TargetPath) : 0,
-                        [&] { return ChangedBelowOnDisk(m_refs, folder + u'/', false); });
+                        [&] { return ChangedBelowOnDisk(m_state, m_refs, folder + u'/', false); });
     e.Decision = DecisionNothing;
     if (clash == KindClash::ThisSideWins) {
         int side = 1;
@@ -1137,7 +1137,7 @@ bool WalkLevel::kindClash(SyncEntry& e, bool folderHere, const FindData& other)
             m_refs.SetTag(folderHere ? e.SourcePath : e.SourcePath + u'/', 0);
             m_refs.SetTag(e.TargetPath, 0);
             if (!folderHere)
-                ChangedBelowOnDisk(m_refs, e.TargetPath + u'/', true);
+                ChangedBelowOnDisk(m_state, m_refs, e.TargetPath + u'/', true);
         }
         Report_AddInfoStatistik(1, code, 0, 1);
         NodeHinzufuegen(1, m_otherNode, !folderHere, e.TargetPath, e.TargetName, code);
@@ -1152,7 +1152,7 @@ bool WalkLevel::kindClash(SyncEntry& e, bool folderHere, const FindData& other)
         if (pass.First())
             LogProfil(ProfileLogStructureConflict, e.SourcePath + (folderHere ? QStringLiteral("/") : QString()));
         m_refs.SetTag(folderHere ? e.TargetPath : e.SourcePath, 0);
-        ChangedBelowOnDisk(m_refs, folder + u'/', true);
+        ChangedBelowOnDisk(m_state, m_refs, folder + u'/', true);
     }
     return true;
 }
@@ -1228,11 +1228,11 @@ void WalkLevel::folderOnBothSides(SyncEntry& e, qint32 sourceNode)
         const qint32 targetNode = NodeHinzufuegen(1, m_otherNode, false, e.TargetPath, e.Name, AktionFolderNoAction);
         child = descend(e, sourceNode, targetNode, false);
         if (child.TargetTouched == 0)
-            NodeEntfernen(1, e.TargetPath, targetNode);
+            NodeEntfernen(m_state, 1, e.TargetPath, targetNode);
         moveModeFolderRemoval(e, child, sourceNode);
     }
     if (child.SourceTouched == 0)
-        NodeEntfernen(0, e.SourcePath, sourceNode);
+        NodeEntfernen(m_state, 0, e.SourcePath, sourceNode);
     if (m_result.SourceTouched == 0)
         m_result.SourceTouched = child.SourceTouched;
     if (m_result.TargetTouched == 0)
@@ -1244,11 +1244,11 @@ void WalkLevel::folderMissing(SyncEntry& e, qint32 sourceNode)
     const ProfileRecord& p = m_state.Profile;
     qint32 created = 0;
     if (MakesMissingFolder(p)) {
-        if (FolderMasterRuleDeletes()) {
+        if (FolderMasterRuleDeletes(m_state)) {
             if (deleteWalkedFolder(e, sourceNode, true) || m_stopped)
                 return;
         }
-        created = xOrdnerErstellen(e.TargetPath, e.SourcePath, e.Name, m_otherNode);
+        created = xOrdnerErstellen(m_state, e.TargetPath, e.SourcePath, e.Name, m_otherNode);
         if (created != 0) {
             e.Decision = DecisionCreated;
         } else {
@@ -1269,7 +1269,7 @@ void WalkLevel::folderMissing(SyncEntry& e, qint32 sourceNode)
         }
         e.Decision = DecisionDeleted;
         if (m_result.TargetTouched == 1 && !p.CopyFileWithoutFolderStructure)
-            NodeEntfernen(1, e.TargetPath, targetNode);
+            NodeEntfernen(m_state, 1, e.TargetPath, targetNode);
     } else if (!p.ZipData) {
         Report_AddInfoStatistik(1, AktionFolderCreated, 0, 1);
         m_result.TargetTouched = 1;
@@ -1283,9 +1283,9 @@ void WalkLevel::folderMissing(SyncEntry& e, qint32 sourceNode)
     if (m_result.TargetTouched == 0)
         m_result.TargetTouched = child.TargetTouched;
     if (m_result.TargetTouched == 0)
-        NodeEntfernen(1, e.TargetPath, targetNode);
+        NodeEntfernen(m_state, 1, e.TargetPath, targetNode);
     if (child.SourceTouched == 0)
-        NodeEntfernen(0, e.SourcePath, sourceNode);
+        NodeEntfernen(m_state, 0, e.SourcePath, sourceNode);
 }
 
 WalkResult WalkLevel::descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode, bool created)
@@ -1356,7 +1356,7 @@ void WalkLevel::moveModeFolderRemoval(const SyncEntry& e, const WalkResult& chil
     LogProfil(ProfileLogDeleted, TL(2511, QStringLiteral("Quellordner '%1' gelöscht."), e.SourcePath));
     Report_AddInfoStatistik(0, AktionFolderDeleted, 0, 1);
     m_result.SourceTouched = 1;
-    NodeIconChange(0, sourceNode, AktionFolderDeleted);
+    NodeIconChange(m_state, 0, sourceNode, AktionFolderDeleted);
 }
 
 // ---- files -------------------------------------------------------------------
@@ -1417,7 +1417,7 @@ void WalkLevel::fileEntry(SyncEntry& e)
     // The list learns of the entries in the walk's order.
     drainWrites();
     if (!m_stopped)
-        FileBookkeeping(m_refs, e);
+        FileBookkeeping(m_state, m_refs, e);
 }
 
 // A FIFO, socket or device has no content to copy, and opening one could
@@ -1538,7 +1538,7 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
     if (!m_writes.Empty()
         && DecideMissingFile(p, syncPass(), m_refs, e.SourcePath, e.SourceDate) != MissingFileRule::None)
         drainWrites();
-    const MissingFileRule rule = MissingFileRules(m_refs, e);
+    const MissingFileRule rule = MissingFileRules(m_state, m_refs, e);
     if (rule == MissingFileRule::TemplateCopy)
         return;
     if (rule == MissingFileRule::Master || rule == MissingFileRule::Structure) {
@@ -1931,7 +1931,7 @@ void WalkLevel::afterCopy(SyncEntry& e, bool replacement, qint32 errors, const S
             });
         }
         if (e.Decision == DecisionConflictSideTemplate && m_state.Run.SecondPass)
-            SecondPassRename(m_refs, e);
+            SecondPassRename(m_state, m_refs, e);
         return;
     }
     const bool deletingMethod = NewFileCopyKind(p, keepSource) == NewFileCopy::SourceDeleted;
@@ -2043,7 +2043,7 @@ void WalkLevel::commitNewFile(SyncEntry& e, bool keepSource, const long* firstTr
     std::optional<BatchedReplacement> noBatch;
     afterCopy(e, false, errors, seen, noBatch);
     if (!m_stopped)
-        FileBookkeeping(m_refs, e);
+        FileBookkeeping(m_state, m_refs, e);
 }
 
 WalkResult Sync_Kopiervorgang(frmKV& form, bool& sideFlag, const QString& folderPath, qint32& walkedNode,

@@ -807,9 +807,9 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
         }
 
         step = 70;
-        FinishRun(run.Errors);
+        FinishRun(Walk, run.Errors);
         const long result = long(run.Errors);
-        Init_Kopiervorgang_Ende();
+        Init_Kopiervorgang_Ende(Walk);
         return result;
     } catch (const std::exception& e) {
         const RunStatistics& s = Walk.Statistics;
@@ -821,7 +821,7 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
         // snapshot of the source volume is not left behind.
         RunInProgress() = false;
         EndShadowCopy();
-        Init_Kopiervorgang_Ende();
+        Init_Kopiervorgang_Ende(Walk);
         // The failure that ended the run is an error of the run, besides
         // those counted before it.
         return long(run.Errors + (profileCounted ? 0 : st.ErrorTally) + 1);

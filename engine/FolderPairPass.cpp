@@ -474,7 +474,7 @@ void EndShadowCopy()
 
 void StartPairShadowCopy(const QString& sourceRoot)
 {
-    Init_VSS_Start(sourceRoot);
+    Init_VSS_Start(CurrentProfile(), sourceRoot);
     publishShadowCopy();
 }
 
@@ -642,7 +642,7 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
             // is read ahead shares its memory with the reference list.
             // The archive mark of each entry is read only where the walk
             // looks at it; copying or showing attributes reads it anew.
-            const ArchiveMarkReading archiveMarks(RunUsesArchiveMark());
+            const ArchiveMarkReading archiveMarks(RunUsesArchiveMark(p));
             TreePrefetch prefetch(TreePrefetch::BoundBeside(form.References ? form.References->Bytes() : 0,
                                                             ReadAheadServesBothPasses(form.Walk)));
             StartPairReadAhead(form.Walk, prefetch);

@@ -1,11 +1,5 @@
 #include "copyrun/CopyState.h"
 
-CopyEngineState& CopyState()
-{
-    static CopyEngineState state;
-    return state;
-}
-
 CopyEngineHooks& CopyHooks()
 {
     static CopyEngineHooks hooks;

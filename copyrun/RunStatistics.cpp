@@ -260,12 +260,6 @@ void Show_FreeDiskspaceInfo()
     }
 }
 
-RunStatistics& CurrentRunStatistics()
-{
-    static RunStatistics s;
-    return s;
-}
-
 FolderPairs& CurrentFolderPairs()
 {
     return CurrentRunStatistics().Pairs;

@@ -1,11 +1,16 @@
 #include "engine/frmKV.h"
 #include "core/ErrorHandler.h"
 #include "core/RunMode.h"
-#include "copyrun/CopyState.h"
-#include "copyrun/RunContext.h"
-#include "copyrun/RunStatistics.h"
+#include "core/RunState.h"
+#include "copyrun/ReportModel.h"
+#include "engine/WalkBounds.h"
+#include "profiles/CurrentProfile.h"
 
-frmKV::frmKV() : Walk{CurrentRun(), CopyState(), CurrentRunStatistics()} {}
+frmKV::frmKV()
+    : Walk{Records.Run, Records.Copy, Records.Statistics, CurrentProfile(),
+           RunState(),  Mode(),       RunReport(),        CurrentPassBounds()},
+      m_inEffect(Records)
+{}
 
 frmKV::~frmKV()
 {
@@ -20,7 +25,7 @@ void frmKV::Form_QueryUnload()
     try {
         References.reset();
         ReferenceList.reset();
-        if (Mode().Start == StartMode::Scheduler && CopyState().ShutdownQueried && ShutdownBlockReasonDestroy)
+        if (Mode().Start == StartMode::Scheduler && Records.Copy.ShutdownQueried && ShutdownBlockReasonDestroy)
             ShutdownBlockReasonDestroy();
         ShutdownBlockReasonDestroy = nullptr;
     } catch (const std::exception& e) {

@@ -6,24 +6,12 @@
 // (CopyMethods.h, BlockCopy.h, DeleteItems.h, FolderStats.h, CopyLog.h),
 // which it leaves to its callers.
 #include "copyrun/ReferenceTable.h"
+#include "copyrun/RunRecords.h"
+#include "engine/WalkState.h"
 #include "settings/StringCollection.h"
 
 #include <functional>
 #include <memory>
-
-struct RunContext;
-struct CopyEngineState;
-struct RunStatistics;
-
-// The run's state as the walk reads and counts it: the roots and the pass
-// being walked, the copy engine's values of the folder pair, and the run
-// statistics. The run context holds it for the whole run and hands it to
-// each level of the walk.
-struct WalkState {
-    RunContext& Run;
-    CopyEngineState& Copy;
-    RunStatistics& Statistics;
-};
 
 class frmKV {
 public:
@@ -31,6 +19,14 @@ public:
     ~frmKV();
     frmKV(const frmKV&) = delete;
     frmKV& operator=(const frmKV&) = delete;
+
+    // The run's own records: its context, the copy engine's state and the
+    // statistics. They start from the records in effect when the context is
+    // made (what the starting window set up, or what the last run left) and
+    // are the records in effect while it lives (CurrentRun(), CopyState()
+    // and CurrentRunStatistics() return them); when it ends, their values
+    // stay with the process for the windows that show the run's outcome.
+    RunRecords Records;
 
     // The run's reference list while a profile runs, kept compactly; the
     // walk reads a list of the general kind instead when only that is set.
@@ -60,4 +56,7 @@ public:
 
 private:
     bool m_unloaded = false;
+    // Last, so that it ends first: Form_QueryUnload still reads the run's
+    // own records.
+    RunRecordsInEffect m_inEffect;
 };

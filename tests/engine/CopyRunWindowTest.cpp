@@ -1,5 +1,5 @@
 // The copy run's pieces: counting a folder for the progress bar, the daily
-// copy-log record, and the run context's end.
+// copy-log record, and the run context: its records and its end.
 #include "CopyFixture.h"
 #include "TestSupport.h"
 
@@ -142,4 +142,42 @@ TEST(frmKV, LetsGoOfWhatTheRunHeldWhenItEnds)
     context.Form_QueryUnload();
     EXPECT_EQ(context.References, nullptr);
     EXPECT_EQ(context.ReferenceList, nullptr);
+}
+
+TEST(frmKV, TheRunsOwnRecordsAreTheOnesEveryPartOfTheRunReads)
+{
+    // What the starting window set up before the run is where the run
+    // starts; what the run leaves stays for the windows after it. A run
+    // made inside another (a fixture's context and a test's run) works on
+    // the outer one's values and hands them back to it.
+    CurrentRun().WindowBusy = 1;
+    CopyState().PairCount = 3;
+    CurrentRunStatistics().ProfileName = QStringLiteral("before");
+    {
+        frmKV outer;
+        EXPECT_EQ(&CurrentRun(), &outer.Records.Run);
+        EXPECT_EQ(&CopyState(), &outer.Records.Copy);
+        EXPECT_EQ(&CurrentRunStatistics(), &outer.Records.Statistics);
+        EXPECT_EQ(&outer.Walk.Run, &outer.Records.Run);
+        EXPECT_EQ(outer.Records.Run.WindowBusy, 1);
+        EXPECT_EQ(outer.Records.Copy.PairCount, 3);
+        EXPECT_EQ(outer.Records.Statistics.ProfileName, QStringLiteral("before"));
+        {
+            frmKV inner;
+            EXPECT_EQ(&CurrentRunStatistics(), &inner.Records.Statistics);
+            EXPECT_EQ(inner.Records.Copy.PairCount, 3);
+            CurrentRunStatistics().ProfileName = QStringLiteral("inner");
+            CopyState().PairCount = 4;
+        }
+        EXPECT_EQ(&CurrentRunStatistics(), &outer.Records.Statistics);
+        EXPECT_EQ(outer.Records.Statistics.ProfileName, QStringLiteral("inner"));
+        EXPECT_EQ(outer.Records.Copy.PairCount, 4);
+        outer.Records.Run.WindowBusy = 0;
+    }
+    EXPECT_EQ(CurrentRun().WindowBusy, 0);
+    EXPECT_EQ(CopyState().PairCount, 4);
+    EXPECT_EQ(CurrentRunStatistics().ProfileName, QStringLiteral("inner"));
+    CurrentRun() = {};
+    CopyState() = {};
+    CurrentRunStatistics() = {};
 }

@@ -1,7 +1,0 @@
-#include "copyrun/RunContext.h"
-
-RunContext& CurrentRun()
-{
-    static RunContext context;
-    return context;
-}

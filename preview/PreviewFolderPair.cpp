@@ -1,6 +1,7 @@
 #include "preview/PreviewFolderPair.h"
 #include "preview/PreviewReadAhead.h"
 #include "preview/PreviewState.h"
+#include "preview/PreviewWalk.h"
 #include "preview/ReportDecisions.h"
 #include "preview/ReportScan.h"
 #include "backup/BackupGenerations.h"
@@ -179,24 +180,25 @@ void scanSide(bool isSource, const QString& root, int pairNode)
 
 void decide(int pairNode)
 {
-    RunContext& c = CurrentRun();
+    WalkState w = PreviewWalkState();
+    RunContext& c = w.Run;
     PreviewState& v = Preview();
-    RunStatistics& s = CurrentRunStatistics();
+    RunStatistics& s = w.Statistics;
     showStepAndLog(TL(252, QStringLiteral("Vergleiche Quelle und Ziel")));
     if (s.CopyModeClass == CopyModeClassTwoWay) {
         c.SecondPass = false;
-        Sync_Report(pairNode, 1);
+        Sync_Report(w, pairNode, 1);
         c.SecondPass = true;
         std::swap(c.CurrentSourceRoot, c.CurrentTargetRoot);
         showStepAndLog(TL(253, QStringLiteral("Vergleiche Ziel und Quelle")));
         v.ReverseDirection = true;
         v.ThisGrid = 1;
         v.OtherGrid = 0;
-        Sync_Report(pairNode, 1);
+        Sync_Report(w, pairNode, 1);
         c.SecondPass = false;
         std::swap(c.CurrentSourceRoot, c.CurrentTargetRoot);
     } else {
-        Sync_Report(pairNode, 1);
+        Sync_Report(w, pairNode, 1);
     }
 }
 

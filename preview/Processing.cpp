@@ -208,7 +208,7 @@ void processNode(WalkState& w, RunValues& run, int node)
         profile.RunErrors = run.Errors;
         profile.Profiles = run.Window ? &run.Window->Profiles() : nullptr;
         profile.UsedDrives = run.UsedDrives;
-        ProcessProfile(profile);
+        ProcessProfile(w, profile);
         run.Errors = profile.RunErrors;
         run.UsedDrives = profile.UsedDrives;
     }

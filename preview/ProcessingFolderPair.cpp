@@ -281,7 +281,7 @@ bool setUpPair(WalkState& w, int node, int k, int count, qint64& runErrors, QStr
 
     ps.ResetPair();
     int walked = node;
-    Abarbeiten_GetTotals(walked);
+    Abarbeiten_GetTotals(w, walked);
     if (ps.BytesTotal <= 0)
         ps.BytesTotal = 1;
     ps.PairStartTime = NowDateValue();
@@ -409,7 +409,7 @@ void Abarbeiten_Ordnerpaare(WalkState& w, int profileNode, qint64& runErrors, QS
             break;
         }
         int walked = node;
-        Abarbeiten_Aktionen(walked);
+        Abarbeiten_Aktionen(w, walked);
         ApplyNewFolderModes();
         if (!endPair(w, node, runErrors, errorsBefore)) {
             leftAt = i;

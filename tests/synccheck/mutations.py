@@ -391,7 +391,7 @@ MUTATIONS += [
              check=("gtest", "test_preview_ProcessingActionsTest",
                     "ProcessingActions.AStopDuringAConflictsCopiesLeavesBothFilesAsTheyWere")),
     Mutation("processing-link-not-entered", "preview/ProcessingActions.cpp", "Abarbeiten_Aktionen",
-             r"const EnteredFolderLinks entered\(child\);", "",
+             r"const EnteredFolderLinks entered\(w, child\);", "",
              "the processing of a preview refuses to copy out of and into a folder link the run enters",
              check=("gtest", "test_preview_ProcessedPreviewAgainstRunTest",
                     "ProcessedPreviewAgainstRun.AnEnteredLinkIsProcessedAsItRuns")),

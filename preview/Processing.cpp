@@ -120,14 +120,14 @@ void setUpRun(WalkState& w, RunValues& run)
     LogProtokoll(QStringLiteral("%="));
     playSound(o.OperationStartPlaySound, o.OperationStartPlaySoundFile);
     WithRunHost([](RunHost& h) {
-        if (MainWindowRunHost* w = h.MainWindowPart())
-            w->Report_LockWindows();
+        if (MainWindowRunHost* window = h.MainWindowPart())
+            window->Report_LockWindows();
         h.Systray_Start_Icon_Animation();
     });
     Vorgang_ResetInfoDisplay();
-    WithMainWindowHost([](MainWindowRunHost& w) {
-        w.Init_MainWindow(1, 2);
-        w.DisableControls(false);
+    WithMainWindowHost([](MainWindowRunHost& window) {
+        window.Init_MainWindow(1, 2);
+        window.DisableControls(false);
     });
     if (o.DeleteErrorLog && FehlerlogdateiLöschen() == 0)
         ++run.Errors;
@@ -182,7 +182,7 @@ void processNode(WalkState& w, RunValues& run, int node)
 {
     RunStatistics& s = w.Statistics;
     resetProfileValues(w);
-    TakeConflictCounts(node);
+    TakeConflictCounts(w, node);
     ++run.ProfileIndex;
     s.Run.ProfilesStarted = qint32(run.ProfileIndex);
     w.Copy.ProfileNo = int(run.ProfileIndex);

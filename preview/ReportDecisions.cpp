@@ -250,7 +250,7 @@ bool sideUnread(const ReportModel& model, int side, int node)
 {
     const ReportGrid& grid = model.Grid(side);
     for (int h = node; h > 0 && model.IsValid(h); h = model.Parent(h)) {
-        if (ScanErrorOf(side, h) != 0)
+        if (ScanErrorOf(model, side, h) != 0)
             return true;
         const qint32 code = grid.Aktion(h);
         if (code == AktionSourceRoot || code == AktionTargetRoot)
@@ -298,7 +298,7 @@ bool changedBelow(const ProfileRecord& p, const ReportGrid& grid, const Referenc
     while (!pending.empty()) {
         const auto [folder, path] = pending.back();
         pending.pop_back();
-        if (ScanErrorOf(grid.Side(), folder) != 0)
+        if (ScanErrorOf(grid.Model(), grid.Side(), folder) != 0)
             return true;
         for (const int child : grid.Model().Children(folder)) {
             if (grid.IsPlaceholder(child) || isPlaceholderCode(grid.Aktion(child)))
@@ -495,7 +495,7 @@ bool ReportLevel::levelCanBeWalked()
     }
     if (pairStopped())
         return false;
-    if (ScanErrorOf(thisSide(), m_node) != 0) {
+    if (ScanErrorOf(m_w.Report, thisSide(), m_node) != 0) {
         // The scan logged and counted the error already.
         if (UnlistedLevelStopsPair(p, holdsEntries(m_other, m_node)))
             pairStopped() = true;

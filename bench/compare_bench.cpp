@@ -130,7 +130,7 @@ void BM_Compare2Files(benchmark::State& state)
     for (auto _ : state) {
         if (cold)
             dropFromCache(state);
-        if (!Compare2Files(files().first, files().second, true, true))
+        if (!Compare2Files(CurrentProfile(), files().first, files().second, true, true))
             state.SkipWithError("the files were not found identical");
     }
     countSystemTime(state, RUSAGE_SELF, system);

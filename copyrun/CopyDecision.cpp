@@ -20,10 +20,10 @@ double parseDateText(const QString& text, bool* ok)
     return t.toDouble(ok);
 }
 
-bool contentsDiffer(const QString& source, const QString& target)
+bool contentsDiffer(const ProfileRecord& p, const QString& source, const QString& target)
 {
     CompareOutcome outcome = CompareOutcome::NotIdentical;
-    Compare2Files(source, target, true, true, &outcome);
+    Compare2Files(p, source, target, true, true, &outcome);
     return outcome == CompareOutcome::NotIdentical;
 }
 
@@ -116,9 +116,7 @@ bool CheckDateiKopieren(const ProfileRecord& p, qint64 difference, const QString
         case CopyFileRuleOtherSize:
             copy = sourceSize != targetSize;
             break;
-        case CopyFileRuleOtherContent:
-            copy = contentsDiffer(sourcePath, targetPath);
-            break;
+        case CopyFileRuleOtherContent: copy = contentsDiffer(p, sourcePath, targetPath); break;
         case CopyFileRuleAlways:
             copy = true;
             break;
@@ -130,11 +128,11 @@ bool CheckDateiKopieren(const ProfileRecord& p, qint64 difference, const QString
             switch (p.CopyFileRule2Type) {
             case 0:
                 if (!copy)
-                    copy = contentsDiffer(sourcePath, targetPath);
+                    copy = contentsDiffer(p, sourcePath, targetPath);
                 break;
             case 1:
                 if (copy)
-                    copy = contentsDiffer(sourcePath, targetPath);
+                    copy = contentsDiffer(p, sourcePath, targetPath);
                 break;
             case 2:
                 if (!copy)

@@ -314,11 +314,11 @@ CompareOutcome CompareFiles_API(const QString& firstPath, const QString& secondP
     }
 }
 
-bool Compare2Files(const QString& firstPath, const QString& secondPath, bool quietWhenDifferent, bool firstLongPath,
-                   CompareOutcome* outcomeOut, const QString& firstShown, const QString& secondShown)
+bool Compare2Files(const ProfileRecord& p, const QString& firstPath, const QString& secondPath, bool quietWhenDifferent,
+                   bool firstLongPath, CompareOutcome* outcomeOut, const QString& firstShown,
+                   const QString& secondShown)
 {
     CompareOutcome outcome = CompareOutcome::NotIdentical;
-    const ProfileRecord& p = CurrentProfile();
     const int method = p.FileContentCompareMethod;
     try {
         const qint64 block = p.CopyMethodCbytes;

@@ -28,16 +28,18 @@ enum class CompareOutcome {
     NotCompared,  // stopped before the end
 };
 
-// Compares the two files by the current profile's comparison method. True
-// only when the contents are identical. quietWhenDifferent suppresses the log
+struct ProfileRecord;
+
+// Compares the two files by the profile's comparison method (with its block
+// size and pause). True only when the contents are identical. quietWhenDifferent suppresses the log
 // message for files that differ (read errors are always logged);
 // firstLongPath routes the first path through MakeLongPath (the second always
 // is). The outcome, when asked for, tells a stop from a difference. Where
 // the files are reached by names that are not theirs (through a folder held
 // open, "/proc/self/fd/<n>/<name>"), the shown paths name them in the log.
-bool Compare2Files(const QString& firstPath, const QString& secondPath, bool quietWhenDifferent, bool firstLongPath,
-                   CompareOutcome* outcome = nullptr, const QString& firstShown = QString(),
-                   const QString& secondShown = QString());
+bool Compare2Files(const ProfileRecord& profile, const QString& firstPath, const QString& secondPath,
+                   bool quietWhenDifferent, bool firstLongPath, CompareOutcome* outcome = nullptr,
+                   const QString& firstShown = QString(), const QString& secondShown = QString());
 
 // The CRC-32 of the file (zlib) as a signed 32-bit decimal number. False with
 // text 2746 (cannot open) or 2130 (read error) in errorText, or false with

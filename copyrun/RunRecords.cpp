@@ -19,8 +19,7 @@ std::atomic<RunRecords*>& recordsInEffect()
 
 } // namespace
 
-RunRecordsInEffect::RunRecordsInEffect(RunRecords& records)
-    : m_records(records), m_previous(recordsInEffect().load())
+RunRecordsInEffect::RunRecordsInEffect(RunRecords& records) : m_records(records), m_previous(recordsInEffect().load())
 {
     if (&m_records != m_previous)
         m_records = *m_previous;
@@ -34,22 +33,10 @@ RunRecordsInEffect::~RunRecordsInEffect()
         *m_previous = std::move(m_records);
 }
 
-RunRecords& RunRecordsNow()
-{
-    return *recordsInEffect().load();
-}
+RunRecords& RunRecordsNow() { return *recordsInEffect().load(); }
 
-RunContext& CurrentRun()
-{
-    return RunRecordsNow().Run;
-}
+RunContext& CurrentRun() { return RunRecordsNow().Run; }
 
-CopyEngineState& CopyState()
-{
-    return RunRecordsNow().Copy;
-}
+CopyEngineState& CopyState() { return RunRecordsNow().Copy; }
 
-RunStatistics& CurrentRunStatistics()
-{
-    return RunRecordsNow().Statistics;
-}
+RunStatistics& CurrentRunStatistics() { return RunRecordsNow().Statistics; }

@@ -69,28 +69,28 @@ namespace {
 
 const QString kModule = QStringLiteral("frmKV");
 
-bool isMainWindowRun() { return Mode().Start == StartMode::MainWindow; }
-bool isSchedulerRun() { return Mode().Start == StartMode::Scheduler; }
+bool isMainWindowRun(const WalkState& state) { return state.Mode.Start == StartMode::MainWindow; }
+bool isSchedulerRun(const WalkState& state) { return state.Mode.Start == StartMode::Scheduler; }
 
 // The scheduler and the service tool run with the scheduler's options.
-bool usesSchedulerOptions()
+bool usesSchedulerOptions(const WalkState& state)
 {
-    return Mode().Start == StartMode::Scheduler || Mode().Start == StartMode::ServiceTool;
+    return state.Mode.Start == StartMode::Scheduler || state.Mode.Start == StartMode::ServiceTool;
 }
 
 QString dateNumberTimes1e10(double date) { return QString::number(qint64(std::llround(date * 1e10))); }
 
 // The profile's name as the logs name it: the display folder below the
 // profile root, then the name.
-QString profileDisplayName()
+QString profileDisplayName(const WalkState& state)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = state.Profile;
     return p.DisplayPath + p.ProfileName;
 }
 
-bool conflictDetectionOn()
+bool conflictDetectionOn(const WalkState& state)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = state.Profile;
     return p.StructureConflictActivated || p.FileConflictActivated;
 }
 
@@ -128,10 +128,10 @@ struct RunTally {
 
 void setUpRun(frmKV& form, RunTally& run, qint32 planned)
 {
-    if (isMainWindowRun())
+    if (isMainWindowRun(form.Walk))
         WithMainWindowHost([](MainWindowRunHost& w) { w.Init_MainWindow(1, 0); });
     RunKind() = RunKindCopyRun;
-    CurrentRun().RunKind = RunKindCopyRun;
+    form.Walk.Run.RunKind = RunKindCopyRun;
     ClearRunSection();
     WithRunHost([](RunHost& h) { h.SetVorgangInfo(17, QStringLiteral("0:00:00")); });
     if (Options().DeleteErrorLog && FehlerlogdateiLöschen() == 0)
@@ -139,7 +139,7 @@ void setUpRun(frmKV& form, RunTally& run, qint32 planned)
     if (HostWindowMinimized() == 1)
         WithRunHost([](RunHost& h) { h.SetCaption(TL(335, QStringLiteral("Kopiervorgang läuft..."))); });
     Vorgang_ResetInfoDisplay();
-    if (isMainWindowRun()) {
+    if (isMainWindowRun(form.Walk)) {
         const ProgramOptions& o = Options();
         if (o.OperationStartPlaySound)
             PlayWaveSound(o.OperationStartPlaySoundFile, false);
@@ -147,11 +147,11 @@ void setUpRun(frmKV& form, RunTally& run, qint32 planned)
             w.DisableControls(false);
             w.Report_LockWindows();
         });
-        RunReport().Clear();
+        form.Walk.Report.Clear();
     }
     WithRunHost([](RunHost& h) { h.Systray_Start_Icon_Animation(); });
     LogProtokoll(QStringLiteral("%="));
-    if (isSchedulerRun()) {
+    if (isSchedulerRun(form.Walk)) {
         form.m_bKonfliktDialog =
             !RunHooks().SchedulerTaskNoConflictDialog || !RunHooks().SchedulerTaskNoConflictDialog();
     } else {
@@ -162,13 +162,13 @@ void setUpRun(frmKV& form, RunTally& run, qint32 planned)
         LogProtokoll(QStringLiteral("%="));
     }
     const ProgramOptions& o = Options();
-    const bool scheduler = usesSchedulerOptions();
+    const bool scheduler = usesSchedulerOptions(form.Walk);
     const bool lowPriority = scheduler ? o.Scheduler.ProcessPrio : o.Prio;
     const bool diskPause = scheduler ? o.Scheduler.PauseHDaccess : o.PauseHDaccess;
     const int pauseMs = scheduler ? o.Scheduler.PauseHDaccessMS : o.PauseHDaccessMS;
     WithRunHost([&](RunHost& h) { h.SetRunOptions(lowPriority, diskPause, pauseMs); });
     RunInProgress() = true;
-    CurrentRunStatistics().Run.ProfilesPlanned = planned;
+    form.Walk.Statistics.Run.ProfilesPlanned = planned;
 }
 
 // Steps C2 to C4: what a profile starts from.
@@ -181,25 +181,25 @@ void resetProfileValues(frmKV& form, ProfileRunState& st)
     st.ReportRoot[0] = st.ReportRoot[1] = 0;
     const double next = NowDateValue() + Constants().OneSecond;
     Globals().NextRefreshTime = next;
-    CurrentRun().NextReachabilityCheck = next;
+    form.Walk.Run.NextReachabilityCheck = next;
     SharedProgressTimes().NextProgressTime = ProgressClockMs() + 1000;
     DeleteCollections();
     if (!form.References)
         form.References = std::make_unique<ReferenceTable>();
     form.References->Reset({});
-    const qint32 started = CurrentRunStatistics().Run.ProfilesStarted;
+    const qint32 started = form.Walk.Statistics.Run.ProfilesStarted;
     ClearProfileSection();
-    CurrentRunStatistics().Run.ProfilesStarted = started;
-    CurrentRunStatistics().ReportMaxLevel = 2;
+    form.Walk.Statistics.Run.ProfilesStarted = started;
+    form.Walk.Statistics.ReportMaxLevel = 2;
     Vorgang_ResetInfoDisplay();
     ZipHandlerState& zip = ZipState();
     zip.ZipPreprocessedCount = 0;
     zip.ZipPhaseCount = 0;
     zip.ZipLockedFiles.Clear();
     // What one profile found out says nothing about the next one.
-    RunState() = RunStateRunning;
+    form.Walk.State = RunStateRunning;
     StopReason() = StopReasonNone;
-    RunContext& c = CurrentRun();
+    RunContext& c = form.Walk.Run;
     c.ChangesMade = false;
     c.SecondPass = false;
     c.ContinueProfile = true;
@@ -208,23 +208,23 @@ void resetProfileValues(frmKV& form, ProfileRunState& st)
 }
 
 // Step C19: the head of the profile log.
-void profileLogHead()
+void profileLogHead(const WalkState& state)
 {
     QString head = TL(3041, QStringLiteral("PROGRAMM: %1"), Globals().AppTitle);
-    if (Mode().Start == StartMode::CommandLineRun)
+    if (state.Mode.Start == StartMode::CommandLineRun)
         head += QStringLiteral(" (") + TL(2657, QStringLiteral("Kommandozeile")) + QStringLiteral(") (") +
                 CommandW2() + u')';
-    if (Mode().IsSchedulerService)
+    if (state.Mode.IsSchedulerService)
         head += QStringLiteral(" (") + TL(90, QStringLiteral("Dienst")) + u')';
     LogProfil(ProfileLogPlain, head);
     LogEngineLine(TL(1883, QStringLiteral("KOPIERMODUS:")) + u' ' + GetKopiermodusName());
 }
 
 // Step C24: the full backup a differential backup compares with.
-void prepareDifferentialBackup(ProfileRunState& st)
+void prepareDifferentialBackup(WalkState& state, ProfileRunState& st)
 {
-    ProfileRecord& p = CurrentProfile();
-    bool& go = CurrentRun().ContinueProfile;
+    ProfileRecord& p = state.Profile;
+    bool& go = state.Run.ContinueProfile;
     if (!go || !p.BackupDifferential)
         return;
     p.BackupDifferentialFolder = ReplaceSystemvariablen(p.BackupDifferentialFolder, false);
@@ -243,16 +243,16 @@ void prepareDifferentialBackup(ProfileRunState& st)
 }
 
 // Step C26: a backup runs only when a source file carries the archive mark.
-void archiveAttributeTest()
+void archiveAttributeTest(WalkState& state)
 {
-    const ProfileRecord& p = CurrentProfile();
-    bool& go = CurrentRun().ContinueProfile;
+    const ProfileRecord& p = state.Profile;
+    bool& go = state.Run.ContinueProfile;
     if (!go || p.CopyMode != CopyModeBackup || !p.BackupWhenFileWithArchivAttrExist)
         return;
-    RunStatistics& s = CurrentRunStatistics();
+    RunStatistics& s = state.Statistics;
     for (int i = 0; i < s.Pairs.Count(); ++i) {
         s.CurrentPair = i;
-        CopyState().PairIndex = i;
+        state.Copy.PairIndex = i;
         go = CheckForArchivAttribut(s.Pairs.Pairs[i].SourceFolder);
         if (go)
             return;
@@ -264,14 +264,14 @@ void archiveAttributeTest()
 }
 
 // Step C27.5: the report's two profile roots.
-void addReportRoots(ProfileRunState& st)
+void addReportRoots(WalkState& state, ProfileRunState& st)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = state.Profile;
     const QString caption = GlobalWords().WordProfileCaps + QStringLiteral(": ") + p.ProfileName +
                             QStringLiteral("   (") + GetKopiermodusName() + u')';
-    const int node = RunReport().AddPair(0);
+    const int node = state.Report.AddPair(0);
     for (int side = 0; side < 2; ++side) {
-        ReportGrid& grid = RunReport().Grid(side);
+        ReportGrid& grid = state.Report.Grid(side);
         grid.SetName(node, caption);
         if (Options().UnicodeSupport)
             grid.SetCaption(node, GetRtfUnicodeEscapedString2(caption, true));
@@ -284,7 +284,7 @@ void addReportRoots(ProfileRunState& st)
         st.ReportRoot[side] = node;
     }
     if (Options().ReportUseFontColors)
-        Node_SetColorAndFont({&RunReport().Grid(0), st.ReportRoot[0]}, {&RunReport().Grid(1), st.ReportRoot[1]},
+        Node_SetColorAndFont({&state.Report.Grid(0), st.ReportRoot[0]}, {&state.Report.Grid(1), st.ReportRoot[1]},
                              false);
     WithMainWindowHost([](MainWindowRunHost& w) { w.Report_InitInfos(); });
 }
@@ -357,7 +357,7 @@ QStringList ownFilesThere(const ProfileRecord& p)
 }
 
 // One error of the profile when one of its own files went during the run.
-void checkOwnFiles(const ProfileRecord& p, const QStringList& thereAtStart, ProfileRunState& st)
+void checkOwnFiles(WalkState& state, const ProfileRecord& p, const QStringList& thereAtStart, ProfileRunState& st)
 {
     const QString gone = ownFileGone(p, thereAtStart);
     if (gone.isEmpty())
@@ -367,17 +367,17 @@ void checkOwnFiles(const ProfileRecord& p, const QStringList& thereAtStart, Prof
     LogEngineError(text);
     // With the log gone the error output is what the user sees.
     PrintForTerminal(text);
-    ++CurrentRunStatistics().ProfileErrorCount;
+    ++state.Statistics.ProfileErrorCount;
     ++st.ErrorTally;
 }
 
 // Step C27: the profile's work.
 void profileWork(frmKV& form, ProfileRunState& st)
 {
-    ProfileRecord& p = CurrentProfile();
-    RunStatistics& s = CurrentRunStatistics();
+    ProfileRecord& p = form.Walk.Profile;
+    RunStatistics& s = form.Walk.Statistics;
     DeleteCollections();
-    if (conflictDetectionOn()) {
+    if (conflictDetectionOn(form.Walk)) {
         ReferenzlisteLaden(*form.References, false);
         if (form.References->Count() == 0)
             s.ReferenceListEmpty = true;
@@ -387,46 +387,45 @@ void profileWork(frmKV& form, ProfileRunState& st)
     }
     if (BackupGenerationenCheckOrdner() == 0)
         ++st.ErrorTally;
-    if (isMainWindowRun())
-        addReportRoots(st);
-    else if (Mode().IsSchedulerService)
+    if (isMainWindowRun(form.Walk))
+        addReportRoots(form.Walk, st);
+    else if (form.Walk.Mode.IsSchedulerService)
         p.ShowCopyProgress = false;
 
-    if (RunState() == RunStateRunning || RunState() == RunStatePaused) {
+    if (form.Walk.State == RunStateRunning || form.Walk.State == RunStatePaused) {
         const int pairs = s.Pairs.Count();
         WithRunHost([pairs](RunHost& h) {
             h.SetFortschrittRange(3, pairs, false);
             h.SetFortschritt(3, 0, QString());
         });
-        CopyState().PairCount = pairs;
+        form.Walk.Copy.PairCount = pairs;
         // The system's mount tables, against which each pair's roots are
         // checked, are read once for the run.
         const MountTablesReadOnce mountTables;
         for (int i = 0; i < pairs; ++i) {
             ProcessFolderPair(form, i, st);
-            if (RunState() > RunStatePaused)
+            if (form.Walk.State > RunStatePaused)
                 break;
         }
     }
     st.ErrorTally += s.ProfileErrorCount;
-    if (isMainWindowRun())
+    if (isMainWindowRun(form.Walk))
         WithMainWindowHost([](MainWindowRunHost& w) { w.Report_InitInfos(); });
     const ProgramOptions& o = Options();
     // The error limit ends the walk wherever it is and still saves the list:
     // what the walk did not reach keeps its entries for the next run.
     const bool errorLimit =
         o.CancelOperationReachErrorCount && s.ProfileErrorCount >= o.CancelOperationReachErrorCountNumber;
-    if (conflictDetectionOn() && StopReason() == StopReasonNone)
+    if (conflictDetectionOn(form.Walk) && StopReason() == StopReasonNone)
         ReferenzlisteSpeichern(*form.References, false, false, errorLimit);
     AfterPairsBackupFolders(st.ErrorTally);
 
-    if (errorLimit ||
-        RunState() == RunStateCancelledByError) {
+    if (errorLimit || form.Walk.State == RunStateCancelledByError) {
         RunErrorLineWithoutErrorLog(
             TL(1422, QStringLiteral("Das Profil '%1' wurde aufgrund eines Fehlers gestoppt!"), p.ProfileName));
         ++st.ErrorTally;
     }
-    if (RunState() > RunStatePaused) {
+    if (form.Walk.State > RunStatePaused) {
         if (s.FilesLeftByStop > 0)
             LogEngineLine(TL(
                 9441,
@@ -439,14 +438,14 @@ void profileWork(frmKV& form, ProfileRunState& st)
 }
 
 // Steps C28 to C30: statistics and the copies of the profile log.
-void profileStatisticsAndLogCopies(ProfileRunState& st)
+void profileStatisticsAndLogCopies(const WalkState& state, ProfileRunState& st)
 {
-    const RunStatistics& s = CurrentRunStatistics();
+    const RunStatistics& s = state.Statistics;
     LogProfileStatistics();
     QStringList targets;
     for (const FolderPair& pair : std::as_const(s.Pairs.Pairs))
         targets << pair.TargetFolder;
-    CopyProfileLogs(st.BackupTargetRootSet ? CurrentRun().CurrentTargetRoot : QString(), targets, st.ErrorTally);
+    CopyProfileLogs(st.BackupTargetRootSet ? state.Run.CurrentTargetRoot : QString(), targets, st.ErrorTally);
 }
 
 } // namespace
@@ -519,11 +518,11 @@ namespace {
 // Steps C6 to C35 for a profile that loaded.
 void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
 {
-    ProfileRecord& p = CurrentProfile();
-    RunStatistics& s = CurrentRunStatistics();
-    RunContext& c = CurrentRun();
+    ProfileRecord& p = form.Walk.Profile;
+    RunStatistics& s = form.Walk.Statistics;
+    RunContext& c = form.Walk.Run;
 
-    if (isSchedulerRun() && !Paths().TaskTempLogFile.isEmpty()) {
+    if (isSchedulerRun(form.Walk) && !Paths().TaskTempLogFile.isEmpty()) {
         QString ignored;
         xDeleteFile_W(Paths().TaskTempLogFile, true, ignored);
     }
@@ -533,23 +532,24 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
         p.ChainOnScheduler = false;
     }
     ++s.Run.ProfilesStarted;
-    CopyState().ProfileNo = s.Run.ProfilesStarted;
-    CopyState().ProfileCount = s.Run.ProfilesPlanned;
+    form.Walk.Copy.ProfileNo = s.Run.ProfilesStarted;
+    form.Walk.Copy.ProfileCount = s.Run.ProfilesPlanned;
 
     const QString modeName = GetKopiermodusName();
     ShowProfileStarted();
-    RunProgramLine(GlobalWords().WordProfileCaps + QStringLiteral(": ") + profileDisplayName(),
+    RunProgramLine(GlobalWords().WordProfileCaps + QStringLiteral(": ") + profileDisplayName(form.Walk),
                    kColorProfileHeading, true);
     const QStringList ownFilesAtStart = ownFilesThere(p);
     WithRunHost([&](RunHost& h) {
         h.SetVorgangInfo(5, modeName);
-        h.Systray_Change_ToolTipText(TL(1749, QStringLiteral("Kopiervorgang Profil: %1"), profileDisplayName()));
+        h.Systray_Change_ToolTipText(
+            TL(1749, QStringLiteral("Kopiervorgang Profil: %1"), profileDisplayName(form.Walk)));
     });
 
     for (QString& nameTemplate : p.FileNameTemplate)
         nameTemplate = ReplaceSystemvariablen(nameTemplate, true);
     int dialogBit = 0;
-    switch (Mode().Start) {
+    switch (form.Walk.Mode.Start) {
     case StartMode::MainWindow: dialogBit = 1; break;
     case StartMode::CommandLineRun: dialogBit = 8; break;
     case StartMode::Scheduler: dialogBit = 4; break;
@@ -558,7 +558,7 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
     if (dialogBit != 0 && (p.ShowDialogAt & dialogBit) == 0)
         p.ShowDialog = false;
 
-    RunState() = RunStateRunning;
+    form.Walk.State = RunStateRunning;
     StopReason() = StopReasonNone;
     // A profile whose filters cannot be compiled would copy what the user
     // meant to leave out: it does no work. The compiler reported the reason,
@@ -568,7 +568,7 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
     if (!ProfileLogUpkeep(st.ProfilePath, true))
         ++st.ErrorTally;
     Profil_Create_Temp_LogFile(true);
-    profileLogHead();
+    profileLogHead(form.Walk);
     if (!filtersReady) {
         const QString reason = FilterCompileError();
         RunErrorLineWithoutErrorLog(
@@ -605,18 +605,18 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
     }
     if (c.ContinueProfile)
         RunExternalActions(kPhaseProfileStart, RunKind(), c.ContinueProfile, st.ErrorTally);
-    prepareDifferentialBackup(st);
+    prepareDifferentialBackup(form.Walk, st);
     if (c.ContinueProfile) {
         qint32 errors = 0;
         BackupordnerExist(errors, c.ContinueProfile);
         st.ErrorTally += errors;
     }
-    archiveAttributeTest();
+    archiveAttributeTest(form.Walk);
     if (c.ContinueProfile)
         profileWork(form, st);
-    checkOwnFiles(p, ownFilesAtStart, st);
+    checkOwnFiles(form.Walk, p, ownFilesAtStart, st);
 
-    profileStatisticsAndLogCopies(st);
+    profileStatisticsAndLogCopies(form.Walk, st);
     RunExternalActions(kPhaseProfileEnd, RunKind(), c.ContinueProfile, st.ErrorTally);
     FolderLogOffs(st.ErrorTally);
     if (!CommandLine().RemoveDevicesAfterRun && p.ProfilEndRemoveHardware) {
@@ -727,15 +727,15 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
 
         for (qint32 i = 1; i <= items; ++i) {
             step = 20;
-            if (isMainWindowRun() && i > 1 && Options().NextProfilePlaySound)
+            if (isMainWindowRun(Walk) && i > 1 && Options().NextProfilePlaySound)
                 PlayWaveSound(Options().NextProfilePlaySoundFile, false);
             QString path = ProfileList.Item(i);
             while (!path.isEmpty()) {
                 step = 30;
                 // C1: the previous profile's mail log.
-                if (!CurrentProfile().MailLogFile.isEmpty()) {
+                if (!Walk.Profile.MailLogFile.isEmpty()) {
                     QString ignored;
-                    xDeleteFile_W(CurrentProfile().MailLogFile, true, ignored);
+                    xDeleteFile_W(Walk.Profile.MailLogFile, true, ignored);
                 }
                 // The profile's own files (its start time, the reference
                 // list, the logs) are each flushed before they take their
@@ -772,7 +772,7 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
                 profileCounted = true;
                 LogProtokoll(QStringLiteral("%-"));
                 if (loaded) {
-                    if (isSchedulerRun() && RunHooks().SendTaskEmail)
+                    if (isSchedulerRun(Walk) && RunHooks().SendTaskEmail)
                         RunHooks().SendTaskEmail(st.ErrorTally);
                     qint32 runKind = RunKindCopyRun;
                     qint32 errors = qint32(qMin<qint64>(st.ErrorTally, std::numeric_limits<qint32>::max()));
@@ -781,7 +781,7 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
                 // The history line records every error of the profile, not
                 // only those of its folder pairs.
                 Log_Profil_CopyProcess(path, st.ErrorTally);
-                if (RunState() == RunStateCancelledByUser)
+                if (Walk.State == RunStateCancelledByUser)
                     break;
 
                 // D: the chained successor.
@@ -789,12 +789,12 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
                 QString successor;
                 if (loaded) {
                     successor = GetNextProfilVerkettung(false, run.ProfilesRun);
-                    const ProfileRecord& p = CurrentProfile();
+                    const ProfileRecord& p = Walk.Profile;
                     if (p.ChainOnlyIfNotCancelled && !st.PairReached)
                         successor.clear();
                     if (!successor.isEmpty() && p.ChainActive) {
-                        ++CurrentRunStatistics().Run.ProfilesPlanned;
-                        if (isMainWindowRun() && Options().NextProfilePlaySound)
+                        ++Walk.Statistics.Run.ProfilesPlanned;
+                        if (isMainWindowRun(Walk) && Options().NextProfilePlaySound)
                             PlayWaveSound(Options().NextProfilePlaySoundFile, false);
                     } else {
                         successor.clear();
@@ -802,27 +802,26 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
                 }
                 path = successor;
             }
-            if (RunState() == RunStateCancelledByUser)
+            if (Walk.State == RunStateCancelledByUser)
                 break;
         }
 
         step = 70;
-        FinishRun(run.Errors);
+        FinishRun(Walk, run.Errors);
         const long result = long(run.Errors);
-        Init_Kopiervorgang_Ende();
+        Init_Kopiervorgang_Ende(Walk);
         return result;
     } catch (const std::exception& e) {
-        const RunStatistics& s = CurrentRunStatistics();
+        const RunStatistics& s = Walk.Statistics;
         Fehlerbehandlung(QStringLiteral("Start_Kopiervorgang"), kModule, step,
                          AppErrorFromException(e, QStringLiteral("Start_Kopiervorgang")),
-                         {s.CurrentPair, st.ProfilePath, qint64(run.Errors), st.ErrorTally,
-                          CurrentRun().ContinueProfile, int(Mode().Start), s.Run.ProfilesStarted,
-                          s.Run.ProfilesPlanned, s.ProfileName});
+                         {s.CurrentPair, st.ProfilePath, qint64(run.Errors), st.ErrorTally, Walk.Run.ContinueProfile,
+                          int(Walk.Mode.Start), s.Run.ProfilesStarted, s.Run.ProfilesPlanned, s.ProfileName});
         // The run is over: the live log no longer marks it active, and the
         // snapshot of the source volume is not left behind.
         RunInProgress() = false;
         EndShadowCopy();
-        Init_Kopiervorgang_Ende();
+        Init_Kopiervorgang_Ende(Walk);
         // The failure that ended the run is an error of the run, besides
         // those counted before it.
         return long(run.Errors + (profileCounted ? 0 : st.ErrorTally) + 1);

@@ -773,7 +773,7 @@ bool verifyCopy(const PlacedFile& source, const PlacedFile& target, qint64 sourc
         || (p.CompareFileContentMaxSize && sourceSize >= qint64(p.CompareFileContentMaxSizeValue) * 1048576))
         return true;
     const bool fromSnapshot = shadow.CopiedFromSnapshot;
-    if (Compare2Files(fromSnapshot ? shadow.SnapshotFilePath : source.Reach(), target.Reach(), false, !fromSnapshot,
+    if (Compare2Files(p, fromSnapshot ? shadow.SnapshotFilePath : source.Reach(), target.Reach(), false, !fromSnapshot,
                       nullptr, fromSnapshot ? QString() : source.path, target.path))
         return true;
     ++errors;

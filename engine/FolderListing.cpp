@@ -27,10 +27,10 @@ bool attributeRule(const FilterRuleTable& table)
 }
 } // namespace
 
-bool RunUsesArchiveMark()
+bool RunUsesArchiveMark(const ProfileRecord& profile)
 {
-    return CurrentProfile().CopyFilesWithArchivAttr || FilterOptions().FilterFilesWithoutArchiveBit
-           || attributeRule(FileFilterRules()) || attributeRule(FolderFilterRules());
+    return profile.CopyFilesWithArchivAttr || FilterOptions().FilterFilesWithoutArchiveBit
+        || attributeRule(FileFilterRules()) || attributeRule(FolderFilterRules());
 }
 
 bool FolderListing::OpenPrefetched(const QString& folderPath)

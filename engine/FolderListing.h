@@ -19,6 +19,8 @@
 #include <QString>
 #include <vector>
 
+struct ProfileRecord;
+
 class FolderListing {
 public:
     // Reads the folder (a trailing "/" is allowed), or the one open as
@@ -47,10 +49,10 @@ private:
     mutable QHash<QString, size_t> m_byName; // filled by the first Find
 };
 
-// Whether the walk of a copy run of the current profile looks at the archive
+// Whether the walk of a copy run of the profile looks at the archive
 // mark of what it lists: the archive rule ("CopyFilesWithArchivAttr") or a
 // filter rule on attributes.
-bool RunUsesArchiveMark();
+bool RunUsesArchiveMark(const ProfileRecord& profile);
 
 enum class EntryPresence { Present, Missing, Unknown };
 

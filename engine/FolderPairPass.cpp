@@ -68,26 +68,26 @@ QString lastSystemErrorText() { return GetWin32ErrorText(GetLastSystemError()); 
 
 // Copy mode 3 with conflict detection: a missing side would look like
 // deleted content, so it stops the profile instead of the pair.
-bool protectedPair()
+bool protectedPair(const WalkState& state)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = state.Profile;
     return p.CopyMode == CopyModeSynchronise && (p.StructureConflictActivated || p.FileConflictActivated);
 }
 
-void stopProfile(int reason)
+void stopProfile(WalkState& state, int reason)
 {
-    RunState() = RunStateStopProfile;
+    state.State = RunStateStopProfile;
     StopReason() = reason;
 }
 
 // The current pair's roots; the run context is their only keeper.
-void setSourceRoot(const QString& root) { CurrentRun().CurrentSourceRoot = root; }
+void setSourceRoot(WalkState& state, const QString& root) { state.Run.CurrentSourceRoot = root; }
 
-void setTargetRoot(const QString& root) { CurrentRun().CurrentTargetRoot = root; }
+void setTargetRoot(WalkState& state, const QString& root) { state.Run.CurrentTargetRoot = root; }
 
-void swapRoots()
+void swapRoots(WalkState& state)
 {
-    RunContext& c = CurrentRun();
+    RunContext& c = state.Run;
     std::swap(c.CurrentSourceRoot, c.CurrentTargetRoot);
 }
 
@@ -122,12 +122,12 @@ void logRootLine(long id, const char* word, const QString& root)
 // A folder of the pair cannot be reached or was not found: an error of the
 // profile, and in the protected case the end of its pair loop (the reason
 // names the side). True when the pair loop is to end.
-bool folderMissing(const QString& text, int reason)
+bool folderMissing(WalkState& state, const QString& text, int reason)
 {
     LogEngineError(text);
-    ++CurrentRunStatistics().ProfileErrorCount;
-    if (protectedPair()) {
-        stopProfile(reason);
+    ++state.Statistics.ProfileErrorCount;
+    if (protectedPair(state)) {
+        stopProfile(state, reason);
         return true;
     }
     return false;
@@ -136,9 +136,9 @@ bool folderMissing(const QString& text, int reason)
 // Right before a pass: both roots must still be there and readable. A root
 // that is not stops the pair (in the two-way modes the profile, so that its
 // reference list is kept as it was).
-bool rootsStillThere(bool twoWay)
+bool rootsStillThere(WalkState& state, bool twoWay)
 {
-    const RunContext& c = CurrentRun();
+    const RunContext& c = state.Run;
     const QString roots[2] = {c.CurrentSourceRoot, c.CurrentTargetRoot};
     for (int side = 0; side < 2; ++side) {
         QString reason;
@@ -147,23 +147,23 @@ bool rootsStillThere(bool twoWay)
         // In the reverse pass the walked root is the profile's target.
         const bool profileSource = (side == 0) != c.SecondPass;
         LogEngineError(SideNotFoundText(profileSource, roots[side], GetLastSystemError()));
-        ++CurrentRunStatistics().ProfileErrorCount;
+        ++state.Statistics.ProfileErrorCount;
         if (twoWay)
-            stopProfile(profileSource ? StopReasonSourceUnreachable : StopReasonTargetUnreachable);
+            stopProfile(state, profileSource ? StopReasonSourceUnreachable : StopReasonTargetUnreachable);
         return false;
     }
     return true;
 }
 
 // Step P19: the pair's folder nodes in the report.
-void addReportFolderNodes(const ProfileRunState& st, qint32 nodes[2])
+void addReportFolderNodes(WalkState& state, const ProfileRunState& st, qint32 nodes[2])
 {
-    const RunContext& c = CurrentRun();
+    const RunContext& c = state.Run;
     const QString roots[2] = {c.CurrentSourceRoot, c.CurrentTargetRoot};
     // One pair for the folder pair: the source folder and the target folder.
-    const int node = RunReport().AddPair(st.ReportRoot[0]);
+    const int node = state.Report.AddPair(st.ReportRoot[0]);
     for (int side = 0; side < 2; ++side) {
-        ReportGrid& grid = RunReport().Grid(side);
+        ReportGrid& grid = state.Report.Grid(side);
         const QString name = xWithoutBackslash(roots[side]);
         const quint32 attributes = xGetFileAttributesWide(name);
         grid.SetName(node, name);
@@ -176,15 +176,15 @@ void addReportFolderNodes(const ProfileRunState& st, qint32 nodes[2])
         nodes[side] = node;
     }
     if (Options().ReportUseFontColors)
-        Node_SetColorAndFont({&RunReport().Grid(0), nodes[0]}, {&RunReport().Grid(1), nodes[1]}, false);
+        Node_SetColorAndFont({&state.Report.Grid(0), nodes[0]}, {&state.Report.Grid(1), nodes[1]}, false);
 }
 
 // Step P21: what the progress display counts towards.
-void countTotals(int pairCount, int index)
+void countTotals(WalkState& state, int pairCount, int index)
 {
-    RunStatistics& s = CurrentRunStatistics();
-    const RunContext& c = CurrentRun();
-    if (!CurrentProfile().ShowCopyProgress) {
+    RunStatistics& s = state.Statistics;
+    const RunContext& c = state.Run;
+    if (!state.Profile.ShowCopyProgress) {
         WithRunHost([](RunHost& h) { h.SetFortschritt(0, 0, TL(3044, QStringLiteral("Nicht aktiviert"))); });
         return;
     }
@@ -200,7 +200,7 @@ void countTotals(int pairCount, int index)
     WithRunHost([&](RunHost& h) { h.SetVorgangInfo(2, text); });
     LogEngineLine(text);
     CountPairTotals(true, c.CurrentSourceRoot, s.ItemsTotal, s.FolderPairBytesTotal);
-    if (s.CopyModeClass == CopyModeClassTwoWay && RunState() == RunStateRunning)
+    if (s.CopyModeClass == CopyModeClassTwoWay && state.State == RunStateRunning)
         CountPairTotals(false, c.CurrentTargetRoot, s.ItemsTotal, s.FolderPairBytesTotal);
 }
 
@@ -251,38 +251,38 @@ namespace {
 // Step P24: the walk, once or twice.
 void walkPasses(frmKV& form, ProfileRunState& st, qint32 nodes[2])
 {
-    const ProfileRecord& p = CurrentProfile();
-    RunContext& c = CurrentRun();
-    RunStatistics& s = CurrentRunStatistics();
+    const ProfileRecord& p = form.Walk.Profile;
+    RunContext& c = form.Walk.Run;
+    RunStatistics& s = form.Walk.Statistics;
     const bool twoWay = s.CopyModeClass == CopyModeClassTwoWay;
     if (twoWay) {
         form.m_bZielordnerLeer = xDirEmpty_W(c.CurrentTargetRoot);
         c.SecondPass = false;
-        ReadAheadBeforePass(false);
-        if (rootsStillThere(true)) {
+        ReadAheadBeforePass(form.Walk, false);
+        if (rootsStillThere(form.Walk, true)) {
             bool sideFlag = true;
             Sync_Kopiervorgang(form, sideFlag, c.CurrentSourceRoot, nodes[0], nodes[1], 1);
         }
         // What the first pass changed makes the read-ahead stale: it has
         // forgotten those folders, or the read-ahead ends here.
-        ReadAheadBeforePass(true);
-        if (RunState() == RunStateRunning) {
+        ReadAheadBeforePass(form.Walk, true);
+        if (form.Walk.State == RunStateRunning) {
             c.SecondPass = true;
-            swapRoots();
+            swapRoots(form.Walk);
             const QString text = TL(1888, QStringLiteral("Bearbeite Ziel -->> Quelle"));
             WithRunHost([&](RunHost& h) { h.SetVorgangInfo(2, text); });
             LogEngineLine(text);
-            if (rootsStillThere(true)) {
+            if (rootsStillThere(form.Walk, true)) {
                 bool sideFlag = false;
                 Sync_Kopiervorgang(form, sideFlag, c.CurrentSourceRoot, nodes[1], nodes[0], 1);
             }
-            swapRoots();
+            swapRoots(form.Walk);
         }
         c.SecondPass = false;
         return;
     }
 
-    if (!rootsStillThere(false))
+    if (!rootsStillThere(form.Walk, false))
         return;
     bool sideFlag = true;
     const WalkResult result = Sync_Kopiervorgang(form, sideFlag, c.CurrentSourceRoot, nodes[0], nodes[1], 1);
@@ -303,14 +303,15 @@ void walkPasses(frmKV& form, ProfileRunState& st, qint32 nodes[2])
 // from then on, before the run writes anything in it (the mark of a new
 // backup folder first). False when the pair's work is to be left out;
 // *endLoop when the pair loop ends.
-bool prepareTargetRoot(const FolderPair& pair, ProfileRunState& st, bool& endLoop, PairRootsHeld& held)
+bool prepareTargetRoot(WalkState& state, const FolderPair& pair, ProfileRunState& st, bool& endLoop,
+                       PairRootsHeld& held)
 {
-    ProfileRecord& p = CurrentProfile();
-    RunContext& c = CurrentRun();
+    ProfileRecord& p = state.Profile;
+    RunContext& c = state.Run;
     // A backup name that would lead out of the target makes nothing at all.
     if (const QString refused = RefusedBackupName(); !refused.isEmpty()) {
         LogEngineError(refused);
-        ++CurrentRunStatistics().ProfileErrorCount;
+        ++state.Statistics.ProfileErrorCount;
         return false;
     }
     QString errorText;
@@ -320,6 +321,7 @@ bool prepareTargetRoot(const FolderPair& pair, ProfileRunState& st, bool& endLoo
     ActivateDriveLetter(c.CurrentTargetRoot);
     if (!xExistFolder_W(c.CurrentTargetRoot)) {
         endLoop = folderMissing(
+            state,
             RootNotFoundText(false, c.CurrentTargetRoot, errorText.isEmpty() ? lastSystemErrorText() : errorText),
             StopReasonTargetUnreachable);
         return false;
@@ -361,7 +363,7 @@ bool prepareTargetRoot(const FolderPair& pair, ProfileRunState& st, bool& endLoo
         if (backupFolder)
             append(st.BackupName);
     }
-    setTargetRoot(root);
+    setTargetRoot(state, root);
     logRootLine(1885, "ZIEL:", root);
 
     bool rootReady = true;
@@ -380,7 +382,7 @@ bool prepareTargetRoot(const FolderPair& pair, ProfileRunState& st, bool& endLoo
         } else {
             LogEngineError(TL(1411, QStringLiteral("Der Zielordner '%1' konnte nicht erstellt werden: %2"), root,
                             errorText));
-            ++CurrentRunStatistics().ProfileErrorCount;
+            ++state.Statistics.ProfileErrorCount;
             rootReady = false;
         }
     }
@@ -393,16 +395,16 @@ bool prepareTargetRoot(const FolderPair& pair, ProfileRunState& st, bool& endLoo
 }
 
 // Step P18: the checksum provider, once per run.
-void prepareChecksums(ProfileRunState& st)
+void prepareChecksums(WalkState& state, ProfileRunState& st)
 {
-    if (!UseCryptProvider(CurrentProfile()) || CryptHashSettings().Ready)
+    if (!UseCryptProvider(state.Profile) || CryptHashSettings().Ready)
         return;
     QString errorText;
     if (AcquireCryptContext(errorText)) {
-        Init_CryptVariables(CurrentProfile());
+        Init_CryptVariables(state.Profile);
         return;
     }
-    CurrentRun().ContinueProfile = false;
+    state.Run.ContinueProfile = false;
     LogEngineError(TL(5590,
                     QStringLiteral("Der Kryptografie-Dienstanbieter für die Erstellung von Prüfsummen konnte nicht "
                                    "initialisiert werden: %1"),
@@ -413,9 +415,9 @@ void prepareChecksums(ProfileRunState& st)
 // Steps P23 to P25. True when the walk ran to its end.
 bool pairWork(frmKV& form, int index, ProfileRunState& st, qint32 nodes[2])
 {
-    const ProfileRecord& p = CurrentProfile();
-    RunStatistics& s = CurrentRunStatistics();
-    RunContext& c = CurrentRun();
+    const ProfileRecord& p = form.Walk.Profile;
+    RunStatistics& s = form.Walk.Statistics;
+    RunContext& c = form.Walk.Run;
     s.ItemsTotal = qMax<qint64>(1, s.ItemsTotal);
     s.FolderPairBytesTotal = qMax<qint64>(1, s.FolderPairBytesTotal);
     FolderPair& pair = s.Pairs.Pairs[index];
@@ -448,15 +450,15 @@ bool pairWork(frmKV& form, int index, ProfileRunState& st, qint32 nodes[2])
             h.RefreshVorgangInfo(16);
             h.SetFortschritt(0, 100, QString());
         }
-        if (MainWindowRunHost* w = h.MainWindowPart(); w && Mode().Start == StartMode::MainWindow)
+        if (MainWindowRunHost* w = h.MainWindowPart(); w && form.Walk.Mode.Start == StartMode::MainWindow)
             w->Report_Sortieren();
         h.SetVorgangInfo(10, QStringLiteral("-"));
-        if (Mode().Start == StartMode::MainWindow || Mode().Start == StartMode::CommandLineRun)
+        if (form.Walk.Mode.Start == StartMode::MainWindow || form.Walk.Mode.Start == StartMode::CommandLineRun)
             h.RestoreCaption();
     });
-    const bool ranToEnd = RunState() == RunStateRunning;
-    if (RunState() == RunStateStopProfile && StopReason() == StopReasonRetryRule) {
-        RunState() = RunStateRunning;
+    const bool ranToEnd = form.Walk.State == RunStateRunning;
+    if (form.Walk.State == RunStateStopProfile && StopReason() == StopReasonRetryRule) {
+        form.Walk.State = RunStateRunning;
         StopReason() = StopReasonNone;
     }
     return ranToEnd;
@@ -472,7 +474,7 @@ void EndShadowCopy()
 
 void StartPairShadowCopy(const QString& sourceRoot)
 {
-    Init_VSS_Start(sourceRoot);
+    Init_VSS_Start(CurrentProfile(), sourceRoot);
     publishShadowCopy();
 }
 
@@ -518,9 +520,9 @@ namespace {
 void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHeld& held)
 {
     int step = 10;
-    RunStatistics& s = CurrentRunStatistics();
-    RunContext& c = CurrentRun();
-    const ProfileRecord& p = CurrentProfile();
+    RunStatistics& s = form.Walk.Statistics;
+    RunContext& c = form.Walk.Run;
+    const ProfileRecord& p = form.Walk.Profile;
     qint32 nodes[2] = {0, 0};
     bool sourceFound = false;
     const long reportsBefore = ErrorCount();
@@ -528,8 +530,8 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
         const FolderPair pair = s.Pairs.Pairs.value(index);
         const int pairCount = s.Pairs.Count();
         s.CurrentPair = index;
-        CopyState().PairIndex = index;
-        CopyState().PairExcludeSubfolders = pair.NoSubfolders != 0;
+        form.Walk.Copy.PairIndex = index;
+        form.Walk.Copy.PairExcludeSubfolders = pair.NoSubfolders != 0;
         WithRunHost([&](RunHost& h) {
             h.SetFortschritt(3, index + 1, QStringLiteral("%1 / %2").arg(index + 1).arg(pairCount));
             h.SetVorgangInfo(2, TL(1406, QStringLiteral("Quellordner '%1' wird gesucht..."), pair.SourceFolder));
@@ -538,9 +540,10 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
         step = 20;
         const bool checkAtStart = p.CheckSourceDestFolderAtProfileStart && p.CheckSourceDestFolder;
         if (checkAtStart && CheckIfQuelleZielExist(pair.SourceFolder, pair.SourceFolder, QString(), true, false) == 1) {
-            folderMissing(TL(5005, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden!"),
-                             pair.SourceFolder),
-                          StopReasonSourceUnreachable);
+            folderMissing(
+                form.Walk,
+                TL(5005, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden!"), pair.SourceFolder),
+                StopReasonSourceUnreachable);
             return;
         }
         if (const QString error = HasFolderPassword(pair.SourceFolderStored, true, true); !error.isEmpty()) {
@@ -550,23 +553,23 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
         }
         ActivateDriveLetter(pair.SourceFolder);
         if (!xExistFolder_W(pair.SourceFolder)) {
-            folderMissing(RootNotFoundText(true, pair.SourceFolder, lastSystemErrorText()),
+            folderMissing(form.Walk, RootNotFoundText(true, pair.SourceFolder, lastSystemErrorText()),
                           StopReasonSourceUnreachable);
             return;
         }
         // An unplugged disk leaves its bare mount point behind.
         if (const QString notReady = PairRootNotReady(true, pair.SourceFolder); !notReady.isEmpty()) {
-            folderMissing(notReady, StopReasonSourceUnreachable);
+            folderMissing(form.Walk, notReady, StopReasonSourceUnreachable);
             return;
         }
         held.Hold(true, pair.SourceFolder);
 
         step = 30;
         sourceFound = true;
-        setSourceRoot(xWithBackslash(pair.SourceFolder));
+        setSourceRoot(form.Walk, xWithBackslash(pair.SourceFolder));
         logRootLine(1884, "QUELLE:", c.CurrentSourceRoot);
         AddLaufwerksbuchstabe(RunDriveList(), c.CurrentSourceRoot);
-        setTargetRoot(xWithBackslash(pair.TargetFolder));
+        setTargetRoot(form.Walk, xWithBackslash(pair.TargetFolder));
         st.BackupTargetRootSet = true;
         WithRunHost([&](RunHost& h) {
             h.SetVorgangInfo(2, TL(1409, QStringLiteral("Zielordner '%1' wird gesucht..."), c.CurrentTargetRoot));
@@ -577,6 +580,7 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
         if (checkAtStart &&
             CheckIfQuelleZielExist(pair.TargetFolder, QString(), pair.TargetFolder, false, true) == 1) {
             endLoop = folderMissing(
+                form.Walk,
                 TL(5006, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden!"), c.CurrentTargetRoot),
                 StopReasonTargetUnreachable);
             pairReady = false;
@@ -587,13 +591,13 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
         }
         if (pairReady) {
             if (const QString notReady = PairRootNotReady(false, pair.TargetFolder); !notReady.isEmpty()) {
-                endLoop = folderMissing(notReady, StopReasonTargetUnreachable);
+                endLoop = folderMissing(form.Walk, notReady, StopReasonTargetUnreachable);
                 pairReady = false;
             }
         }
         step = 40;
         if (pairReady)
-            pairReady = prepareTargetRoot(pair, st, endLoop, held);
+            pairReady = prepareTargetRoot(form.Walk, pair, st, endLoop, held);
         if (endLoop)
             return;
         // A pair that lies in the folder that keeps what runs protect would
@@ -611,9 +615,9 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
         if (pairReady) {
             step = 50;
             AutoVergleichsmethode();
-            prepareChecksums(st);
-            if (Mode().Start == StartMode::MainWindow && !p.CreateNoReport)
-                addReportFolderNodes(st, nodes);
+            prepareChecksums(form.Walk, st);
+            if (form.Walk.Mode.Start == StartMode::MainWindow && !p.CreateNoReport)
+                addReportFolderNodes(form.Walk, st, nodes);
             WithRunHost([&](RunHost& h) {
                 h.SetFortschritt(0, 0, QString());
                 h.SetVorgangInfo(3, c.CurrentSourceRoot);
@@ -626,11 +630,11 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
             // The old data a backup takes over is in this run's folder
             // before anything reads the target: the read-ahead and the walk
             // see the folder as it holds it.
-            if (p.CopyMode == CopyModeBackup && RunState() == RunStateRunning
+            if (p.CopyMode == CopyModeBackup && form.Walk.State == RunStateRunning
                 && SicherungGenerationenCarryOver(c.CurrentTargetRoot, c.CurrentTargetRoot) == 0)
                 ++s.ProfileErrorCount;
-            CopyState().PairHoldsOldBackupData = p.CopyMode == CopyModeBackup
-                && BackupFolderHoldsOldData(c.CurrentTargetRoot, c.CurrentTargetRoot);
+            form.Walk.Copy.PairHoldsOldBackupData =
+                p.CopyMode == CopyModeBackup && BackupFolderHoldsOldData(c.CurrentTargetRoot, c.CurrentTargetRoot);
             s.ItemsVisited = s.BytesVisited = s.FolderPairBytesTotal = s.ItemsTotal = 0;
             ForgetCountEstimates();
             // Both sides are read at once, for the count and the walk; the
@@ -638,27 +642,28 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
             // is read ahead shares its memory with the reference list.
             // The archive mark of each entry is read only where the walk
             // looks at it; copying or showing attributes reads it anew.
-            const ArchiveMarkReading archiveMarks(RunUsesArchiveMark());
+            const ArchiveMarkReading archiveMarks(RunUsesArchiveMark(p));
             TreePrefetch prefetch(TreePrefetch::BoundBeside(form.References ? form.References->Bytes() : 0,
-                                                            ReadAheadServesBothPasses()));
-            StartPairReadAhead(prefetch);
+                                                            ReadAheadServesBothPasses(form.Walk)));
+            StartPairReadAhead(form.Walk, prefetch);
             // A one-way count reads the source only: the read-ahead's
             // memory serves it alone meanwhile.
-            if (CurrentRunStatistics().CopyModeClass != CopyModeClassTwoWay)
+            if (form.Walk.Statistics.CopyModeClass != CopyModeClassTwoWay)
                 PrefetchOnlySide(c.CurrentSourceRoot);
-            countTotals(pairCount, index);
+            countTotals(form.Walk, pairCount, index);
             PrefetchOnlySide(QString());
 
             step = 60;
             // Only a pair that ran to its end records where its roots lay;
             // one that a stop or its error limit ended early does not.
-            if (RunState() == RunStateRunning && pairWork(form, index, st, nodes) && RunState() == RunStateRunning
+            if (form.Walk.State == RunStateRunning && pairWork(form, index, st, nodes)
+                && form.Walk.State == RunStateRunning
                 && !(Options().CancelOperationReachErrorCount
-                     && CurrentRunStatistics().ProfileErrorCount >= Options().CancelOperationReachErrorCountNumber))
+                     && form.Walk.Statistics.ProfileErrorCount >= Options().CancelOperationReachErrorCountNumber))
                 RememberPairRoots(pair.SourceFolder, pair.TargetFolder);
             prefetch.Stop();
             ForgetCountEstimates();
-            if (RunState() > RunStatePaused) {
+            if (form.Walk.State > RunStatePaused) {
                 if (p.CopyMode == CopyModeBackup)
                     SicherungGenerationenStopped(c.CurrentTargetRoot, c.CurrentTargetRoot);
                 return;
@@ -689,12 +694,13 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
         }
 
         step = 90;
-        if (sourceFound && RunState() != RunStateCancelledByError && p.MoveDataDelFolder && p.DeleteSourceData)
+        if (sourceFound && form.Walk.State != RunStateCancelledByError && p.MoveDataDelFolder && p.DeleteSourceData)
             DeleteEmptyFoldersAfterMovingQuelle(nullptr);
     } catch (const std::exception& e) {
-        Fehlerbehandlung(QStringLiteral("ProcessFolderPair"), kModule, step,
-                         AppErrorFromException(e, QStringLiteral("ProcessFolderPair")),
-                         {index, c.CurrentSourceRoot, c.CurrentTargetRoot, c.SecondPass, int(RunState()), StopReason()});
+        Fehlerbehandlung(
+            QStringLiteral("ProcessFolderPair"), kModule, step,
+            AppErrorFromException(e, QStringLiteral("ProcessFolderPair")),
+            {index, c.CurrentSourceRoot, c.CurrentTargetRoot, c.SecondPass, int(form.Walk.State), StopReason()});
         c.SecondPass = false;
     }
 }
@@ -707,7 +713,7 @@ void ProcessFolderPair(frmKV& form, int index, ProfileRunState& st)
     // with its start time) is in place before a pair that holds it, or lies
     // in its folder, reads or writes there.
     if (HasPutOffStoredFiles()) {
-        const FolderPair pair = CurrentRunStatistics().Pairs.Pairs.value(index);
+        const FolderPair pair = form.Walk.Statistics.Pairs.Pairs.value(index);
         const QString profileFolder = st.ProfilePath.left(st.ProfilePath.lastIndexOf(u'/') + 1);
         const auto touches = [&profileFolder](const QString& root) {
             const QString folder = root.endsWith(u'/') ? root : root + u'/';

@@ -1,4 +1,5 @@
 #include "engine/RunEnd.h"
+#include "engine/WalkState.h"
 #include "core/CommandLineOptions.h"
 #include "core/ErrorHandler.h"
 #include "core/RunHost.h"
@@ -33,9 +34,9 @@ namespace {
 const QString kModule = QStringLiteral("frmKV");
 constexpr qint64 kMaxMailBodyBytes = 150000;
 
-void deleteMailLog()
+void deleteMailLog(const WalkState& state)
 {
-    const QString& mailLog = CurrentProfile().MailLogFile;
+    const QString& mailLog = state.Profile.MailLogFile;
     if (mailLog.isEmpty() || !xExistFile_W(mailLog))
         return;
     QString ignored;
@@ -125,7 +126,7 @@ void KVEmailVersenden(qint32& errorCount, qint32& runKind)
     }
 }
 
-void FinishRun(qint64 runErrors)
+void FinishRun(WalkState& state, qint64 runErrors)
 {
     // A signal to end that came after the run's last look at it still
     // stops the run, and the last line says so.
@@ -133,18 +134,18 @@ void FinishRun(qint64 runErrors)
         ProcessPendingEvents();
     // What the last file and folder pair left on the panel is shown as it is.
     PaintRunDisplay();
-    deleteMailLog();
+    deleteMailLog(state);
     RunInProgress() = false;
     EndShadowCopy();
 
-    const RunStatistics& s = CurrentRunStatistics();
-    if (Mode().Start != StartMode::Scheduler && s.Run.ProfilesPlanned > 1) {
+    const RunStatistics& s = state.Statistics;
+    if (state.Mode.Start != StartMode::Scheduler && s.Run.ProfilesPlanned > 1) {
         LogProtokoll(TL(3776, QStringLiteral("GESAMTSTATISTIK:")));
         LogProtokoll(TL(3779, QStringLiteral("Profile: %1"), s.Run.ProfilesPlanned));
         LogProtokoll(TL(255, QStringLiteral("Dauer: %1"), GetDateFromDiff(s.Run.RunStart, NowDateValue())));
         Report_SaveInfoStatistikAllProfiles();
     }
-    if (RunState() != RunStateRunning)
+    if (state.State != RunStateRunning)
         LogProtokoll(TL(1428, QStringLiteral("Kopiervorgang gestoppt.")));
     else
         LogProtokoll(TL(1427, QStringLiteral("Kopiervorgang beendet.")));
@@ -154,7 +155,7 @@ void FinishRun(qint64 runErrors)
     }
     WithRunHost([](RunHost& h) { h.Systray_Stop_Icon_Animation(); });
 
-    if (Mode().Start == StartMode::MainWindow) {
+    if (state.Mode.Start == StartMode::MainWindow) {
         WithRunHost([](RunHost& h) {
             if (MainWindowRunHost* w = h.MainWindowPart()) {
                 // While the window is still locked: the report of the run
@@ -180,17 +181,17 @@ void FinishRun(qint64 runErrors)
     }
 }
 
-void Init_Kopiervorgang_Ende()
+void Init_Kopiervorgang_Ende(WalkState& state)
 {
     int step = 10;
     try {
-        CurrentProfile() = ProfileRecord{};
+        state.Profile = ProfileRecord{};
         step = 20;
         SetAppThreadPriority(0);
         step = 30;
         ReleaseCryptContext();
-        RunState() = RunStateRunning;
-        CurrentRun().WindowBusy = 0;
+        state.State = RunStateRunning;
+        state.Run.WindowBusy = 0;
         step = 40;
         DeleteCollections();
         WithRunHost([](RunHost& h) { h.Systray_Stop_Icon_Animation(); });

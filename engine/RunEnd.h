@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 enum class StartMode : int;
+struct WalkState;
 
 // Whether a report mail goes out after a run of the kind: runKind 0 a copy
 // run, 2 the processing of a copy preview, together with how the process was
@@ -26,8 +27,8 @@ void KVEmailVersenden(qint32& errorCount, qint32& runKind);
 // profile ended stopped or a stop came after its last look at the run (the
 // files it put in place stay); an earlier profile that was stopped shows in
 // its own lines and the error count.
-void FinishRun(qint64 runErrors);
+void FinishRun(WalkState& state, qint64 runErrors);
 
 // Back to the idle state: no current profile, normal priority, no checksum
 // provider, run state 0, no moved-from folders, no tray animation.
-void Init_Kopiervorgang_Ende();
+void Init_Kopiervorgang_Ende(WalkState& state);

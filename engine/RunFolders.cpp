@@ -1,4 +1,5 @@
 #include "engine/RunFolders.h"
+#include "engine/WalkState.h"
 #include "core/ErrorHandler.h"
 #include "core/RunMode.h"
 #include "copyrun/CopyState.h"
@@ -27,12 +28,15 @@ void trap(const char* procedure, int line, const std::exception& e, const QVaria
 }
 
 // Whether the node operations act at all, and on which grid.
-bool reportKept() { return Mode().Start == StartMode::MainWindow && !CurrentProfile().CreateNoReport; }
-
-bool reversePass()
+bool reportKept(const WalkState& state)
 {
-    const int mode = CurrentProfile().CopyMode;
-    return CurrentRun().SecondPass && IsTwoWayCopyMode(mode);
+    return state.Mode.Start == StartMode::MainWindow && !state.Profile.CreateNoReport;
+}
+
+bool reversePass(const WalkState& state)
+{
+    const int mode = state.Profile.CopyMode;
+    return state.Run.SecondPass && IsTwoWayCopyMode(mode);
 }
 
 } // namespace
@@ -73,7 +77,7 @@ void LogEngineLine(const QString& text, int color, bool bold)
     LogProtokoll(text, false, &c, &b, true, ProfileLogPlain);
 }
 
-qint32 xOrdnerErstellen(const QString& targetPath, const QString& sourcePath, const QString& name,
+qint32 xOrdnerErstellen(WalkState& state, const QString& targetPath, const QString& sourcePath, const QString& name,
                         qint32 parentNode)
 {
     qint32 result = 0;
@@ -90,7 +94,7 @@ qint32 xOrdnerErstellen(const QString& targetPath, const QString& sourcePath, co
             else if (result == 1)
                 NoteNewFolder(sourcePath, targetPath);
             QString dateError;
-            if (CurrentProfile().CopyFolderDate) {
+            if (state.Profile.CopyFolderDate) {
                 const QString e = xCopyFileDate_W(sourcePath, targetPath);
                 if (!e.isEmpty())
                     dateError = TL(2258, QStringLiteral("Beim Übertragen des Ordnerdatums ist ein Fehler aufgetreten: %1 (%2 -> %3)"),
@@ -112,14 +116,14 @@ qint32 xOrdnerErstellen(const QString& targetPath, const QString& sourcePath, co
     return result;
 }
 
-void NodeIconChange(int side, qint32 node, qint32 aktion)
+void NodeIconChange(WalkState& state, int side, qint32 node, qint32 aktion)
 {
     try {
-        if (!reportKept())
+        if (!reportKept(state))
             return;
-        if (reversePass())
+        if (reversePass(state))
             side = side == 0 ? 1 : 0;
-        ReportGrid& grid = RunReport().Grid(side);
+        ReportGrid& grid = state.Report.Grid(side);
         if (node <= 0 || !grid.IsValid(node))
             throw AppError(35600, kModule, QStringLiteral("Index out of bounds"));
         grid.SetImage(node, aktion);
@@ -129,26 +133,26 @@ void NodeIconChange(int side, qint32 node, qint32 aktion)
     }
 }
 
-void NodeEntfernen(int side, const QString& folderPath, qint32 node)
+void NodeEntfernen(WalkState& state, int side, const QString& folderPath, qint32 node)
 {
     try {
-        if (!reportKept())
+        if (!reportKept(state))
             return;
-        if (reversePass()) {
-            ReportGrid& grid = RunReport().Grid(side == 0 ? 1 : 0);
+        if (reversePass(state)) {
+            ReportGrid& grid = state.Report.Grid(side == 0 ? 1 : 0);
             if (node <= 0 || !grid.IsValid(node))
                 throw AppError(35600, kModule, QStringLiteral("Index out of bounds"));
             const qint32 aktion = grid.Node(node).Aktion;
             if ((aktion == AktionFolderNoAction || aktion == AktionFileNoAction) && grid.ChildrenCount(node) == 0)
-                RunReport().ClearSide(side == 0 ? 1 : 0, node);
+                state.Report.ClearSide(side == 0 ? 1 : 0, node);
             return;
         }
-        ReportGrid& grid = RunReport().Grid(side);
+        ReportGrid& grid = state.Report.Grid(side);
         if (node <= 0 || !grid.IsValid(node))
             throw AppError(35600, kModule, QStringLiteral("Index out of bounds"));
         // The side's node with its sub-tree leaves the report; pairs whose
         // twin still stands for an entry keep an empty placeholder here.
-        RunReport().ClearSide(side, node);
+        state.Report.ClearSide(side, node);
     } catch (const std::exception& e) {
         trap("NodeEntfernen", 10, e, {side, folderPath, node});
     }

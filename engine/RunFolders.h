@@ -13,19 +13,21 @@
 #include <QString>
 #include <QtGlobal>
 
+struct WalkState;
+
 // Non-zero when the folder was created (1) or already was there (183), 0
 // when it could not be created: then text 153 is logged, one error is
 // counted and an error node is added under the parent node of the target
 // grid. A file standing where the folder should be is no folder.
-qint32 xOrdnerErstellen(const QString& targetPath, const QString& sourcePath, const QString& name,
+qint32 xOrdnerErstellen(WalkState& state, const QString& targetPath, const QString& sourcePath, const QString& name,
                         qint32 parentNode);
 
 // The node's picture and "aktion" cell become the action code.
-void NodeIconChange(int side, qint32 node, qint32 aktion);
+void NodeIconChange(WalkState& state, int side, qint32 node, qint32 aktion);
 
 // Removes the folder's node (children included); folderPath is only reported
 // to the central error handler.
-void NodeEntfernen(int side, const QString& folderPath, qint32 node);
+void NodeEntfernen(WalkState& state, int side, const QString& folderPath, qint32 node);
 
 // Empties the run's list of folders the moving modes moved files out of.
 void DeleteCollections();

@@ -114,9 +114,9 @@ void VSSClass::ReleaseVSS()
     SnapRoundTrip(SnapSocketPath(), SnapReleaseRequest(), 5000, &error);
 }
 
-void Init_VSS_Start(const QString& sourceFolder)
+void Init_VSS_Start(const ProfileRecord& profile, const QString& sourceFolder)
 {
-    if (!CurrentProfile().VSS)
+    if (!profile.VSS)
         return;
     ShadowCopyState& s = ShadowCopy();
     const QString volume = volumeOf(sourceFolder);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <memory>
 
+struct ProfileRecord;
+
 struct ShadowCopyState {
     bool SnapshotReady = false;
     QString DevicePath;     // the snapshot's folder as the helper answered it
@@ -32,7 +34,7 @@ public:
     static int& TryTimeoutMs();
 };
 
-void Init_VSS_Start(const QString& sourceFolder);
+void Init_VSS_Start(const ProfileRecord& profile, const QString& sourceFolder);
 void Init_VSS_Ende();
 QString VSS_GetErrorText(qint32 code);
 

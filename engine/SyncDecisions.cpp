@@ -349,7 +349,7 @@ QString ConflictDigits(const ProfileRecord& p, const SyncPass& pass, const Refer
             digits = QStringLiteral("88");
         if (p.CheckContent && digits != u"88") {
             CompareOutcome outcome = CompareOutcome::Identical;
-            Compare2Files(f.Path, f.TwinPath, true, true, &outcome);
+            Compare2Files(p, f.Path, f.TwinPath, true, true, &outcome);
             // A comparison stopped by the user is no evidence of a difference.
             if (outcome == CompareOutcome::NotIdentical)
                 digits = QStringLiteral("89");

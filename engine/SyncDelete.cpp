@@ -14,6 +14,7 @@
 #include "engine/SyncWalk.h"
 #include "engine/SyncWalkSupport.h"
 #include "engine/WalkBounds.h"
+#include "engine/WalkState.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/Folders.h"
 #include "core/LongPath.h"
@@ -41,7 +42,7 @@ namespace {
 // for a folder.
 class SourceLevel {
 public:
-    bool Read(const QString& folderPath, const FolderListing* given)
+    bool Read(const WalkState& state, const QString& folderPath, const FolderListing* given)
     {
         FolderListing own;
         const FolderListing* listing = given;
@@ -54,7 +55,7 @@ public:
         }
         m_names.reserve(qsizetype(listing->Entries().size()));
         for (const FindData& e : listing->Entries())
-            m_names.insert(e.Name, WalkedAsFolder(e, folderPath + e.Name + u'/'));
+            m_names.insert(e.Name, WalkedAsFolder(state, e, folderPath + e.Name + u'/'));
         return true;
     }
     bool HasFolder(const QString& name) const { return m_names.value(name, false); }
@@ -95,9 +96,9 @@ ProgramFolderPlace ProgramFolderPlaceOf(const PassBounds& bounds, const FolderId
     return ProgramFolderPlace::None;
 }
 
-bool DeleteAroundProgramFolders(const QString& folder, int side, qint32 parentNode)
+bool DeleteAroundProgramFolders(const WalkState& state, const QString& folder, int side, qint32 parentNode)
 {
-    const PassBounds& bounds = CurrentPassBounds();
+    const PassBounds& bounds = state.Bounds;
     const int fd = OpenFolder(MakeLongPath(folder));
     if (fd < 0)
         return false;
@@ -107,7 +108,7 @@ bool DeleteAroundProgramFolders(const QString& folder, int side, qint32 parentNo
         return false;
     bool touched = false;
     for (const FolderEntry& listed : entries) {
-        if (RunState() > RunStatePaused)
+        if (state.State > RunStatePaused)
             break;
         const QString name = NativeNameText(listed.Name);
         const QString path = xWithBackslash(folder) + name;
@@ -120,7 +121,7 @@ bool DeleteAroundProgramFolders(const QString& folder, int side, qint32 parentNo
             if (place == ProgramFolderPlace::IsOne)
                 continue;
             if (place == ProgramFolderPlace::HoldsOne) {
-                touched = DeleteAroundProgramFolders(path, side, parentNode) || touched;
+                touched = DeleteAroundProgramFolders(state, path, side, parentNode) || touched;
                 continue;
             }
         }
@@ -160,15 +161,15 @@ bool DeleteAroundProgramFolders(const QString& folder, int side, qint32 parentNo
     return touched;
 }
 
-WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 level,
+WalkResult Sync_Löschen(WalkState& state, const QString& folderPath, qint32& otherNode, qint32 level,
                         const FolderListing* sourceLevel, int heldTargetFd)
 {
     WalkResult result{0, 0, false, false};
     QString targetFolder;
     QString name;
     try {
-        const ProfileRecord& p = CurrentProfile();
-        const RunContext& run = CurrentRun();
+        const ProfileRecord& p = state.Profile;
+        const RunContext& run = state.Run;
         targetFolder = run.CurrentTargetRoot + folderPath.mid(run.CurrentSourceRoot.size());
         xAddBackslash(targetFolder);
         // A target folder that is not there (or no folder, or a link put in
@@ -190,7 +191,7 @@ WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 le
         // that could be read: a folder that cannot be listed would make every
         // entry look surplus.
         SourceLevel source;
-        if (!source.Read(folderPath, sourceLevel)) {
+        if (!source.Read(state, folderPath, sourceLevel)) {
             if (UnlistedLevelStopsPair(p, !targets.empty()))
                 StopFolderPairUnreachable(true, SideNotFoundText(true, folderPath, source.Error()));
             return result;
@@ -228,12 +229,12 @@ WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 le
                 bool missing = !source.HasFolder(name);
                 if (missing && p.CheckSourceDestFolder) {
                     CheckIfQuelleZielExist(folderPath, QString(), QString(), false, false);
-                    if (RunState() > RunStatePaused)
+                    if (state.State > RunStatePaused)
                         return result;
                     FindData counterpart;
                     const QString counterpartPath = run.CurrentSourceRoot + targetPath.mid(run.CurrentTargetRoot.size());
                     missing = LookUpEntry(counterpartPath, counterpart) != EntryPresence::Present
-                              || !WalkedAsFolder(counterpart, counterpartPath + u'/');
+                        || !WalkedAsFolder(state, counterpart, counterpartPath + u'/');
                 }
                 if (!missing || !DeletePassCovers(p, true))
                     continue;
@@ -248,7 +249,7 @@ WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 le
                 }
                 // The walked root, a folder that holds it and the pair's own
                 // folders are never surplus.
-                const PassBounds& bounds = CurrentPassBounds();
+                const PassBounds& bounds = state.Bounds;
                 struct stat st {};
                 if ((bounds.WalkedInsideOther() || bounds.OwnFoldersInsideOther())
                     && ::fstatat(targetFd, listed.Name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -261,7 +262,7 @@ WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 le
                     if (place == ProgramFolderPlace::HoldsOne) {
                         if (!verify())
                             return result;
-                        if (DeleteAroundProgramFolders(targetPath, 1, otherNode))
+                        if (DeleteAroundProgramFolders(state, targetPath, 1, otherNode))
                             result.TargetTouched = 1;
                         continue;
                     }
@@ -337,7 +338,7 @@ WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 le
             NodeHinzufuegen(1, otherNode, isFile, targetPath, name, code);
         }
     } catch (const std::exception& e) {
-        ++CurrentRunStatistics().ProfileErrorCount;
+        ++state.Statistics.ProfileErrorCount;
         Fehlerbehandlung(QStringLiteral("Sync_Löschen"), QStringLiteral("frmKV"), 0,
                          AppErrorFromException(e, QStringLiteral("Sync_Löschen")), {folderPath, targetFolder, name});
     }

@@ -24,7 +24,7 @@ namespace {
 // Items of folder entries: folders carry no date.
 const QString kFolderItem = QStringLiteral("37722");
 
-bool firstPass() { return !CurrentRun().SecondPass; }
+bool firstPass(const WalkState& state) { return !state.Run.SecondPass; }
 
 } // namespace
 
@@ -117,18 +117,18 @@ bool SyncReferences::HasEntriesBelow(const QString& root) const
 
 QString ReferenceItemOf(double dateValue) { return ReferenceDateText(dateValue); }
 
-bool FolderStructureRuleDeletes(const SyncReferences& refs, const QString& sourcePath)
+bool FolderStructureRuleDeletes(const WalkState& state, const SyncReferences& refs, const QString& sourcePath)
 {
     const QString key = sourcePath + u'/';
-    if (!FolderStructureRuleApplies(CurrentProfile(), CurrentSyncPass(), refs, key))
+    if (!FolderStructureRuleApplies(state.Profile, SyncPassOf(state.Statistics, state.Run), refs, key))
         return false;
     LogProfil(ProfileLogStructureConflict, key);
     return true;
 }
 
-bool ChangedBelowOnDisk(SyncReferences& refs, const QString& folderKey, bool keep)
+bool ChangedBelowOnDisk(WalkState& state, SyncReferences& refs, const QString& folderKey, bool keep)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = state.Profile;
     bool changed = false;
     if (keep)
         refs.SetTag(folderKey, 0);
@@ -160,14 +160,17 @@ bool ChangedBelowOnDisk(SyncReferences& refs, const QString& folderKey, bool kee
     return changed;
 }
 
-bool FolderMasterRuleDeletes() { return FolderMasterRuleApplies(CurrentProfile(), CurrentSyncPass()); }
-
-void FolderBookkeeping(SyncReferences& refs, const SyncEntry& entry)
+bool FolderMasterRuleDeletes(const WalkState& state)
 {
-    const ProfileRecord& p = CurrentProfile();
+    return FolderMasterRuleApplies(state.Profile, SyncPassOf(state.Statistics, state.Run));
+}
+
+void FolderBookkeeping(WalkState& state, SyncReferences& refs, const SyncEntry& entry)
+{
+    const ProfileRecord& p = state.Profile;
     if (!p.StructureConflictActivated || !p.DeleteFolders)
         return;
-    if (!((entry.Decision == DecisionFolderBoth && firstPass()) || entry.Decision == DecisionCreated))
+    if (!((entry.Decision == DecisionFolderBoth && firstPass(state)) || entry.Decision == DecisionCreated))
         return;
     for (const QString& path : {entry.SourcePath, entry.TargetPath}) {
         const QString key = path + u'/';
@@ -176,10 +179,10 @@ void FolderBookkeeping(SyncReferences& refs, const SyncEntry& entry)
     }
 }
 
-MissingFileRule MissingFileRules(SyncReferences& refs, SyncEntry& entry)
+MissingFileRule MissingFileRules(WalkState& state, SyncReferences& refs, SyncEntry& entry)
 {
-    const MissingFileRule rule = DecideMissingFile(CurrentProfile(), CurrentSyncPass(), refs, entry.SourcePath,
-                                                   entry.SourceDate);
+    const MissingFileRule rule = DecideMissingFile(state.Profile, SyncPassOf(state.Statistics, state.Run), refs,
+                                                   entry.SourcePath, entry.SourceDate);
     if (rule == MissingFileRule::TemplateCopy) {
         // A copy the first pass made under a template name.
         refs.Remove(entry.SourcePath);
@@ -245,8 +248,8 @@ int askDialog(SyncReferences& refs, SyncEntry& e)
 
 void FileConflictStep(frmKV& form, SyncReferences& refs, SyncEntry& e, QString& lastRenamedName)
 {
-    ProfileRecord& p = CurrentProfile();
-    const SyncPass pass = CurrentSyncPass();
+    ProfileRecord& p = form.Walk.Profile;
+    const SyncPass pass = SyncPassOf(form.Walk.Statistics, form.Walk.Run);
     if (e.Difference != 0)
         ApplyIgnoreTimeDiff(p, e.Difference);
     const FilePair pair{e.SourcePath, e.TargetPath, e.Name, e.TargetName, e.Size, e.TargetSize, e.SourceDate,
@@ -318,9 +321,9 @@ void FileConflictStep(frmKV& form, SyncReferences& refs, SyncEntry& e, QString& 
     lastRenamedName = copy.Name;
 }
 
-void SecondPassRename(SyncReferences& refs, const SyncEntry& e)
+void SecondPassRename(WalkState& state, SyncReferences& refs, const SyncEntry& e)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = state.Profile;
     QZ_umbenennen(p.FileNameTemplate[TemplateDest], p.FileNameTemplate[TemplateSource], e.OriginalTargetPath,
                   e.SourcePath, e.OriginalTargetName, e.Name, 2);
     // Both folders now hold the source's version under the source's template
@@ -352,9 +355,9 @@ void KeepFailedReplacement(SyncReferences& refs, const SyncEntry& e)
     refs.SetTag(e.TargetPath, kTagReplacementFailed);
 }
 
-void FileBookkeeping(SyncReferences& refs, const SyncEntry& e)
+void FileBookkeeping(WalkState& state, SyncReferences& refs, const SyncEntry& e)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = state.Profile;
     if (!ReferencesRecordFiles(p))
         return;
     switch (e.Decision) {
@@ -367,11 +370,11 @@ void FileBookkeeping(SyncReferences& refs, const SyncEntry& e)
     case DecisionBothPresent:
         if (refs.Tag(e.SourcePath) == kTagReplacementFailed || refs.Tag(e.TargetPath) == kTagReplacementFailed) {
             // The mark holds until the second pass has passed the pair.
-            if (!firstPass()) {
+            if (!firstPass(state)) {
                 refs.SetTag(e.SourcePath, 0);
                 refs.SetTag(e.TargetPath, 0);
             }
-        } else if (!firstPass()) {
+        } else if (!firstPass(state)) {
             refs.Upsert(e.SourcePath, e.SourceDate);
             refs.Upsert(e.TargetPath, e.TargetDate);
         }

@@ -23,6 +23,7 @@
 class CStringCollection;
 class ReferenceTable;
 class frmKV;
+struct WalkState;
 
 // One entry of a walk level as the rules see it. Source and target are the
 // walked side and its counterpart.
@@ -76,8 +77,8 @@ QString ReferenceItemOf(double dateValue);
 // Folder missing on the other side: whether the structure rule (the other
 // side deleted the folder since the last synchronisation) or the master rule
 // deletes the walked folder. The structure rule also logs the conflict.
-bool FolderStructureRuleDeletes(const SyncReferences& refs, const QString& sourcePath);
-bool FolderMasterRuleDeletes();
+bool FolderStructureRuleDeletes(const WalkState& state, const SyncReferences& refs, const QString& sourcePath);
+bool FolderMasterRuleDeletes(const WalkState& state);
 
 // Whether anything below the folder (its path with "/") changed since the
 // last synchronisation, read from the disk: an entry the list does not know,
@@ -85,10 +86,10 @@ bool FolderMasterRuleDeletes();
 // whole tree below is read and every entry the list holds keeps its place in
 // it (the folder's own key too), so that the next run judges the folder as
 // this one did.
-bool ChangedBelowOnDisk(SyncReferences& refs, const QString& folderKey, bool keep);
+bool ChangedBelowOnDisk(WalkState& state, SyncReferences& refs, const QString& folderKey, bool keep);
 
 // Folder bookkeeping after a folder entry.
-void FolderBookkeeping(SyncReferences& refs, const SyncEntry& entry);
+void FolderBookkeeping(WalkState& state, SyncReferences& refs, const SyncEntry& entry);
 
 // A pair whose replacement failed: the list keeps its state as it was, also
 // where the other pass then meets the pair as it stands, so that the next
@@ -98,7 +99,7 @@ void KeepFailedReplacement(SyncReferences& refs, const SyncEntry& e);
 // What the rules decide for a file missing on the other side
 // (DecideMissingFile), with the reference list's bookkeeping of a template
 // copy passed over and the log line of a structure conflict.
-MissingFileRule MissingFileRules(SyncReferences& refs, SyncEntry& entry);
+MissingFileRule MissingFileRules(WalkState& state, SyncReferences& refs, SyncEntry& entry);
 
 // The file-conflict step for a file present on both sides (decision 8); it
 // may change the decision, the target path and name, and lastRenamedName.
@@ -109,7 +110,7 @@ void FileConflictStep(frmKV& form, SyncReferences& refs, SyncEntry& entry, QStri
 // After the copy attempt of decision 4 in the second pass: the walked file is
 // renamed by the target template, its counterpart by the source template, and
 // the two files under the source template are recorded in the reference list.
-void SecondPassRename(SyncReferences& refs, const SyncEntry& entry);
+void SecondPassRename(WalkState& state, SyncReferences& refs, const SyncEntry& entry);
 
 // File bookkeeping after every file entry that was not filtered.
-void FileBookkeeping(SyncReferences& refs, const SyncEntry& entry);
+void FileBookkeeping(WalkState& state, SyncReferences& refs, const SyncEntry& entry);

@@ -330,13 +330,16 @@ bool isFolderLink(const FindData& entry)
     return (entry.Attributes & Win32Attr::Directory) && (entry.Attributes & Win32Attr::ReparsePoint);
 }
 
-bool mainWindowReport() { return Mode().Start == StartMode::MainWindow && !CurrentProfile().CreateNoReport; }
+bool mainWindowReport(const WalkState& state)
+{
+    return state.Mode.Start == StartMode::MainWindow && !state.Profile.CreateNoReport;
+}
 
 // The path of an entry as the ZIP backup's files to process take it: relative
 // to the source folder where the archive stores relative paths, else in full.
-QString zipListPath(const RunContext& run, const QString& sourcePath)
+QString zipListPath(const ProfileRecord& p, const RunContext& run, const QString& sourcePath)
 {
-    if (CurrentProfile().ZipStoreFilePathType != 0)
+    if (p.ZipStoreFilePathType != 0)
         return sourcePath.mid(run.CurrentSourceRoot.size());
     return sourcePath;
 }
@@ -540,20 +543,19 @@ LinkEntered::~LinkEntered()
 
 bool LinkEntered::ThroughLink() { return throughLink(); }
 
-bool TargetLevelsFromReadAhead()
+bool TargetLevelsFromReadAhead(const ProfileRecord& p)
 {
-    const ProfileRecord& p = CurrentProfile();
     return !p.ZipData && !p.ZipDestFile && !p.CopyFileWithoutFolderStructure;
 }
 
-bool WalkedAsFolder(const FindData& entry, const QString& folderPath)
+bool WalkedAsFolder(const WalkState& state, const FindData& entry, const QString& folderPath)
 {
     const quint32 attributes = entry.Attributes;
     const bool link = (attributes & Win32Attr::Directory) && (attributes & Win32Attr::ReparsePoint);
     // The way down is looked at only for a link the rule could take.
-    return TakenForFolder(CurrentProfile(), attributes, true, false,
-                          link && !CurrentProfile().FilterNTFSjunctionPoints
-                              && (AncestorFolders::Contains(folderPath) || CurrentPassBounds().LinkLeadsBack(folderPath)));
+    return TakenForFolder(state.Profile, attributes, true, false,
+                          link && !state.Profile.FilterNTFSjunctionPoints
+                              && (AncestorFolders::Contains(folderPath) || state.Bounds.LinkLeadsBack(folderPath)));
 }
 
 namespace {
@@ -578,15 +580,15 @@ qint64 actionTally(const RunStatistics& s)
 
 } // namespace
 
-bool ReadAheadServesBothPasses()
+bool ReadAheadServesBothPasses(const WalkState& state)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = state.Profile;
     // What the first pass may change without counting it: attributes,
     // permissions, folder dates, folders made and removed again, and the
     // reference list's own bookkeeping.
-    return CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay && TargetLevelsFromReadAhead()
-           && !p.CopyFileAttr && !p.CopyFolderAttr && !p.CopyFolderDateAlways && !p.DontCreateEmptyFolders
-           && CurrentPermissionState().PermissionCopyMode != 1;
+    return state.Statistics.CopyModeClass == CopyModeClassTwoWay && TargetLevelsFromReadAhead(p) && !p.CopyFileAttr
+        && !p.CopyFolderAttr && !p.CopyFolderDateAlways && !p.DontCreateEmptyFolders
+        && CurrentPermissionState().PermissionCopyMode != 1;
 }
 
 namespace {
@@ -605,22 +607,22 @@ bool foldersNest(const QString& a, const QString& b)
 }
 } // namespace
 
-void StartPairReadAhead(TreePrefetch& prefetch)
+void StartPairReadAhead(const WalkState& state, TreePrefetch& prefetch)
 {
-    const RunContext& c = CurrentRun();
+    const RunContext& c = state.Run;
     // Where one side lies in the other the walk reads what it wrote itself
     // a moment before: only its own reading can tell it that.
     if (foldersNest(c.CurrentSourceRoot, c.CurrentTargetRoot))
         return;
     QStringList roots{c.CurrentSourceRoot};
-    if (CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay || TargetLevelsFromReadAhead())
+    if (state.Statistics.CopyModeClass == CopyModeClassTwoWay || TargetLevelsFromReadAhead(state.Profile))
         roots << c.CurrentTargetRoot;
-    prefetch.Start(roots, !CopyState().PairExcludeSubfolders);
+    prefetch.Start(roots, !state.Copy.PairExcludeSubfolders);
 }
 
-void ReadAheadBeforePass(bool secondPass)
+void ReadAheadBeforePass(const WalkState& state, bool secondPass)
 {
-    const bool reuse = ReadAheadServesBothPasses();
+    const bool reuse = ReadAheadServesBothPasses(state);
     if (!secondPass)
         KeepPrefetchedFolders(reuse);
     else if (reuse)
@@ -631,7 +633,7 @@ void ReadAheadBeforePass(bool secondPass)
 
 WalkResult WalkLevel::Run()
 {
-    if (RunState() > RunStatePaused)
+    if (m_state.State > RunStatePaused)
         return WalkResult{0, 0, false, false};
     // A first pass whose read-ahead the second pass uses again forgets both
     // folders of a level where anything was done at or below it.
@@ -661,8 +663,13 @@ WalkResult WalkLevel::Run()
         // An unexpected failure ends the level and is an error of the run.
         ++m_state.Statistics.ProfileErrorCount;
         const RunContext& run = m_state.Run;
-        QVariantList values{CurrentProfile().ProfileName, m_state.Statistics.CurrentPair, run.CurrentSourceRoot,
-                            run.CurrentTargetRoot, run.SecondPass, m_folderPath, m_step};
+        QVariantList values{m_state.Profile.ProfileName,
+                            m_state.Statistics.CurrentPair,
+                            run.CurrentSourceRoot,
+                            run.CurrentTargetRoot,
+                            run.SecondPass,
+                            m_folderPath,
+                            m_step};
         if (m_current)
             values << m_current->SourcePath << m_current->TargetPath << m_current->SourceDate
                    << m_current->TargetDate << m_current->Size << m_current->TargetSize << m_current->ConflictState;
@@ -674,7 +681,7 @@ WalkResult WalkLevel::Run()
 
 WalkResult WalkLevel::walk()
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = m_state.Profile;
     RunContext& run = m_state.Run;
     RunStatistics& stats = m_state.Statistics;
 
@@ -689,9 +696,9 @@ WalkResult WalkLevel::walk()
     TargetRootLength = qint32((run.SecondPass ? run.CurrentSourceRoot : run.CurrentTargetRoot).size());
 
     if (m_level == 1) {
-        CurrentPassBounds().Begin(run.CurrentSourceRoot, run.CurrentTargetRoot, PairOwnFolders(!run.SecondPass),
-                                  ProgramFolderPaths(ProgramFoldersOfPair()));
-        LeaveOutOnWalkedSide(CurrentPassBounds(), run.SecondPass || RunWritesSource());
+        m_state.Bounds.Begin(run.CurrentSourceRoot, run.CurrentTargetRoot, PairOwnFolders(!run.SecondPass),
+                             ProgramFolderPaths(ProgramFoldersOfPair()));
+        LeaveOutOnWalkedSide(m_state.Bounds, run.SecondPass || RunWritesSource());
     }
 
     const SyncPass pass = syncPass();
@@ -702,7 +709,7 @@ WalkResult WalkLevel::walk()
         // not believed.
         for (const bool sourceSide : {true, false}) {
             const QString& root = sourceSide ? run.CurrentSourceRoot : run.CurrentTargetRoot;
-            if (EmptyRootStopsPair(pass, m_refs.Available(), rootLooksEmpty(root, CurrentPassBounds()),
+            if (EmptyRootStopsPair(pass, m_refs.Available(), rootLooksEmpty(root, m_state.Bounds),
                                    m_refs.HasEntriesBelow(root))) {
                 StopFolderPairUnreachable(
                     sourceSide, sourceSide
@@ -729,7 +736,7 @@ WalkResult WalkLevel::walk()
     // has removed anything, and never where files land elsewhere or
     // conflicts make new names. That listing also tells whether the folder
     // holds leftovers at all.
-    const bool targetAhead = m_level <= kHeldFolderLevels && TargetLevelsFromReadAhead();
+    const bool targetAhead = m_level <= kHeldFolderLevels && TargetLevelsFromReadAhead(m_state.Profile);
     // A ZIP backup's target holds archives and what the user keeps beside
     // them, nothing that stands for the source: it is not cleared of what
     // the source lacks.
@@ -763,10 +770,10 @@ WalkResult WalkLevel::walk()
     if (deletePass) {
         m_step = QStringLiteral("delete pass");
         const bool targetHeld = m_seen && m_seen->Other.Inode != 0 && m_targetFd >= 0;
-        m_result.TargetTouched = Sync_Löschen(m_folderPath, m_otherNode, m_level, listed ? &listing : nullptr,
+        m_result.TargetTouched = Sync_Löschen(m_state, m_folderPath, m_otherNode, m_level, listed ? &listing : nullptr,
                                               targetHeld ? m_targetFd : -1)
                                      .TargetTouched;
-        if (RunState() > RunStatePaused)
+        if (m_state.State > RunStatePaused)
             return m_result;
     }
     setCaption(m_folderPath);
@@ -790,8 +797,8 @@ WalkResult WalkLevel::walk()
             targetEmpty = m_targetLevel.Entries().empty();
     }
 
-    if (Mode().Start == StartMode::MainWindow && firstPass()) {
-        const ReportGrid& grid = RunReport().Grid(0);
+    if (m_state.Mode.Start == StartMode::MainWindow && firstPass()) {
+        const ReportGrid& grid = m_state.Report.Grid(0);
         if (grid.IsValid(m_walkedNode) && grid.Indent(m_walkedNode) > stats.ReportMaxLevel)
             stats.ReportMaxLevel = grid.Indent(m_walkedNode);
     }
@@ -816,7 +823,7 @@ WalkResult WalkLevel::walk()
     // the zone read once for the level.
     const ZoneOffsetsHeld zone;
     size_t index = 0;
-    const PassBounds& levelBounds = CurrentPassBounds();
+    const PassBounds& levelBounds = m_state.Bounds;
     for (const FindData& found : listing.Entries()) {
         if (readAhead)
             readAhead->Advance(index);
@@ -841,7 +848,7 @@ WalkResult WalkLevel::walk()
                            : run.CurrentTargetRoot + e.SourcePath.mid(run.CurrentSourceRoot.size());
         e.TargetName = found.Name;
         e.ThroughLink = throughLink();
-        if (WalkedAsFolder(found, e.SourcePath + u'/')) {
+        if (WalkedAsFolder(m_state, found, e.SourcePath + u'/')) {
             folderEntry(e);
         } else {
             if (isFolderLink(found) && !p.FilterNTFSjunctionPoints) {
@@ -868,7 +875,8 @@ WalkLevel::Upkeep WalkLevel::upkeep(const FindData& entry)
     m_result.FolderEmpty = false;
     ++m_state.Statistics.ItemsVisited;
     // A due check of the folders may end the pair with its line.
-    if (!m_writes.Empty() && CurrentProfile().CheckSourceDestFolder && NowDateValue() > m_state.Run.NextReachabilityCheck)
+    if (!m_writes.Empty() && m_state.Profile.CheckSourceDestFolder
+        && NowDateValue() > m_state.Run.NextReachabilityCheck)
         drainWrites();
     return WalkLevelUpkeep(m_folderPath, entry.Name, !m_state.Run.SecondPass) ? Upkeep::Handle : Upkeep::Stop;
 }
@@ -887,7 +895,7 @@ bool WalkLevel::outOfBounds(const SyncEntry& e)
         Report_AddInfoStatistik(0, AktionError, 0, 1);
         return true;
     }
-    PassBounds& bounds = CurrentPassBounds();
+    PassBounds& bounds = m_state.Bounds;
     FolderId id;
     QString own;
     const bool linked = throughLink() || (e.Source.Attributes & Win32Attr::ReparsePoint);
@@ -912,7 +920,7 @@ bool WalkLevel::outOfBounds(const SyncEntry& e)
 
 void WalkLevel::folderEntry(SyncEntry& e)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = m_state.Profile;
     m_step = QStringLiteral("folder");
     drainWrites();
     if (PairSubfoldersExcluded(CurrentFolderPairs(), m_state.Statistics.CurrentPair) || outOfBounds(e))
@@ -925,7 +933,7 @@ void WalkLevel::folderEntry(SyncEntry& e)
     bool targetExists = !p.ZipData && targetFolderExists(e, targetData);
     if (!targetExists && !p.ZipData && p.CheckSourceDestFolder) {
         CheckIfQuelleZielExist(e.TargetPath, QString(), QString(), false, true);
-        if (RunState() > RunStatePaused) {
+        if (m_state.State > RunStatePaused) {
             m_stopped = true;
             return;
         }
@@ -964,11 +972,11 @@ void WalkLevel::folderEntry(SyncEntry& e)
         }
     }
 
-    if (!replaced && !targetExists && FolderStructureRuleDeletes(m_refs, e.SourcePath)) {
+    if (!replaced && !targetExists && FolderStructureRuleDeletes(m_state, m_refs, e.SourcePath)) {
         // What changed or came below it since the last synchronisation
         // keeps the folder: a structure conflict, both sides stay.
-        if (ChangedBelowOnDisk(m_refs, e.SourcePath + u'/', false)) {
-            ChangedBelowOnDisk(m_refs, e.SourcePath + u'/', true);
+        if (ChangedBelowOnDisk(m_state, m_refs, e.SourcePath + u'/', false)) {
+            ChangedBelowOnDisk(m_state, m_refs, e.SourcePath + u'/', true);
             e.Decision = DecisionNothing;
             return;
         }
@@ -981,12 +989,12 @@ void WalkLevel::folderEntry(SyncEntry& e)
     else
         folderMissing(e, sourceNode);
     if (!m_stopped)
-        FolderBookkeeping(m_refs, e);
+        FolderBookkeeping(m_state, m_refs, e);
 }
 
 void WalkLevel::filteredFolder(SyncEntry& e, bool targetExists)
 {
-    const FilteredTwin twin = FilteredTwinFate(CurrentProfile(), true, targetExists);
+    const FilteredTwin twin = FilteredTwinFate(m_state.Profile, true, targetExists);
     if (twin == FilteredTwin::Deleted) {
         int side = 1;
         QString path = e.TargetPath;
@@ -1034,7 +1042,7 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
         e.Decision = DecisionNothing;
         keepReferences(m_refs, e, true);
         if (nodeExists)
-            NodeEntfernen(0, e.SourcePath, sourceNode);
+            NodeEntfernen(m_state, 0, e.SourcePath, sourceNode);
         return true;
     }
     if (!VerifySideForDeletion(false, m_state.Run.CurrentTargetRoot, xGetPath(e.TargetPath))) {
@@ -1044,16 +1052,16 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
     // A folder that holds the program's folders loses everything else; it
     // stays with the folders on the way to them, and the list keeps it, so
     // that the next run judges it as this one did.
-    const PassBounds& bounds = CurrentPassBounds();
+    const PassBounds& bounds = m_state.Bounds;
     if (FolderId id; FolderIdOfFolderItself(e.SourcePath, id)
         && ProgramFolderPlaceOf(bounds, id, e.SourcePath) == ProgramFolderPlace::HoldsOne) {
         if (nodeExists)
-            NodeEntfernen(0, e.SourcePath, sourceNode);
-        if (DeleteAroundProgramFolders(e.SourcePath, 0, m_walkedNode))
+            NodeEntfernen(m_state, 0, e.SourcePath, sourceNode);
+        if (DeleteAroundProgramFolders(m_state, e.SourcePath, 0, m_walkedNode))
             m_result.SourceTouched = 1;
         e.Decision = DecisionNothing;
         keepReferences(m_refs, e, true);
-        ChangedBelowOnDisk(m_refs, e.SourcePath + u'/', true);
+        ChangedBelowOnDisk(m_state, m_refs, e.SourcePath + u'/', true);
         return true;
     }
     int side = 0;
@@ -1070,10 +1078,10 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
         // deletes it again rather than taking it for new.
         e.Decision = DecisionNothing;
         keepReferences(m_refs, e, true);
-        ChangedBelowOnDisk(m_refs, e.SourcePath + u'/', true);
+        ChangedBelowOnDisk(m_state, m_refs, e.SourcePath + u'/', true);
     }
     if (nodeExists)
-        NodeIconChange(0, sourceNode, code);
+        NodeIconChange(m_state, 0, sourceNode, code);
     else
         NodeHinzufuegen(0, m_walkedNode, false, e.SourcePath, e.Name, code);
     Report_AddInfoStatistik(0, code, 0, 1);
@@ -1092,9 +1100,9 @@ bool WalkLevel::kindClash(SyncEntry& e, bool folderHere, const FindData& other)
     const SyncPass pass = syncPass();
     const QString& folder = folderHere ? e.SourcePath : e.TargetPath;
     const KindClash clash =
-        DecideKindClash(CurrentProfile(), pass, m_refs, e.SourcePath, e.TargetPath, folderHere,
+        DecideKindClash(m_state.Profile, pass, m_refs, e.SourcePath, e.TargetPath, folderHere,
                         folderHere ? 0 : e.SourceDate, folderHere ? xGetModifiedDateByWFD(other, e.TargetPath) : 0,
-                        [&] { return ChangedBelowOnDisk(m_refs, folder + u'/', false); });
+                        [&] { return ChangedBelowOnDisk(m_state, m_refs, folder + u'/', false); });
     e.Decision = DecisionNothing;
     if (clash == KindClash::ThisSideWins) {
         int side = 1;
@@ -1129,7 +1137,7 @@ bool WalkLevel::kindClash(SyncEntry& e, bool folderHere, const FindData& other)
             m_refs.SetTag(folderHere ? e.SourcePath : e.SourcePath + u'/', 0);
             m_refs.SetTag(e.TargetPath, 0);
             if (!folderHere)
-                ChangedBelowOnDisk(m_refs, e.TargetPath + u'/', true);
+                ChangedBelowOnDisk(m_state, m_refs, e.TargetPath + u'/', true);
         }
         Report_AddInfoStatistik(1, code, 0, 1);
         NodeHinzufuegen(1, m_otherNode, !folderHere, e.TargetPath, e.TargetName, code);
@@ -1144,7 +1152,7 @@ bool WalkLevel::kindClash(SyncEntry& e, bool folderHere, const FindData& other)
         if (pass.First())
             LogProfil(ProfileLogStructureConflict, e.SourcePath + (folderHere ? QStringLiteral("/") : QString()));
         m_refs.SetTag(folderHere ? e.TargetPath : e.SourcePath, 0);
-        ChangedBelowOnDisk(m_refs, folder + u'/', true);
+        ChangedBelowOnDisk(m_state, m_refs, folder + u'/', true);
     }
     return true;
 }
@@ -1193,7 +1201,7 @@ bool WalkLevel::oldEntryGivesWay(SyncEntry& e, bool folderHere)
 
 void WalkLevel::folderOnBothSides(SyncEntry& e, qint32 sourceNode)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = m_state.Profile;
     if (CurrentPermissionState().PermissionCopyMode == 1)
         CopyNTFS_ACL(e.SourcePath, e.TargetPath, true);
     if (p.CopyFolderAttr) {
@@ -1205,8 +1213,8 @@ void WalkLevel::folderOnBothSides(SyncEntry& e, qint32 sourceNode)
     // exact name, so both are spelt alike.
     if (m_state.Run.SecondPass && IsTwoWayCopyMode(p.CopyMode)) {
         bool made = false;
-        if (!m_form.m_bZielordnerLeer && mainWindowReport()) {
-            const ReportGrid& grid = RunReport().Grid(1);
+        if (!m_form.m_bZielordnerLeer && mainWindowReport(m_state)) {
+            const ReportGrid& grid = m_state.Report.Grid(1);
             made = grid.IsValid(m_walkedNode) && grid.Node(m_walkedNode).Aktion == AktionFolderCreated;
         }
         if (!SecondPassEntersFolder(p, syncPass(), m_form.m_bZielordnerLeer, made))
@@ -1220,11 +1228,11 @@ void WalkLevel::folderOnBothSides(SyncEntry& e, qint32 sourceNode)
         const qint32 targetNode = NodeHinzufuegen(1, m_otherNode, false, e.TargetPath, e.Name, AktionFolderNoAction);
         child = descend(e, sourceNode, targetNode, false);
         if (child.TargetTouched == 0)
-            NodeEntfernen(1, e.TargetPath, targetNode);
+            NodeEntfernen(m_state, 1, e.TargetPath, targetNode);
         moveModeFolderRemoval(e, child, sourceNode);
     }
     if (child.SourceTouched == 0)
-        NodeEntfernen(0, e.SourcePath, sourceNode);
+        NodeEntfernen(m_state, 0, e.SourcePath, sourceNode);
     if (m_result.SourceTouched == 0)
         m_result.SourceTouched = child.SourceTouched;
     if (m_result.TargetTouched == 0)
@@ -1233,14 +1241,14 @@ void WalkLevel::folderOnBothSides(SyncEntry& e, qint32 sourceNode)
 
 void WalkLevel::folderMissing(SyncEntry& e, qint32 sourceNode)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = m_state.Profile;
     qint32 created = 0;
     if (MakesMissingFolder(p)) {
-        if (FolderMasterRuleDeletes()) {
+        if (FolderMasterRuleDeletes(m_state)) {
             if (deleteWalkedFolder(e, sourceNode, true) || m_stopped)
                 return;
         }
-        created = xOrdnerErstellen(e.TargetPath, e.SourcePath, e.Name, m_otherNode);
+        created = xOrdnerErstellen(m_state, e.TargetPath, e.SourcePath, e.Name, m_otherNode);
         if (created != 0) {
             e.Decision = DecisionCreated;
         } else {
@@ -1261,7 +1269,7 @@ void WalkLevel::folderMissing(SyncEntry& e, qint32 sourceNode)
         }
         e.Decision = DecisionDeleted;
         if (m_result.TargetTouched == 1 && !p.CopyFileWithoutFolderStructure)
-            NodeEntfernen(1, e.TargetPath, targetNode);
+            NodeEntfernen(m_state, 1, e.TargetPath, targetNode);
     } else if (!p.ZipData) {
         Report_AddInfoStatistik(1, AktionFolderCreated, 0, 1);
         m_result.TargetTouched = 1;
@@ -1275,14 +1283,14 @@ void WalkLevel::folderMissing(SyncEntry& e, qint32 sourceNode)
     if (m_result.TargetTouched == 0)
         m_result.TargetTouched = child.TargetTouched;
     if (m_result.TargetTouched == 0)
-        NodeEntfernen(1, e.TargetPath, targetNode);
+        NodeEntfernen(m_state, 1, e.TargetPath, targetNode);
     if (child.SourceTouched == 0)
-        NodeEntfernen(0, e.SourcePath, sourceNode);
+        NodeEntfernen(m_state, 0, e.SourcePath, sourceNode);
 }
 
 WalkResult WalkLevel::descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode, bool created)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = m_state.Profile;
     // The levels below read ahead for themselves; the files this one holds
     // open meanwhile would only add up level by level.
     if (m_readAhead)
@@ -1315,7 +1323,7 @@ WalkResult WalkLevel::descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode
     m_step = QStringLiteral("after descent");
     if (p.ZipData) {
         if (child.TargetTouched == 1 && child.HasFiles)
-            ZipBackupAddFolderMask(zipListPath(m_state.Run, e.SourcePath) + QStringLiteral("/*"));
+            ZipBackupAddFolderMask(zipListPath(m_state.Profile, m_state.Run, e.SourcePath) + QStringLiteral("/*"));
         // The archive holds an entered link as the folder it leads to, not
         // as a link beside that folder; and the files reached through it stay.
         if (link)
@@ -1338,7 +1346,7 @@ WalkResult WalkLevel::descend(SyncEntry& e, qint32 sourceNode, qint32 targetNode
 
 void WalkLevel::moveModeFolderRemoval(const SyncEntry& e, const WalkResult& child, qint32 sourceNode)
 {
-    if (!MovedFolderGoes(CurrentProfile(), throughLink(), child.SourceTouched == 1,
+    if (!MovedFolderGoes(m_state.Profile, throughLink(), child.SourceTouched == 1,
                          child.SourceTouched == 0 && child.FolderEmpty))
         return;
     int side = 0;
@@ -1348,14 +1356,14 @@ void WalkLevel::moveModeFolderRemoval(const SyncEntry& e, const WalkResult& chil
     LogProfil(ProfileLogDeleted, TL(2511, QStringLiteral("Quellordner '%1' gelöscht."), e.SourcePath));
     Report_AddInfoStatistik(0, AktionFolderDeleted, 0, 1);
     m_result.SourceTouched = 1;
-    NodeIconChange(0, sourceNode, AktionFolderDeleted);
+    NodeIconChange(m_state, 0, sourceNode, AktionFolderDeleted);
 }
 
 // ---- files -------------------------------------------------------------------
 
 void WalkLevel::fileEntry(SyncEntry& e)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = m_state.Profile;
     m_step = QStringLiteral("file");
     m_result.HasFiles = true;
     m_deferred = false;
@@ -1409,7 +1417,7 @@ void WalkLevel::fileEntry(SyncEntry& e)
     // The list learns of the entries in the walk's order.
     drainWrites();
     if (!m_stopped)
-        FileBookkeeping(m_refs, e);
+        FileBookkeeping(m_state, m_refs, e);
 }
 
 // A FIFO, socket or device has no content to copy, and opening one could
@@ -1425,7 +1433,7 @@ void WalkLevel::specialFile(const SyncEntry& e)
 
 void WalkLevel::filteredFile(SyncEntry& e, EntryPresence target)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = m_state.Profile;
     const FilteredTwin twin = FilteredTwinFate(p, false, target == EntryPresence::Present);
     // Named by its full path, which is how the archive meets the file
     // whatever paths it stores: a name without its folder would leave out
@@ -1466,7 +1474,7 @@ void WalkLevel::filteredFile(SyncEntry& e, EntryPresence target)
 
 void WalkLevel::fileOnBothSides(SyncEntry& e)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = m_state.Profile;
     e.TargetSize = e.Target.Size;
     e.TargetDate = xGetModifiedDateByWFD(e.Target, e.TargetPath);
     e.Difference = DateDifference(e.SourceDate, e.TargetDate);
@@ -1515,7 +1523,7 @@ bool WalkLevel::replacesFolder(const SyncEntry& e, bool ruleCopies)
 {
     const quint32 kind = e.Target.Attributes & (Win32Attr::Directory | Win32Attr::ReparsePoint);
     if (kind != Win32Attr::Directory || m_state.Statistics.CopyModeClass == CopyModeClassTwoWay
-        || !FileAgainstFolderFails(CurrentProfile(), syncPass(), ruleCopies))
+        || !FileAgainstFolderFails(m_state.Profile, syncPass(), ruleCopies))
         return false;
     LogFolderNotReplaced(e.SourcePath, e.TargetPath);
     NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, AktionFileError);
@@ -1525,12 +1533,12 @@ bool WalkLevel::replacesFolder(const SyncEntry& e, bool ruleCopies)
 
 void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = m_state.Profile;
     m_step = QStringLiteral("missing file");
     if (!m_writes.Empty()
         && DecideMissingFile(p, syncPass(), m_refs, e.SourcePath, e.SourceDate) != MissingFileRule::None)
         drainWrites();
-    const MissingFileRule rule = MissingFileRules(m_refs, e);
+    const MissingFileRule rule = MissingFileRules(m_state, m_refs, e);
     if (rule == MissingFileRule::TemplateCopy)
         return;
     if (rule == MissingFileRule::Master || rule == MissingFileRule::Structure) {
@@ -1682,7 +1690,7 @@ bool WalkLevel::targetFolderEmpty(const QString& folder)
 // folder shows it, looked up there when the walk has not yet.
 bool WalkLevel::targetIsProgramFolder(const SyncEntry& e)
 {
-    const PassBounds& bounds = CurrentPassBounds();
+    const PassBounds& bounds = m_state.Bounds;
     if (!bounds.ProgramFoldersInsideOther())
         return false;
     SyncEntry looked;
@@ -1777,7 +1785,7 @@ bool WalkLevel::sameFolder(int fd, int openError, const FolderId& seen, const QS
 
 void WalkLevel::onDemandParent(const SyncEntry& e)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = m_state.Profile;
     if (!p.DontCreateEmptyFolders || p.ZipData || m_parentCreated)
         return;
     drainWrites();
@@ -1790,7 +1798,7 @@ void WalkLevel::onDemandParent(const SyncEntry& e)
 
 void WalkLevel::copyFile(SyncEntry& e, bool replacement)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = m_state.Profile;
     m_step = replacement ? QStringLiteral("replace file") : QStringLiteral("new file");
     // A source reached through a link is only read: a moving run copies it
     // and keeps it, and the method that deletes the source instead of
@@ -1870,7 +1878,7 @@ CopyEntry WalkLevel::heldEntry(const SyncEntry& e, bool plannedNew)
 void WalkLevel::afterCopy(SyncEntry& e, bool replacement, qint32 errors, const SeenCopyFiles& seen,
                           std::optional<BatchedReplacement>& batch)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = m_state.Profile;
     const bool keepSource = throughLink();
     if (seen.TargetLeft()) {
         // Changed since it was read: the next run decides, with the
@@ -1923,7 +1931,7 @@ void WalkLevel::afterCopy(SyncEntry& e, bool replacement, qint32 errors, const S
             });
         }
         if (e.Decision == DecisionConflictSideTemplate && m_state.Run.SecondPass)
-            SecondPassRename(m_refs, e);
+            SecondPassRename(m_state, m_refs, e);
         return;
     }
     const bool deletingMethod = NewFileCopyKind(p, keepSource) == NewFileCopy::SourceDeleted;
@@ -1960,7 +1968,8 @@ class WalkLevel::NewFileWrite : public WriterJob {
 public:
     NewFileWrite(WalkLevel& level, const SyncEntry& e, bool keepSource, int readAheadFd)
         : m_level(level), m_entry(e), m_keepSource(keepSource),
-          m_noBuffering(CurrentProfile().CopyMethod == CopyMethodSystemProgress && CurrentProfile().CopyMethodNoBuffer),
+          m_noBuffering(level.m_state.Profile.CopyMethod == CopyMethodSystemProgress
+                        && level.m_state.Profile.CopyMethodNoBuffer),
           m_copy(level.heldEntry(e, true)), m_seen(e.SourcePath, e.Source, e.TargetPath, nullptr)
     {
         m_copy.HandOverSource(readAheadFd);
@@ -1986,7 +1995,7 @@ public:
         // stopped put nothing in place: the entry is left as if the walk had
         // not reached it, as the stop would have found it on the walk's own
         // thread.
-        if (RunState() > RunStatePaused && (!m_tried || m_result != 0))
+        if (m_level.m_state.State > RunStatePaused && (!m_tried || m_result != 0))
             return;
         m_level.commitNewFile(m_entry, m_keepSource, m_tried ? &m_result : nullptr, m_sourceChanged);
     }
@@ -2007,7 +2016,7 @@ bool WalkLevel::mayGoToWriters(const SyncEntry& e, bool keepSource) const
 {
     return m_state.Statistics.CopyModeClass != CopyModeClassTwoWay && !m_state.Run.SecondPass
         && !(e.Source.Attributes & (Win32Attr::ReparsePoint | Win32Attr::Directory | Win32Attr::Device))
-        && NewFileCopyKind(CurrentProfile(), keepSource) == NewFileCopy::Copied && NewFileMayGoToWriters(e.Size);
+        && NewFileCopyKind(m_state.Profile, keepSource) == NewFileCopy::Copied && NewFileMayGoToWriters(e.Size);
 }
 
 void WalkLevel::writeNewFile(const SyncEntry& e, bool keepSource)
@@ -2034,7 +2043,7 @@ void WalkLevel::commitNewFile(SyncEntry& e, bool keepSource, const long* firstTr
     std::optional<BatchedReplacement> noBatch;
     afterCopy(e, false, errors, seen, noBatch);
     if (!m_stopped)
-        FileBookkeeping(m_refs, e);
+        FileBookkeeping(m_state, m_refs, e);
 }
 
 WalkResult Sync_Kopiervorgang(frmKV& form, bool& sideFlag, const QString& folderPath, qint32& walkedNode,

@@ -67,6 +67,7 @@
 #include <QtGlobal>
 
 class frmKV;
+struct WalkState;
 class FolderListing;
 class PassBounds;
 struct FindData;
@@ -103,7 +104,7 @@ WalkResult Sync_Kopiervorgang(frmKV& form, bool& sideFlag, const QString& folder
 // folder. Only TargetTouched carries information. sourceLevel, when given,
 // is the walked folder as the walk has already read it; heldTargetFd, when
 // given, the target folder as the walk holds it open (it stays the walk's).
-WalkResult Sync_Löschen(const QString& folderPath, qint32& otherNode, qint32 level,
+WalkResult Sync_Löschen(WalkState& state, const QString& folderPath, qint32& otherNode, qint32 level,
                         const FolderListing* sourceLevel = nullptr, int heldTargetFd = -1);
 
 // Whether the entry of the other side under the name of a walked entry is
@@ -127,4 +128,4 @@ ProgramFolderPlace ProgramFolderPlaceOf(const PassBounds& bounds, const FolderId
 // inside it, which stay with the folders on the way to them (side 0 the
 // walked side, 1 the other); the entries' nodes go under parentNode. True
 // when anything was deleted or tried.
-bool DeleteAroundProgramFolders(const QString& folder, int side, qint32 parentNode);
+bool DeleteAroundProgramFolders(const WalkState& state, const QString& folder, int side, qint32 parentNode);

@@ -9,6 +9,8 @@
 #include "filesystem/TreeWalk.h"
 #include <QString>
 
+struct ProfileRecord;
+struct WalkState;
 
 // Logs the message as an error, counts it and stops the pair: in the two-way
 // modes the profile's pair loop ends with the stop reason of the side (the
@@ -34,27 +36,27 @@ bool VerifySideForDeletion(bool sourceSide, const QString& root, const QString& 
 // is not already on the way down from the pair's root. Every other link is an
 // entry of its own, compared and copied as the link. On the other side a
 // link is never a folder.
-bool WalkedAsFolder(const FindData& entry, const QString& folderPath);
+bool WalkedAsFolder(const WalkState& state, const FindData& entry, const QString& folderPath);
 
 // Whether the walk looks the counterparts of a level up in the other
 // side's folder as the pair's read-ahead read it (TreePrefetch.h): not
 // where the files of all levels land in one folder (ZIP, no folder
 // structure). A level whose file conflict makes new names in that folder
 // looks the rest of its counterparts up as they are then.
-bool TargetLevelsFromReadAhead();
+bool TargetLevelsFromReadAhead(const ProfileRecord& p);
 // Whether the second pass of a two-way run uses the read-ahead again where
 // the first changed nothing: only where every change of the first pass is
 // counted in the run's statistics.
-bool ReadAheadServesBothPasses();
+bool ReadAheadServesBothPasses(const WalkState& state);
 
 class TreePrefetch;
 // Starts the read-ahead of the current folder pair: the source side, and the
 // other side where the walk or the progress count uses it.
-void StartPairReadAhead(TreePrefetch& prefetch);
+void StartPairReadAhead(const WalkState& state, TreePrefetch& prefetch);
 // Before each pass of a two-way pair: the first keeps what it takes for the
 // second where that one may use it; otherwise the second pass ends the
 // read-ahead.
-void ReadAheadBeforePass(bool secondPass);
+void ReadAheadBeforePass(const WalkState& state, bool secondPass);
 
 // The loop guard of the run's walk and of the preview's scan: the folders on
 // the way down from the pass's root to the level in hand, by device and

@@ -7,11 +7,10 @@
 #include "profiles/CurrentProfile.h"
 
 frmKV::frmKV()
-    : Walk{Records.Run, Records.Copy, Records.Statistics, CurrentProfile(), RunState(), Mode(), RunReport(),
-           CurrentPassBounds()},
+    : Walk{Records.Run, Records.Copy, Records.Statistics, CurrentProfile(),
+           RunState(),  Mode(),       RunReport(),        CurrentPassBounds()},
       m_inEffect(Records)
-{
-}
+{}
 
 frmKV::~frmKV()
 {

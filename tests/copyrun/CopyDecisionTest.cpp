@@ -38,9 +38,9 @@ protected:
     {
         useTolerances(p, {false, 0, false});
         useRules(p, 2);
-        // The content comparison goes by the current profile's method.
-        CurrentProfile().FileContentCompareMethod = 1;
-        CurrentProfile().CopyMethodCbytes = 32768;
+        // The content comparison goes by the profile's method.
+        p.FileContentCompareMethod = 1;
+        p.CopyMethodCbytes = 32768;
     }
     ProfileRecord p;
     HookedRunHost host;

@@ -33,15 +33,15 @@ protected:
         QString err;
         AcquireCryptContext(err);
         useMethod(1);
-        CurrentProfile().CopyMethodCbytes = kBlock;
-        CurrentProfile().CopyMethodCpause = 0;
+        profile.CopyMethodCbytes = kBlock;
+        profile.CopyMethodCpause = 0;
     }
     void TearDown() override { ReleaseCryptContext(); }
 
-    static void useMethod(int method)
+    void useMethod(int method)
     {
-        CurrentProfile().FileContentCompareMethod = quint8(method);
-        Init_CryptVariables(CurrentProfile());
+        profile.FileContentCompareMethod = quint8(method);
+        Init_CryptVariables(profile);
     }
 
     QString file(const QString& name, const QByteArray& bytes)
@@ -54,11 +54,12 @@ protected:
     CompareOutcome compare(const QString& a, const QString& b, bool quiet = true)
     {
         CompareOutcome outcome = CompareOutcome::NotCompared;
-        const bool identical = Compare2Files(a, b, quiet, true, &outcome);
+        const bool identical = Compare2Files(profile, a, b, quiet, true, &outcome);
         EXPECT_EQ(identical, outcome == CompareOutcome::Identical);
         return outcome;
     }
 
+    ProfileRecord profile;
     QTemporaryDir dir;
     HookedRunHost host;
     HostScope scope{&host};
@@ -100,7 +101,7 @@ TEST_F(FileCompare, AChangedByteIsFoundWhereverItFalls)
     for (const qint64 block : {kBlock, qint64(3000), qint64(2 * 1024 * 1024)}) {
         const qint64 chunk = qMax<qint64>(block, (1024 * 1024 + block - 1) / block * block);
         const qint64 positions[] = {0, block - 1, block, chunk - 1, chunk, chunk + block, bytes.size() - 1};
-        CurrentProfile().CopyMethodCbytes = block;
+        profile.CopyMethodCbytes = block;
         for (const qint64 at : positions) {
             ASSERT_LT(at, bytes.size());
             QByteArray changed = bytes;
@@ -304,8 +305,8 @@ TEST_F(FileCompare, HashesOfTwoFilesMadeAtOnceEndAsOneByOne)
             if (actions == 1 && c.secondShrinks)
                 QFile::resize(b, bytes.size() / 2);
         };
-        CurrentProfile().CopyMethodCbytes = c.secondShrinks ? 1024 * 1024 : kBlock;
-        CurrentProfile().CopyMethodCpause = c.secondShrinks ? 1000 : 0;
+        profile.CopyMethodCbytes = c.secondShrinks ? 1024 * 1024 : kBlock;
+        profile.CopyMethodCpause = c.secondShrinks ? 1000 : 0;
         const QString before = ErrorLogText();
         EXPECT_EQ(compare(a, b, false), c.expected);
         const QString logged = ErrorLogText().mid(before.size());

@@ -1,4 +1,3 @@
-#include "GlobalStateScope.h"
 #include "core/ProgramPaths.h"
 #include "engine/ShadowCopy.h"
 #include "profiles/CurrentProfile.h"
@@ -30,21 +29,20 @@ protected:
     {
         testing_support::InitProgramFolders();
         QDir().mkpath(Paths().TempFolder);
-        CurrentProfile() = ProfileRecord();
-        CurrentProfile().VSS = true;
+        profile.VSS = true;
         VSSClass::HelperProgram() = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/snapagent64");
         before = programLog().size();
     }
     void TearDown() override { Init_VSS_Ende(); }
     QString added() const { return programLog().mid(before); }
-    testing_support::GlobalStateScope state_;
+    ProfileRecord profile;
     qsizetype before = 0;
 };
 
 TEST_F(Shadow, OffWithoutTheProfileOption)
 {
-    CurrentProfile().VSS = false;
-    Init_VSS_Start(QStringLiteral("/dev/shm"));
+    profile.VSS = false;
+    Init_VSS_Start(profile, QStringLiteral("/dev/shm"));
     EXPECT_FALSE(ShadowCopy().SnapshotReady);
     EXPECT_EQ(added(), QString());
 }
@@ -52,7 +50,7 @@ TEST_F(Shadow, OffWithoutTheProfileOption)
 TEST_F(Shadow, MissingHelperIsReportedAndTheRunGoesOn)
 {
     VSSClass::HelperProgram() = testing_support::DataFolder() + QStringLiteral("/no-helper");
-    Init_VSS_Start(QDir::homePath());
+    Init_VSS_Start(profile, QDir::homePath());
     EXPECT_FALSE(ShadowCopy().SnapshotReady);
     const QString log = added();
     EXPECT_TRUE(log.contains("ShellExecute error") || log.contains("nicht auf einem lokalen Laufwerk")) << log.toStdString();
@@ -81,7 +79,7 @@ TEST_F(Shadow, OneSnapshotServesAVolumeAndLockedFilesReadTheOldState)
     QDir().mkpath(mnt + "/b");
     testing_support::WriteAll(mnt + "/a/f.txt", "before");
 
-    Init_VSS_Start(mnt + "/a");
+    Init_VSS_Start(profile, mnt + "/a");
     if (!ShadowCopy().SnapshotReady) {
         QProcess::execute("umount", {mnt});
         GTEST_SKIP() << "the loop volume does not count as a fixed disk here: " << added().toStdString();
@@ -89,7 +87,7 @@ TEST_F(Shadow, OneSnapshotServesAVolumeAndLockedFilesReadTheOldState)
     testing_support::WriteAll(mnt + "/a/f.txt", "after");
     EXPECT_EQ(testing_support::ReadAll(SnapshotPathOfFile(mnt + "/a/f.txt")), QByteArray("before"));
     const qsizetype mark = programLog().size();
-    Init_VSS_Start(mnt + "/b"); // same volume: nothing new
+    Init_VSS_Start(profile, mnt + "/b"); // same volume: nothing new
     EXPECT_EQ(programLog().mid(mark), QString());
     const QString snapshot = ShadowCopy().DevicePath;
     Init_VSS_Ende();

@@ -246,7 +246,7 @@ protected:
             std::optional<TreePrefetch> prefetch;
             if (readAheadBound) {
                 prefetch.emplace(*readAheadBound);
-                StartPairReadAhead(*prefetch);
+                StartPairReadAhead(form.Walk, *prefetch);
                 ForgetCountEstimates();
                 countedAhead = GetOrdnerStats(true, r.CurrentSourceRoot);
                 stats.FolderPairBytesTotal = qMax<qint64>(1, countedAhead.Bytes);
@@ -256,10 +256,10 @@ protected:
             if (stats.CopyModeClass == CopyModeClassTwoWay) {
                 form.m_bZielordnerLeer = xDirEmpty_W(r.CurrentTargetRoot);
                 r.SecondPass = false;
-                ReadAheadBeforePass(false);
+                ReadAheadBeforePass(form.Walk, false);
                 Sync_Kopiervorgang(form, side, r.CurrentSourceRoot, sourceNode, targetNode, 1);
                 if (RunState() == RunStateRunning) {
-                    ReadAheadBeforePass(true);
+                    ReadAheadBeforePass(form.Walk, true);
                     r.SecondPass = true;
                     std::swap(r.CurrentSourceRoot, r.CurrentTargetRoot);
                     side = false;

@@ -421,7 +421,7 @@ MUTATIONS += [
              r"\n[ \t]*held\.Hold\(false, pair\.TargetFolder\);", "",
              "the first mark of a new backup folder is written by path before the target folder is held",
              also=[("engine/FolderPairPass.cpp", "processFolderPair",
-                    r"(pairReady = prepareTargetRoot\(pair, st, endLoop, held\);)",
+                    r"(pairReady = prepareTargetRoot\(form\.Walk, pair, st, endLoop, held\);)",
                     r"\1\n        if (pairReady)\n            held.Hold(false, pair.TargetFolder);")],
              check=("gtest", "test_engine_SwappedFoldersTest",
                     "Runs/SwappedOwnFolderAtMark.TheFirstMarkOfABackupGoesIntoTheHeldTargetFolder/Run")),

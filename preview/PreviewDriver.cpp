@@ -2,6 +2,7 @@
 #include "preview/PreviewProfile.h"
 #include "preview/PreviewReadAhead.h"
 #include "preview/PreviewState.h"
+#include "preview/PreviewWalk.h"
 #include "report/ReportReductions.h"
 #include "preview/ReportSort.h"
 #include "preview/frmProfilStartOrder.h"
@@ -59,10 +60,9 @@ void KeinProfilausgewählt(QWidget* owner)
 }
 
 // The profile paths the report's profile roots name.
-QStringList reportProfiles()
+QStringList reportProfiles(const ReportModel& report)
 {
     QStringList out;
-    const ReportModel& report = RunReport();
     for (int node : report.Children(0))
         out << report.Grid(0).Cell(node, QStringLiteral("profile_path")).toString();
     return out;
@@ -102,7 +102,7 @@ QStringList collect(quint8 from, const PreviewRequest& request, bool& stop)
         out << Paths().RozodUzarProfile;
         break;
     case PreviewFromReport:
-        out = reportProfiles();
+        out = reportProfiles(RunReport());
         stop = out.isEmpty();
         break;
     case PreviewFromSelection: {
@@ -178,7 +178,7 @@ void playSound(bool on, const QString& file)
 // normal priority, no tray animation, no checksum provider.
 class PreviewEnd {
 public:
-    PreviewEnd() = default;
+    explicit PreviewEnd(WalkState& w) : m_w(w) {}
     ~PreviewEnd() { Run(); }
     PreviewEnd(const PreviewEnd&) = delete;
     PreviewEnd& operator=(const PreviewEnd&) = delete;
@@ -190,17 +190,17 @@ public:
         RunInProgress() = false;
         PreviewInProgress() = false;
         DropPreviewReadAhead();
-        CurrentRun().SecondPass = false;
+        m_w.Run.SecondPass = false;
         ReleaseCryptContext();
         WithMainWindowHost([](MainWindowRunHost& w) { w.Init_MainWindow(2, 0); });
         SetAppThreadPriority(0);
         WithMainWindowHost([](MainWindowRunHost& w) { w.EnableControls(); });
-        RunState() = RunStateRunning;
+        m_w.State = RunStateRunning;
         WithMainWindowHost([](MainWindowRunHost& w) {
             w.Report_UnlockWindows(true);
             w.ReportInfo_ResizeControl2Height(true);
         });
-        CurrentProfile() = ProfileRecord{};
+        m_w.Profile = ProfileRecord{};
         WithRunHost([](RunHost& h) {
             h.RestoreCaption();
             h.Systray_Stop_Icon_Animation();
@@ -208,25 +208,26 @@ public:
     }
 
 private:
+    WalkState& m_w;
     bool m_done = false;
 };
 
-void setUpRun()
+void setUpRun(WalkState& w)
 {
     RunKind() = RunKindPreview;
-    CurrentRun().RunKind = RunKindPreview;
+    w.Run.RunKind = RunKindPreview;
     ReportHoldsPreview() = true;
-    WithMainWindowHost([](MainWindowRunHost& w) { w.Init_ReportInfo(); });
+    WithMainWindowHost([](MainWindowRunHost& window) { window.Init_ReportInfo(); });
     const ProgramOptions& o = Options();
     playSound(o.OperationStartPlaySound, o.OperationStartPlaySoundFile);
     ClearRunSection();
-    CurrentRunStatistics().Run.RunStart = NowDateValue();
+    w.Statistics.Run.RunStart = NowDateValue();
     WithRunHost([](RunHost& h) {
         h.SetVorgangInfo(17, QStringLiteral("0:00:00"));
         if (HostWindowMinimized() == 1)
             h.SetCaption(TL(224, QStringLiteral("Kopiervorschau läuft...")));
-        if (MainWindowRunHost* w = h.MainWindowPart())
-            w->Init_MainWindow(1, 1);
+        if (MainWindowRunHost* window = h.MainWindowPart())
+            window->Init_MainWindow(1, 1);
     });
     LogProtokoll(QStringLiteral("%="));
     RunProgramLine(TL(225, QStringLiteral("Kopiervorschau gestartet")), 0, true);
@@ -235,20 +236,20 @@ void setUpRun()
         h.StatusbarSetTextLeft(TL(226, QStringLiteral("Bitte warten - die Kopiervorschau wird erstellt...")));
     });
 
-    const bool scheduler = Mode().Start == StartMode::Scheduler || Mode().Start == StartMode::ServiceTool;
+    const bool scheduler = w.Mode.Start == StartMode::Scheduler || w.Mode.Start == StartMode::ServiceTool;
     const bool lowPriority = scheduler ? o.Scheduler.ProcessPrio : o.Prio;
     const bool diskPause = scheduler ? o.Scheduler.PauseHDaccess : o.PauseHDaccess;
     const int pauseMs = scheduler ? o.Scheduler.PauseHDaccessMS : o.PauseHDaccessMS;
     WithRunHost([&](RunHost& h) { h.SetRunOptions(lowPriority, diskPause, pauseMs); });
 
-    WithMainWindowHost([](MainWindowRunHost& w) { w.DisableControls(false); });
-    RunState() = RunStateRunning;
+    WithMainWindowHost([](MainWindowRunHost& window) { window.DisableControls(false); });
+    w.State = RunStateRunning;
     WithRunHost([](RunHost& h) { h.Systray_Start_Icon_Animation(); });
     Vorgang_ShowAktionInfo(TL(227, QStringLiteral("Initialisiere Report...")), QString(), QString(), QString());
-    RunReport().Clear();
-    WithMainWindowHost([](MainWindowRunHost& w) {
-        w.Init_Report_Treeviews(true);
-        w.Report_LockWindows();
+    w.Report.Clear();
+    WithMainWindowHost([](MainWindowRunHost& window) {
+        window.Init_Report_Treeviews(true);
+        window.Report_LockWindows();
     });
     Preview().ClearReferenceLists();
 }
@@ -302,43 +303,43 @@ struct PreviewLoop {
 };
 
 // One profile and what follows it; false when the preview is cancelled.
-bool previewProfile(PreviewLoop& loop, const QString& path)
+bool previewProfile(WalkState& w, PreviewLoop& loop, const QString& path)
 {
     loop.Current = path;
     loop.Previewed << path;
-    const PreviewProfileResult r = PreviewProfile(path, loop.OhneVerkettung, loop.OhneAktionen,
+    const PreviewProfileResult r = PreviewProfile(w, path, loop.OhneVerkettung, loop.OhneAktionen,
                                                   listName(loop.Request->Profiles, path), loop.Reductions);
     loop.ErrorTotal += r.ErrorCount + r.ExtraErrors + (r.Loaded ? 0 : 1);
     loop.LastLoaded = r.Loaded;
     loop.LastDecided = r.Decided;
     if (r.Loaded)
         loop.LastLoadedDifferential = r.BackupDifferential;
-    if (RunState() > RunStatePaused && r.RootNode != 0 && RunReport().IsValid(r.RootNode))
-        RunReport().RemovePair(r.RootNode);
+    if (w.State > RunStatePaused && r.RootNode != 0 && w.Report.IsValid(r.RootNode))
+        w.Report.RemovePair(r.RootNode);
     LogProtokoll(QStringLiteral("%-"));
-    if (RunState() > RunStateStopProfile)
+    if (w.State > RunStateStopProfile)
         return false;
-    RunState() = RunStateRunning;
+    w.State = RunStateRunning;
     return true;
 }
 
 // The profile chained to the one just previewed, or empty.
-QString nextInChain(PreviewLoop& loop, bool decided)
+QString nextInChain(WalkState& w, PreviewLoop& loop, bool decided)
 {
     if (loop.From != PreviewFromCheckedProfiles && loop.From != PreviewFromSelection)
         return {};
     const QString next = GetNextProfilVerkettung(true, loop.Previewed);
-    if (next.isEmpty() || (CurrentProfile().ChainOnlyIfNotCancelled && !decided) || loop.Entries.contains(next)
-        || reportProfiles().contains(next) || loop.Previewed.contains(next))
+    if (next.isEmpty() || (w.Profile.ChainOnlyIfNotCancelled && !decided) || loop.Entries.contains(next)
+        || reportProfiles(w.Report).contains(next) || loop.Previewed.contains(next))
         return {};
-    ++CurrentRunStatistics().Run.ProfilesPlanned;
+    ++w.Statistics.Run.ProfilesPlanned;
     playSound(Options().NextProfilePlaySound, Options().NextProfilePlaySoundFile);
     return next;
 }
 
-void profileLoop(PreviewLoop& loop)
+void profileLoop(WalkState& w, PreviewLoop& loop)
 {
-    RunStatistics& s = CurrentRunStatistics();
+    RunStatistics& s = w.Statistics;
     s.Run.ProfilesPlanned = loop.Entries.size();
     RunInProgress() = true;
     PreviewInProgress() = true;
@@ -346,20 +347,20 @@ void profileLoop(PreviewLoop& loop)
         if (i > 0)
             playSound(Options().NextProfilePlaySound, Options().NextProfilePlaySoundFile);
         QString path = loop.Entries[i];
-        if (reportProfiles().contains(path) || loop.Previewed.contains(path))
+        if (reportProfiles(w.Report).contains(path) || loop.Previewed.contains(path))
             continue;
         while (!path.isEmpty()) {
-            if (!previewProfile(loop, path))
+            if (!previewProfile(w, loop, path))
                 return;
             // A profile that could not be loaded has no chain.
-            path = loop.LastLoaded ? nextInChain(loop, loop.LastDecided) : QString();
+            path = loop.LastLoaded ? nextInChain(w, loop, loop.LastDecided) : QString();
         }
     }
 }
 
-void closingLines(const PreviewLoop& loop)
+void closingLines(WalkState& w, const PreviewLoop& loop)
 {
-    const RunStatistics& s = CurrentRunStatistics();
+    const RunStatistics& s = w.Statistics;
     if (s.Run.ProfilesPlanned > 1) {
         LogProtokoll(TL(3776, QStringLiteral("GESAMTSTATISTIK:")));
         LogProtokoll(TL(3779, QStringLiteral("Profile: %1"), s.Run.ProfilesPlanned));
@@ -367,31 +368,31 @@ void closingLines(const PreviewLoop& loop)
             LogProtokoll(TL(2365, QStringLiteral("Fehlermeldungen: %1"), loop.ErrorTotal));
         LogProtokoll(TL(256, QStringLiteral("Gesamtdauer: %1"), GetDateFromDiff(s.Run.RunStart, NowDateValue())));
     }
-    if (RunState() == RunStateCancelledByUser)
+    if (w.State == RunStateCancelledByUser)
         RunProgramLine(TL(257, QStringLiteral("Die Kopiervorschau wurde vom Anwender abgebrochen.")), kColorDarkGreen,
                        true);
-    else if (RunState() == RunStateCancelledByError)
+    else if (w.State == RunStateCancelledByError)
         RunProgramLine(TL(258, QStringLiteral("Die Kopiervorschau wurde wegen eines Fehlers abgebrochen.")),
                        kColorDarkGreen, true);
     else
         LogProtokoll(TL(259, QStringLiteral("Kopiervorschau beendet.")));
 }
 
-void dropPreview()
+void dropPreview(WalkState& w)
 {
-    RunReport().Clear();
+    w.Report.Clear();
     Preview().ClearReferenceLists();
     ReportHoldsPreview() = false;
-    WithMainWindowHost([](MainWindowRunHost& w) { w.Disable_Report_Toolbar_und_Menu(false); });
+    WithMainWindowHost([](MainWindowRunHost& window) { window.Disable_Report_Toolbar_und_Menu(false); });
 }
 
 // An unexpected failure: one more error, the window given back, the report
 // to the central error handler.
-void failed(PreviewLoop& loop, PreviewEnd& end, int step, const std::exception& e)
+void failed(WalkState& w, PreviewLoop& loop, PreviewEnd& end, int step, const std::exception& e)
 {
     ++loop.ErrorTotal;
     end.Run();
-    const RunStatistics& s = CurrentRunStatistics();
+    const RunStatistics& s = w.Statistics;
     Fehlerbehandlung(QStringLiteral("Start_Kopiervorschau"), kModule, step,
                      AppErrorFromException(e, QStringLiteral("Start_Kopiervorschau")),
                      {int(loop.From), loop.Current, s.Run.ProfilesStarted, s.Run.ProfilesPlanned});
@@ -399,26 +400,29 @@ void failed(PreviewLoop& loop, PreviewEnd& end, int step, const std::exception& 
 
 qint32 runPreview(PreviewLoop& loop)
 {
-    PreviewEnd end;
+    // The preview works on the records in effect: what the last run left,
+    // which its counts and report information then show.
+    WalkState w = PreviewWalkState();
+    PreviewEnd end(w);
     int step = 8;
     try {
-        setUpRun();
+        setUpRun(w);
         step = 11;
-        profileLoop(loop);
+        profileLoop(w, loop);
         step = 12;
         RunInProgress() = false;
         Report_Sortieren();
-        if (!loop.OhneAktionen && RunReport().Count() > 0 && RunState() == RunStateRunning)
+        if (!loop.OhneAktionen && w.Report.Count() > 0 && w.State == RunStateRunning)
             reduceReport(loop.Reductions);
-        closingLines(loop);
-        if (RunReport().Count() < 2)
-            dropPreview();
+        closingLines(w, loop);
+        if (w.Report.Count() < 2)
+            dropPreview(w);
         if (loop.LastLoadedDifferential)
             Preview().ClearReferenceLists();
     } catch (const std::exception& e) {
-        failed(loop, end, step, e);
+        failed(w, loop, end, step, e);
     } catch (...) {
-        failed(loop, end, step, std::runtime_error("unknown failure"));
+        failed(w, loop, end, step, std::runtime_error("unknown failure"));
     }
     end.Run();
 

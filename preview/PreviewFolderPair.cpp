@@ -1,6 +1,7 @@
 #include "preview/PreviewFolderPair.h"
 #include "preview/PreviewReadAhead.h"
 #include "preview/PreviewState.h"
+#include "preview/PreviewWalk.h"
 #include "preview/ReportDecisions.h"
 #include "preview/ReportScan.h"
 #include "backup/BackupGenerations.h"
@@ -90,18 +91,18 @@ void logScanInfo(bool source, const QString& folder)
 }
 
 // A check of the pair failed: an error line, one error, no nodes.
-void pairFails(const QString& text)
+void pairFails(WalkState& w, const QString& text)
 {
     LogEngineError(text);
-    ++CurrentRunStatistics().ProfileErrorCount;
+    ++w.Statistics.ProfileErrorCount;
 }
 
 // The effective target below the checked one: the source's own folder and
 // the backup folder, in the profile's order.
-QString effectiveTarget(const QString& target, PreviewPairState& state)
+QString effectiveTarget(WalkState& w, const QString& target, PreviewPairState& state)
 {
-    ProfileRecord& p = CurrentProfile();
-    const QString& source = CurrentRun().CurrentSourceRoot;
+    ProfileRecord& p = w.Profile;
+    const QString& source = w.Run.CurrentSourceRoot;
     QString sub;
     if (p.CreateSourceFolderAtDest) {
         sub = GetSourceFolderNameAtDest(source);
@@ -132,10 +133,10 @@ QString effectiveTarget(const QString& target, PreviewPairState& state)
 }
 
 // The pair's two folder nodes under the profile's roots.
-int addFolderNodes(int profileRoot)
+int addFolderNodes(WalkState& w, int profileRoot)
 {
-    const RunContext& c = CurrentRun();
-    ReportModel& report = RunReport();
+    const RunContext& c = w.Run;
+    ReportModel& report = w.Report;
     const int node = report.AddPair(profileRoot);
     const QString roots[2] = {c.CurrentSourceRoot, c.CurrentTargetRoot};
     for (int side = 0; side < 2; ++side) {
@@ -172,61 +173,61 @@ int addFolderNodes(int profileRoot)
 }
 
 // Scans one side of the pair into the report.
-void scanSide(bool isSource, const QString& root, int pairNode)
+void scanSide(WalkState& w, bool isSource, const QString& root, int pairNode)
 {
-    TreeviewFüllen(isSource, xWithoutBackslash(root), isSource ? 0 : 1, pairNode, pairNode, false, 1);
+    TreeviewFüllen(w, isSource, xWithoutBackslash(root), isSource ? 0 : 1, pairNode, pairNode, false, 1);
 }
 
-void decide(int pairNode)
+void decide(WalkState& w, int pairNode)
 {
-    RunContext& c = CurrentRun();
+    RunContext& c = w.Run;
     PreviewState& v = Preview();
-    RunStatistics& s = CurrentRunStatistics();
+    RunStatistics& s = w.Statistics;
     showStepAndLog(TL(252, QStringLiteral("Vergleiche Quelle und Ziel")));
     if (s.CopyModeClass == CopyModeClassTwoWay) {
         c.SecondPass = false;
-        Sync_Report(pairNode, 1);
+        Sync_Report(w, pairNode, 1);
         c.SecondPass = true;
         std::swap(c.CurrentSourceRoot, c.CurrentTargetRoot);
         showStepAndLog(TL(253, QStringLiteral("Vergleiche Ziel und Quelle")));
         v.ReverseDirection = true;
         v.ThisGrid = 1;
         v.OtherGrid = 0;
-        Sync_Report(pairNode, 1);
+        Sync_Report(w, pairNode, 1);
         c.SecondPass = false;
         std::swap(c.CurrentSourceRoot, c.CurrentTargetRoot);
     } else {
-        Sync_Report(pairNode, 1);
+        Sync_Report(w, pairNode, 1);
     }
 }
 
 } // namespace
 
-void PreviewFolderPair(int pairIndex, PreviewPairState& state)
+void PreviewFolderPair(WalkState& w, int pairIndex, PreviewPairState& state)
 {
-    ProfileRecord& p = CurrentProfile();
-    RunContext& c = CurrentRun();
+    ProfileRecord& p = w.Profile;
+    RunContext& c = w.Run;
     PreviewState& v = Preview();
-    RunStatistics& s = CurrentRunStatistics();
+    RunStatistics& s = w.Statistics;
     FolderPairs& pairs = CurrentFolderPairs();
     if (pairIndex < 0 || pairIndex >= pairs.Count())
         return;
     FolderPair& pair = pairs.Pairs[pairIndex];
     s.CurrentPair = pairIndex;
-    CopyState().PairIndex = pairIndex;
-    CopyState().PairCount = pairs.Count();
-    CopyState().PairExcludeSubfolders = pair.NoSubfolders != 0;
+    w.Copy.PairIndex = pairIndex;
+    w.Copy.PairCount = pairs.Count();
+    w.Copy.PairExcludeSubfolders = pair.NoSubfolders != 0;
 
     // The source.
     const QString source = pair.SourceFolder;
     showStep(TL(241, QStringLiteral("Quellordner '%1' wird überprüft..."), source));
     if (const QString error = HasFolderPassword(source, true, true); !error.isEmpty())
-        return pairFails(error);
+        return pairFails(w, error);
     ActivateDriveLetter(source);
     if (!xExistFolder_W(source))
-        return pairFails(RootNotFoundText(true, source, lastErrorText()));
+        return pairFails(w, RootNotFoundText(true, source, lastErrorText()));
     if (const QString notReady = PairRootNotReady(true, source); !notReady.isEmpty())
-        return pairFails(notReady);
+        return pairFails(w, notReady);
     // Both roots stay held while the pair is scanned (engine/PairRoots.h).
     PairRootsHeld held;
     held.Hold(true, source);
@@ -239,9 +240,9 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
     c.CurrentTargetRoot = target;
     showStep(TL(243, QStringLiteral("Zielordner '%1' wird überprüft..."), target));
     if (const QString error = HasFolderPassword(pair.TargetFolder, false, true); !error.isEmpty())
-        return pairFails(error);
+        return pairFails(w, error);
     if (const QString notReady = PairRootNotReady(false, pair.TargetFolder); !notReady.isEmpty())
-        return pairFails(notReady);
+        return pairFails(w, notReady);
     QString createError;
     if (!xExistFolder_W(target)) {
         int created = 0;
@@ -249,11 +250,11 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
     }
     ActivateDriveLetter(target);
     if (!xExistFolder_W(target))
-        return pairFails(RootNotFoundText(false, target, createError.isEmpty() ? lastErrorText() : createError));
+        return pairFails(w, RootNotFoundText(false, target, createError.isEmpty() ? lastErrorText() : createError));
     held.Hold(false, pair.TargetFolder);
-    c.CurrentTargetRoot = effectiveTarget(target, state);
+    c.CurrentTargetRoot = effectiveTarget(w, target, state);
     if (const QString refused = ProtectionBaseRefusesPair(); !refused.isEmpty())
-        return pairFails(refused);
+        return pairFails(w, refused);
 
     // The content comparison the run chooses for the pair's drives when the
     // profile leaves it open, with the checksum provider it needs: the
@@ -263,7 +264,8 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
         QString error;
         if (!AcquireCryptContext(error)) {
             c.ContinueProfile = false;
-            return pairFails(TL(5590,
+            return pairFails(w,
+                             TL(5590,
                                 QStringLiteral("Der Kryptografie-Dienstanbieter für die Erstellung von Prüfsummen "
                                                "konnte nicht initialisiert werden: %1"),
                                 error));
@@ -291,10 +293,10 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
     const QString carriedOver = p.CopyMode == CopyModeBackup
         ? SicherungGenerationenCarriedOverFolder(c.CurrentTargetRoot, c.CurrentTargetRoot)
         : QString();
-    CopyState().PairHoldsOldBackupData = !carriedOver.isEmpty();
+    w.Copy.PairHoldsOldBackupData = !carriedOver.isEmpty();
     const QString targetRead = carriedOver.isEmpty() ? c.CurrentTargetRoot : xWithBackslash(carriedOver);
-    const int node = addFolderNodes(state.ProfileRoot);
-    ReportGrid& targetGrid = RunReport().Grid(1);
+    const int node = addFolderNodes(w, state.ProfileRoot);
+    ReportGrid& targetGrid = w.Report.Grid(1);
     if (!carriedOver.isEmpty()) {
         if (const quint64 inode = FolderInode(carriedOver))
             targetGrid.SetCell(node, kPairRootInodeCell, QVariant::fromValue(inode));
@@ -317,21 +319,21 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
     const bool targetScanned = !(p.CopyMode == CopyModeBackup && p.ZipData);
     const QStringList roots =
         targetScanned ? QStringList{c.CurrentSourceRoot, targetRead} : QStringList{c.CurrentSourceRoot};
-    const bool subfolders = !CopyState().PairExcludeSubfolders;
+    const bool subfolders = !w.Copy.PairExcludeSubfolders;
     std::unique_ptr<TreePrefetch> readAhead = TakePreviewReadAhead(roots, subfolders);
     if (!readAhead) {
         readAhead = std::make_unique<TreePrefetch>();
         readAhead->Start(roots, subfolders);
     }
-    scanSide(true, c.CurrentSourceRoot, node);
+    scanSide(w, true, c.CurrentSourceRoot, node);
     pair.SourceSize = v.ScanBytes;
     logScanInfo(true, c.CurrentSourceRoot);
     pair.TargetSize = 0;
-    if (targetScanned && RunState() <= RunStatePaused) {
+    if (targetScanned && w.State <= RunStatePaused) {
         showStepAndLog(TL(249, QStringLiteral("Ziel wird eingelesen")));
         ProcessPendingEvents();
         resetScanFigures();
-        scanSide(false, targetRead, node);
+        scanSide(w, false, targetRead, node);
         pair.TargetSize = v.ScanBytes;
         logScanInfo(false, c.CurrentTargetRoot);
     }
@@ -353,16 +355,16 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
     const double next = NowDateValue() + Constants().OneSecond;
     Globals().NextRefreshTime = next;
     c.NextReachabilityCheck = next;
-    if (RunState() == RunStateRunning) {
+    if (w.State == RunStateRunning) {
         if (p.CheckSourceDestFolder)
             CheckIfQuelleZielExist(QString(), QString(), xWithBackslash(pair.TargetFolder), false, false);
         const bool archiveGate = p.BackupWhenFileWithArchivAttrExist && !v.ArchiveFileFound;
-        if (RunState() == RunStateRunning && !state.OhneAktionen && !archiveGate) {
+        if (w.State == RunStateRunning && !state.OhneAktionen && !archiveGate) {
             state.Decided = true;
-            decide(node);
+            decide(w, node);
         }
     }
-    if (!carriedOver.isEmpty() && RunReport().IsValid(node))
+    if (!carriedOver.isEmpty() && w.Report.IsValid(node))
         targetGrid.SetName(node, xWithoutBackslash(c.CurrentTargetRoot));
     WithRunHost([&](RunHost& h) {
         h.SetVorgangInfo(7, QStringLiteral("-"));
@@ -372,9 +374,9 @@ void PreviewFolderPair(int pairIndex, PreviewPairState& state)
     });
 
     // The sizes.
-    if (RunReport().IsValid(node)) {
-        RunReport().Grid(0).SetCell(node, QStringLiteral("size"), pair.SourceSize);
-        RunReport().Grid(1).SetCell(node, QStringLiteral("size"), pair.TargetSize);
+    if (w.Report.IsValid(node)) {
+        w.Report.Grid(0).SetCell(node, QStringLiteral("size"), pair.SourceSize);
+        w.Report.Grid(1).SetCell(node, QStringLiteral("size"), pair.TargetSize);
     }
     WithRunHost([](RunHost& h) { h.SetFortschritt(0, 100, QString()); });
     ProcessPendingEvents();

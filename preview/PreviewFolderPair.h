@@ -12,6 +12,8 @@
 #include <QString>
 #include <QtGlobal>
 
+struct WalkState;
+
 struct PreviewPairState {
     int ProfileRoot = 0;        // the profile's root node pair
     bool OhneAktionen = false;  // scan only
@@ -21,4 +23,4 @@ struct PreviewPairState {
 };
 
 // Previews the pair at the index of CurrentFolderPairs().
-void PreviewFolderPair(int pairIndex, PreviewPairState& state);
+void PreviewFolderPair(WalkState& w, int pairIndex, PreviewPairState& state);

@@ -1,6 +1,7 @@
 #include "preview/PreviewProfile.h"
 #include "preview/PreviewFolderPair.h"
 #include "preview/PreviewState.h"
+#include "preview/PreviewWalk.h"
 #include "preview/ReportInfos.h"
 #include "actions/ExternalActions.h"
 #include "copyrun/CopyDecision.h"
@@ -40,26 +41,26 @@
 namespace {
 
 // The values a profile starts from.
-void resetProfileValues()
+void resetProfileValues(WalkState& w)
 {
     const double next = NowDateValue() + Constants().OneSecond;
     Globals().NextRefreshTime = next;
-    CurrentRun().NextReachabilityCheck = next;
+    w.Run.NextReachabilityCheck = next;
     Vorgang_ResetInfoDisplay();
-    const RunSection run = CurrentRunStatistics().Run;
+    const RunSection run = w.Statistics.Run;
     ClearProfileSection();
-    CurrentRunStatistics().Run = run;
+    w.Statistics.Run = run;
     StopReason() = StopReasonNone;
-    RunContext& c = CurrentRun();
+    RunContext& c = w.Run;
     c.SecondPass = false;
     c.ContinueProfile = true;
     c.CurrentSourceRoot.clear();
     c.CurrentTargetRoot.clear();
 }
 
-void rememberReductions(PreviewReductionChoice& reductions)
+void rememberReductions(WalkState& w, PreviewReductionChoice& reductions)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = w.Profile;
     if (!p.cpUseActions)
         return;
     reductions.Set = true;
@@ -70,17 +71,17 @@ void rememberReductions(PreviewReductionChoice& reductions)
 }
 
 // The name the logs and the report give the profile.
-QString displayName(const QString& path, const QString& profileListName)
+QString displayName(WalkState& w, const QString& path, const QString& profileListName)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = w.Profile;
     if (p.ProfileName == QStringLiteral("RozodUzar"))
         return p.ProfileName;
     return PreviewProfileName(path, profileListName);
 }
 
-void showProgress(const QString& name)
+void showProgress(WalkState& w, const QString& name)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = w.Profile;
     ShowProfileStarted();
     WithRunHost([&](RunHost& h) {
         h.Systray_Change_ToolTipText(
@@ -91,10 +92,10 @@ void showProgress(const QString& name)
 
 // Before-actions, the differential backup's full backup and the checksum
 // provider; each may stop the profile.
-void checksBeforeWork(qint64& errors, qint64& extraErrors)
+void checksBeforeWork(WalkState& w, qint64& errors, qint64& extraErrors)
 {
-    ProfileRecord& p = CurrentProfile();
-    RunContext& c = CurrentRun();
+    ProfileRecord& p = w.Profile;
+    RunContext& c = w.Run;
     if (c.ContinueProfile)
         RunExternalActions(kPhaseProfileStart, RunKindPreview, c.ContinueProfile, errors);
     if (c.ContinueProfile && p.BackupDifferential) {
@@ -124,10 +125,10 @@ void checksBeforeWork(qint64& errors, qint64& extraErrors)
     }
 }
 
-int addProfileRoots(const QString& path, const QString& name)
+int addProfileRoots(WalkState& w, const QString& path, const QString& name)
 {
-    const ProfileRecord& p = CurrentProfile();
-    ReportModel& report = RunReport();
+    const ProfileRecord& p = w.Profile;
+    ReportModel& report = w.Report;
     const QString caption =
         GlobalWords().WordProfileCaps + QStringLiteral(": ") + name + QStringLiteral("   (") + GetKopiermodusName() + u')';
     const int node = report.AddPair(0);
@@ -156,9 +157,9 @@ int addProfileRoots(const QString& path, const QString& name)
     return node;
 }
 
-void loadReferenceList()
+void loadReferenceList(WalkState& w)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = w.Profile;
     PreviewState& v = Preview();
     v.RefListLoaded = false;
     if (!p.FileConflictActivated && !p.StructureConflictActivated)
@@ -171,7 +172,7 @@ void loadReferenceList()
     v.RefListLoaded = list->Count() > 0;
 }
 
-void previewPairs(int root, bool OhneAktionen, PreviewProfileResult& result)
+void previewPairs(WalkState& w, int root, bool OhneAktionen, PreviewProfileResult& result)
 {
     const int count = CurrentFolderPairs().Count();
     WithRunHost([count](RunHost& h) {
@@ -183,8 +184,8 @@ void previewPairs(int root, bool OhneAktionen, PreviewProfileResult& result)
     state.OhneAktionen = OhneAktionen;
     for (int i = 0; i < count; ++i) {
         WithRunHost([&](RunHost& h) { h.SetFortschritt(3, i + 1, QStringLiteral("%1 / %2").arg(i + 1).arg(count)); });
-        PreviewFolderPair(i, state);
-        if (RunState() > RunStatePaused)
+        PreviewFolderPair(w, i, state);
+        if (w.State > RunStatePaused)
             break;
     }
     result.Decided = state.Decided;
@@ -231,42 +232,42 @@ const QString kCellFolderStructureConflicts = QStringLiteral("conflicts_folder_s
 
 } // namespace
 
-void KeepConflictCounts(int profileNode)
+void KeepConflictCounts(WalkState& w, int profileNode)
 {
-    ReportGrid& grid = RunReport().Grid(0);
-    if (!RunReport().IsValid(profileNode))
+    ReportGrid& grid = w.Report.Grid(0);
+    if (!w.Report.IsValid(profileNode))
         return;
-    const RunStatistics& s = CurrentRunStatistics();
+    const RunStatistics& s = w.Statistics;
     grid.SetCell(profileNode, kCellFileConflicts, s.FileConflicts);
     grid.SetCell(profileNode, kCellFileStructureConflicts, s.FileStructureConflicts);
     grid.SetCell(profileNode, kCellFolderStructureConflicts, s.FolderStructureConflicts);
 }
 
-void TakeConflictCounts(int profileNode)
+void TakeConflictCounts(WalkState& w, int profileNode)
 {
-    const ReportGrid& grid = RunReport().Grid(0);
-    if (!RunReport().IsValid(profileNode))
+    const ReportGrid& grid = w.Report.Grid(0);
+    if (!w.Report.IsValid(profileNode))
         return;
-    RunStatistics& s = CurrentRunStatistics();
+    RunStatistics& s = w.Statistics;
     s.FileConflicts = grid.Cell(profileNode, kCellFileConflicts).toLongLong();
     s.FileStructureConflicts = grid.Cell(profileNode, kCellFileStructureConflicts).toLongLong();
     s.FolderStructureConflicts = grid.Cell(profileNode, kCellFolderStructureConflicts).toLongLong();
 }
 
-PreviewProfileResult PreviewProfile(const QString& path, bool OhneVerkettung, bool OhneAktionen,
+PreviewProfileResult PreviewProfile(WalkState& w, const QString& path, bool OhneVerkettung, bool OhneAktionen,
                                     const QString& profileListName, PreviewReductionChoice& reductions)
 {
     PreviewProfileResult result;
-    resetProfileValues();
+    resetProfileValues(w);
     if (!ProfilLaden(path))
         return result;
     result.Loaded = true;
-    ProfileRecord& p = CurrentProfile();
-    RunStatistics& s = CurrentRunStatistics();
-    RunContext& c = CurrentRun();
+    ProfileRecord& p = w.Profile;
+    RunStatistics& s = w.Statistics;
+    RunContext& c = w.Run;
     qint64 errors = 0;
 
-    rememberReductions(reductions);
+    rememberReductions(w, reductions);
     s.ReportMaxLevel = 2;
     s.ProfileStart = NowDateValue();
     if (p.CheckSourceDestFolderNotAtCopyPreview)
@@ -279,10 +280,10 @@ PreviewProfileResult PreviewProfile(const QString& path, bool OhneVerkettung, bo
         p.ChainOnCopyPreview = false;
 
     ++s.Run.ProfilesStarted;
-    CopyState().ProfileNo = s.Run.ProfilesStarted;
-    CopyState().ProfileCount = s.Run.ProfilesPlanned;
-    const QString name = displayName(path, profileListName);
-    showProgress(name);
+    w.Copy.ProfileNo = s.Run.ProfilesStarted;
+    w.Copy.ProfileCount = s.Run.ProfilesPlanned;
+    const QString name = displayName(w, path, profileListName);
+    showProgress(w, name);
 
     c.ContinueProfile = true;
     DisableWOW64Redirection(true);
@@ -296,16 +297,16 @@ PreviewProfileResult PreviewProfile(const QString& path, bool OhneVerkettung, bo
     WithRunHost([&](RunHost& h) { h.SetVorgangInfo(5, modeName); });
     LogEngineLine(TL(1883, QStringLiteral("KOPIERMODUS:")) + u' ' + modeName);
 
-    checksBeforeWork(errors, result.ExtraErrors);
+    checksBeforeWork(w, errors, result.ExtraErrors);
     if (c.ContinueProfile) {
-        const int root = addProfileRoots(path, name);
+        const int root = addProfileRoots(w, path, name);
         result.RootNode = root;
-        loadReferenceList();
+        loadReferenceList(w);
         // A profile whose filters cannot be compiled would show as copied
         // what the user meant to leave out: its pairs are not previewed.
         if (Init_All_Filters()) {
-            previewPairs(root, OhneAktionen, result);
-            KeepConflictCounts(root);
+            previewPairs(w, root, OhneAktionen, result);
+            KeepConflictCounts(w, root);
         } else {
             const QString reason = FilterCompileError();
             LogEngineError(reason.isEmpty() ? TL(1422, QStringLiteral("Das Profil '%1' wurde aufgrund eines Fehlers "
@@ -314,14 +315,14 @@ PreviewProfileResult PreviewProfile(const QString& path, bool OhneVerkettung, bo
                                             : reason);
             ++errors;
         }
-        if ((RunState() == RunStateStopProfile || RunState() == RunStateCancelledByUser) && stoppedByTheUser())
+        if ((w.State == RunStateStopProfile || w.State == RunStateCancelledByUser) && stoppedByTheUser())
             RunProgramLine(TL(254, QStringLiteral("Das Profil wurde vom Anwender gestoppt!")), kColorDarkGreen, true);
         else if (p.DetermineFreeSpace)
             Show_FreeDiskspaceInfo();
         disconnectFolders(errors);
         int q = root;
         int z = root;
-        if (RunReport().IsValid(root))
+        if (w.Report.IsValid(root))
             Report_InitInfos(q, z, false);
     }
     errors += s.ProfileErrorCount;

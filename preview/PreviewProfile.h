@@ -11,6 +11,8 @@
 #include <QString>
 #include <QtGlobal>
 
+struct WalkState;
+
 // The report's reduction choices a profile may set for the whole preview.
 struct PreviewReductionChoice {
     bool Set = false; // a profile with its own choice was loaded
@@ -35,11 +37,11 @@ QString PreviewProfileName(const QString& path, const QString& profileListName);
 
 // Previews the profile file. profileListName: the name the profile has in
 // the main window's profile list ("Büro\Tag"), empty when it has no row.
-PreviewProfileResult PreviewProfile(const QString& path, bool OhneVerkettung, bool OhneAktionen,
+PreviewProfileResult PreviewProfile(WalkState& w, const QString& path, bool OhneVerkettung, bool OhneAktionen,
                                     const QString& profileListName, PreviewReductionChoice& reductions);
 
 // The conflicts the preview of a profile found, kept with its profile node:
 // its processing counts them as the run does, since it carries out the
 // decisions instead of meeting the conflicts again.
-void KeepConflictCounts(int profileNode);
-void TakeConflictCounts(int profileNode);
+void KeepConflictCounts(WalkState& w, int profileNode);
+void TakeConflictCounts(WalkState& w, int profileNode);

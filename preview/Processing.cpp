@@ -4,6 +4,7 @@
 #include "preview/MainWindowRuns.h"
 #include "preview/PreviewProfile.h"
 #include "preview/PreviewState.h"
+#include "preview/PreviewWalk.h"
 #include "preview/ProcessingProfile.h"
 #include "preview/ProcessingState.h"
 #include "copyrun/CopyState.h"
@@ -71,7 +72,7 @@ struct RunValues {
 // controls and the report grids unlocked, the tray icon still.
 class ProcessingEnd {
 public:
-    ProcessingEnd() = default;
+    explicit ProcessingEnd(WalkState& w) : m_w(w) {}
     ~ProcessingEnd() { Run(); }
     ProcessingEnd(const ProcessingEnd&) = delete;
     ProcessingEnd& operator=(const ProcessingEnd&) = delete;
@@ -84,10 +85,10 @@ public:
         ProcessingInProgress() = false;
         EndShadowCopy();
         Processing().ResetProfile();
-        CopyState().MovedSourceFolders.Clear();
+        m_w.Copy.MovedSourceFolders.Clear();
         SetAppThreadPriority(0);
         ReleaseCryptContext();
-        CurrentProfile() = ProfileRecord{};
+        m_w.Profile = ProfileRecord{};
         WithRunHost([](RunHost& h) {
             h.RestoreCaption();
             if (MainWindowRunHost* w = h.MainWindowPart()) {
@@ -100,16 +101,17 @@ public:
     }
 
 private:
+    WalkState& m_w;
     bool m_done = false;
 };
 
-void setUpRun(RunValues& run)
+void setUpRun(WalkState& w, RunValues& run)
 {
     const ProgramOptions& o = Options();
     RunKind() = RunKindPreviewProcessing;
-    CurrentRun().RunKind = RunKindPreviewProcessing;
+    w.Run.RunKind = RunKindPreviewProcessing;
     ClearRunSection();
-    CurrentRunStatistics().Run.RunStart = NowDateValue();
+    w.Statistics.Run.RunStart = NowDateValue();
     WithRunHost([](RunHost& h) { h.SetVorgangInfo(17, QStringLiteral("0:00:00")); });
     if (run.Window)
         SetRunHostForm(&run.Window->Host());
@@ -118,19 +120,19 @@ void setUpRun(RunValues& run)
     LogProtokoll(QStringLiteral("%="));
     playSound(o.OperationStartPlaySound, o.OperationStartPlaySoundFile);
     WithRunHost([](RunHost& h) {
-        if (MainWindowRunHost* w = h.MainWindowPart())
-            w->Report_LockWindows();
+        if (MainWindowRunHost* window = h.MainWindowPart())
+            window->Report_LockWindows();
         h.Systray_Start_Icon_Animation();
     });
     Vorgang_ResetInfoDisplay();
-    WithMainWindowHost([](MainWindowRunHost& w) {
-        w.Init_MainWindow(1, 2);
-        w.DisableControls(false);
+    WithMainWindowHost([](MainWindowRunHost& window) {
+        window.Init_MainWindow(1, 2);
+        window.DisableControls(false);
     });
     if (o.DeleteErrorLog && FehlerlogdateiLöschen() == 0)
         ++run.Errors;
     ReportHoldsPreview() = false;
-    RunState() = RunStateRunning;
+    w.State = RunStateRunning;
     StopReason() = StopReasonNone;
     if (run.Window && !run.CommandLineAction) {
         AfterRunControls& after = run.Window->AfterRun();
@@ -140,60 +142,59 @@ void setUpRun(RunValues& run)
     WithRunHost([&](RunHost& h) { h.SetRunOptions(o.Prio, o.PauseHDaccess, o.PauseHDaccessMS); });
     RunInProgress() = true;
     ProcessingInProgress() = true;
-    run.ProfileCount = long(RunReport().Children(0).size());
-    CurrentRunStatistics().Run.ProfilesPlanned = qint32(run.ProfileCount);
+    run.ProfileCount = long(w.Report.Children(0).size());
+    w.Statistics.Run.ProfilesPlanned = qint32(run.ProfileCount);
     InstallCopyEngineHooks();
     RunDriveList().clear();
 }
 
 // The values a profile starts from.
-void resetProfileValues()
+void resetProfileValues(WalkState& w)
 {
     const double next = NowDateValue() + Constants().OneSecond;
     Globals().NextRefreshTime = next;
-    RunContext& c = CurrentRun();
+    RunContext& c = w.Run;
     c.NextReachabilityCheck = next;
     c.ChangesMade = false;
     c.SecondPass = false;
     c.ContinueProfile = true;
     c.CurrentSourceRoot.clear();
     c.CurrentTargetRoot.clear();
-    const RunSection section = CurrentRunStatistics().Run;
+    const RunSection section = w.Statistics.Run;
     ClearProfileSection();
-    CurrentRunStatistics().Run = section;
-    CurrentRunStatistics().ReportMaxLevel = 2;
+    w.Statistics.Run = section;
+    w.Statistics.ReportMaxLevel = 2;
 }
 
 // Whether the walk over the profiles ends after this profile.
-bool walkEnds(const RunValues& run)
+bool walkEnds(const WalkState& w, const RunValues& run)
 {
-    if (RunState() > RunStatePaused) {
+    if (w.State > RunStatePaused) {
         if (run.Window && !run.CommandLineAction)
             run.Window->AfterRun().SetActionChecked(false);
         return true;
     }
     const ProgramOptions& o = Options();
-    return o.CancelOperationReachErrorCount
-        && CurrentRunStatistics().ProfileErrorCount >= o.CancelOperationReachErrorCountNumber;
+    return o.CancelOperationReachErrorCount && w.Statistics.ProfileErrorCount >= o.CancelOperationReachErrorCountNumber;
 }
 
-void processNode(RunValues& run, int node)
+void processNode(WalkState& w, RunValues& run, int node)
 {
-    RunStatistics& s = CurrentRunStatistics();
-    resetProfileValues();
-    TakeConflictCounts(node);
+    RunStatistics& s = w.Statistics;
+    resetProfileValues(w);
+    TakeConflictCounts(w, node);
     ++run.ProfileIndex;
     s.Run.ProfilesStarted = qint32(run.ProfileIndex);
-    CopyState().ProfileNo = int(run.ProfileIndex);
-    CopyState().ProfileCount = int(run.ProfileCount);
+    w.Copy.ProfileNo = int(run.ProfileIndex);
+    w.Copy.ProfileCount = int(run.ProfileCount);
     if (run.ProfileIndex > 1)
         playSound(Options().NextProfilePlaySound, Options().NextProfilePlaySoundFile);
-    if (const QString mailLog = CurrentProfile().MailLogFile; !mailLog.isEmpty()) {
+    if (const QString mailLog = w.Profile.MailLogFile; !mailLog.isEmpty()) {
         QString ignored;
         xDeleteFile_W(mailLog, true, ignored);
     }
     run.LastNode = node;
-    run.Current = RunReport().Grid(0).Cell(node, QStringLiteral("profile_path")).toString();
+    run.Current = w.Report.Grid(0).Cell(node, QStringLiteral("profile_path")).toString();
     StopReason() = StopReasonNone;
     const long reportsBefore = ErrorCount();
     const qint64 errorsBefore = run.Errors;
@@ -207,7 +208,7 @@ void processNode(RunValues& run, int node)
         profile.RunErrors = run.Errors;
         profile.Profiles = run.Window ? &run.Window->Profiles() : nullptr;
         profile.UsedDrives = run.UsedDrives;
-        ProcessProfile(profile);
+        ProcessProfile(w, profile);
         run.Errors = profile.RunErrors;
         run.UsedDrives = profile.UsedDrives;
     }
@@ -219,9 +220,9 @@ void processNode(RunValues& run, int node)
     KVEmailVersenden(errors, kind);
 }
 
-void profileWalk(RunValues& run)
+void profileWalk(WalkState& w, RunValues& run)
 {
-    ReportModel& report = RunReport();
+    ReportModel& report = w.Report;
     // Copied: the walk below changes the profiles' sub-trees, not the list
     // of profile nodes.
     const QVector<int> profiles = report.Children(0);
@@ -229,37 +230,36 @@ void profileWalk(RunValues& run)
         const int node = profiles[i];
         if (!report.IsValid(node) || report.Children(node).size() <= 1)
             continue;
-        processNode(run, node);
-        if (walkEnds(run))
+        processNode(w, run, node);
+        if (walkEnds(w, run))
             break;
         LogProtokoll(QStringLiteral("%-"));
     }
 }
 
-void endOfRun(RunValues& run)
+void endOfRun(WalkState& w, RunValues& run)
 {
-    ReportModel& report = RunReport();
+    ReportModel& report = w.Report;
     EndShadowCopy();
-    if (RunState() > RunStateRunning) {
+    if (w.State > RunStateRunning) {
         const QVector<int> profiles = report.Children(0);
         const int last = int(profiles.indexOf(run.LastNode));
         for (int i = last + 1; last >= 0 && i < profiles.size(); ++i)
             report.RemoveChildren(profiles[i]);
     }
     Preview().ClearReferenceLists();
-    CopyState().MovedSourceFolders.Clear();
+    w.Copy.MovedSourceFolders.Clear();
     DeleteCollections();
     if (run.Processed > 1) {
         LogProtokoll(TL(3776, QStringLiteral("GESAMTSTATISTIK:")));
         LogProtokoll(TL(3779, QStringLiteral("Profile: %1"), run.Processed));
-        LogProtokoll(TL(255, QStringLiteral("Dauer: %1"),
-                        GetDateFromDiff(CurrentRunStatistics().Run.RunStart, NowDateValue())));
+        LogProtokoll(TL(255, QStringLiteral("Dauer: %1"), GetDateFromDiff(w.Statistics.Run.RunStart, NowDateValue())));
         Report_SaveInfoStatistikAllProfiles();
     }
-    if (RunState() == RunStateCancelledByUser)
+    if (w.State == RunStateCancelledByUser)
         RunProgramLine(TL(273, QStringLiteral("'Kopiervorschau abarbeiten' wurde vom Anwender abgebrochen.")),
                        kColorDarkGreen, true);
-    else if (RunState() == RunStateCancelledByError)
+    else if (w.State == RunStateCancelledByError)
         RunProgramLine(TL(274, QStringLiteral("'Kopiervorschau abarbeiten' wurde wegen eines Fehlers abgebrochen.")),
                        kColorDarkGreen, true);
     else
@@ -295,14 +295,14 @@ void afterRun(RunValues& run)
                 MsgBoxStyle::Information, {.Owner = run.Window->Window()});
 }
 
-void failed(RunValues& run, ProcessingEnd& end, int step, const std::exception& e)
+void failed(const WalkState& w, RunValues& run, ProcessingEnd& end, int step, const std::exception& e)
 {
     ++run.Errors;
     end.Run();
     Fehlerbehandlung(QStringLiteral("Start_Abarbeiten"), kModule, step,
                      AppErrorFromException(e, QStringLiteral("Start_Abarbeiten")),
                      {run.Current, qint64(run.ProfileIndex), qint64(run.ProfileCount), run.Errors,
-                      CurrentRun().CurrentSourceRoot, CurrentRun().CurrentTargetRoot, run.UsedDrives.join(u',')});
+                      w.Run.CurrentSourceRoot, w.Run.CurrentTargetRoot, run.UsedDrives.join(u',')});
 }
 
 } // namespace
@@ -345,21 +345,27 @@ long Start_Abarbeiten(MainWindowRuns* runs)
         std::unique_ptr<MainWindowLockGuard> unlock;
         if (run.Window)
             unlock = std::make_unique<MainWindowLockGuard>(*run.Window);
-        ProcessingEnd end;
+        // The processing's own run records, for all its profiles: they start
+        // from what the preview left and hand the processing's outcome back
+        // at its end, which the report's information and the windows read.
+        RunRecords records;
+        const RunRecordsInEffect inEffect(records);
+        WalkState w = PreviewWalkState(records);
+        ProcessingEnd end(w);
         try {
-            setUpRun(run);
+            setUpRun(w, run);
             step = 20;
-            profileWalk(run);
+            profileWalk(w, run);
             step = 30;
-            endOfRun(run);
+            endOfRun(w, run);
             end.Run();
             playSound(Options().OperationEndPlaySound, Options().OperationEndPlaySoundFile);
         } catch (const std::exception& e) {
             failedUnexpectedly = true;
-            failed(run, end, step, e);
+            failed(w, run, end, step, e);
         } catch (...) {
             failedUnexpectedly = true;
-            failed(run, end, step, std::runtime_error("unknown failure"));
+            failed(w, run, end, step, std::runtime_error("unknown failure"));
         }
     }
     // Set, never cleared: errors of the preview this processing follows

@@ -1,4 +1,5 @@
 #include "preview/ProcessingActions.h"
+#include "preview/PreviewWalk.h"
 
 #include "copyrun/FileConflicts.h"
 #include "copyrun/CopyDecision.h"
@@ -48,7 +49,7 @@ const QString kModule = QStringLiteral("frmMain");
 // The tag the preview's scan gives an entry the reference list did not hold.
 constexpr qint32 kScannedTag = 2;
 
-ReportGrid& grid(int side) { return RunReport().Grid(side); }
+ReportGrid& grid(WalkState& w, int side) { return w.Report.Grid(side); }
 
 void showFolder(const QString& path)
 {
@@ -109,9 +110,9 @@ double referenceDate(const CStringCollection* refs, const QString& key)
 
 // Permissions, attributes and the name's letter case of an entry that
 // stands on both sides without action.
-void entryWork(int node, bool folder)
+void entryWork(WalkState& w, int node, bool folder)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = w.Profile;
     const QString source = Report_GetFullpathOfNode(0, node, folder);
     const QString target = Report_GetFullpathOfNode(1, node, folder);
     if (CurrentPermissionState().PermissionCopyMode == 1)
@@ -123,12 +124,12 @@ void entryWork(int node, bool folder)
     }
     if (!(folder ? p.CopyFolderNameCase : p.CopyFileNameCase))
         return;
-    const QString sourceName = grid(0).NameView(node).toString();
-    const QString targetName = grid(1).NameView(node).toString();
-    const QString parent = Report_GetFullpathOfNode(1, RunReport().Parent(node), true);
+    const QString sourceName = grid(w, 0).NameView(node).toString();
+    const QString targetName = grid(w, 1).NameView(node).toString();
+    const QString parent = Report_GetFullpathOfNode(1, w.Report.Parent(node), true);
     QString error;
     if (TransferNameCase(parent, targetName, sourceName, error)) {
-        grid(1).SetName(node, sourceName);
+        grid(w, 1).SetName(node, sourceName);
         return;
     }
     const QString path = parent + sourceName;
@@ -142,9 +143,9 @@ void entryWork(int node, bool folder)
 
 // A differential backup: a file unchanged against the full backup becomes a
 // hard link to the full backup's copy.
-void hardLink(int node, bool& targetFolderCreated)
+void hardLink(WalkState& w, int node, bool& targetFolderCreated)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = w.Profile;
     // The pair's full backup; without a folder of its own, the profile's
     // full-backup folder as the run uses it.
     QString full = Processing().PairReferenceBackupFolder;
@@ -153,30 +154,30 @@ void hardLink(int node, bool& targetFolderCreated)
     if (full.isEmpty())
         return;
     const QString sourcePath = Report_GetFullpathOfNode(0, node);
-    const QString& sourceRoot = CurrentRun().CurrentSourceRoot;
+    const QString& sourceRoot = w.Run.CurrentSourceRoot;
     const QString reference = xWithBackslash(full) + sourcePath.mid(sourceRoot.size());
     const double modified = xGetModifiedDateByPath_W(reference);
     if (modified <= 0)
         return;
-    const qint64 seconds = ProcessingSeconds(modified, grid(0).Date(node, 0));
+    const qint64 seconds = ProcessingSeconds(modified, grid(w, 0).Date(node, 0));
     const qint64 fullSize = xGetFileSizeByPath_W(reference);
-    if (CheckDateiKopieren(p, seconds, sourcePath, reference, grid(0).Size(node), fullSize))
+    if (CheckDateiKopieren(p, seconds, sourcePath, reference, grid(w, 0).Size(node), fullSize))
         return;
     // As in a run: only the full backup's very file stands for the source.
-    if (!MayBecomeHardLink(p, seconds, grid(0).Size(node), fullSize, sourcePath, reference))
+    if (!MayBecomeHardLink(p, seconds, grid(w, 0).Size(node), fullSize, sourcePath, reference))
         return;
-    const QString folder = Report_GetFullpathOfNode(1, RunReport().Parent(node), true);
+    const QString folder = Report_GetFullpathOfNode(1, w.Report.Parent(node), true);
     if (!targetFolderCreated) {
         QString error;
         int created = 0;
         xCreatePathDorader(folder, error, CreatePathNoTemplate, false, created);
         if (created > 0)
-            CurrentRunStatistics().FoldersCreated[1] += created;
+            w.Statistics.FoldersCreated[1] += created;
         targetFolderCreated = true;
     }
-    const QString link = folder + grid(0).NameView(node).toString();
+    const QString link = folder + grid(w, 0).NameView(node).toString();
     if (MakeHardLink(link, reference)) {
-        ++CurrentRunStatistics().HardLinksCreated;
+        ++w.Statistics.HardLinksCreated;
         return;
     }
     LogEngineError(TL(2721, QStringLiteral("Beim Erstellen des Hardlinks '%1' zu Datei '%2' ist ein Fehler aufgetreten: %3"),
@@ -187,9 +188,9 @@ void hardLink(int node, bool& targetFolderCreated)
 // know (the preview's scan put them into the list just now): the list keeps
 // no state of them, so the next run meets the same conflict again, as after
 // a direct run, and does not take the newer file for a change of one side.
-void forgetUnknownConflict(int node)
+void forgetUnknownConflict(WalkState& w, int node)
 {
-    CStringCollection* refs = ProcessingReferences(true);
+    CStringCollection* refs = ProcessingReferences(w, true);
     if (!refs)
         return;
     for (int side = 0; side < 2; ++side) {
@@ -202,11 +203,11 @@ void forgetUnknownConflict(int node)
 // A conflict met on the source node: settled by the preset action or the
 // dialog, and carried out like the code it becomes. The choice, or 3 once
 // it was carried out.
-int resolveConflict(int node)
+int resolveConflict(WalkState& w, int node)
 {
-    const ProfileRecord& p = CurrentProfile();
-    ReportGrid& g0 = grid(0);
-    ReportGrid& g1 = grid(1);
+    const ProfileRecord& p = w.Profile;
+    ReportGrid& g0 = grid(w, 0);
+    ReportGrid& g1 = grid(w, 1);
     const QString sourcePath = Report_GetFullpathOfNode(0, node);
     const QString targetPath = Report_GetFullpathOfNode(1, node);
     LogProfil(ProfileLogFileConflict, sourcePath + QStringLiteral(" <--> ") + targetPath);
@@ -214,7 +215,7 @@ int resolveConflict(int node)
         return 0;
     int choice = p.FileConflictAction;
     if (choice == 0) {
-        const CStringCollection* refs = ProcessingReferences(true);
+        const CStringCollection* refs = ProcessingReferences(w, true);
         const ReportInfo info = g0.Info(node);
         ConflictDialogRequest request;
         request.SourcePath = sourcePath;
@@ -246,7 +247,7 @@ int resolveConflict(int node)
         g0.SetAktionWithPicture(node, AktionFileCopyRight);
         g1.SetAktionWithPicture(node, AktionFileOverwritten);
         Processing().CopyDirection = 0;
-        Abarbeiten_Datei_kopieren(node, 0);
+        Abarbeiten_Datei_kopieren(w, node, 0);
         return 3;
     case 2:
         g0.SetAktionWithPicture(node, AktionFileOverwritten);
@@ -261,7 +262,7 @@ int resolveConflict(int node)
         g0.SetCell(node, QStringLiteral("info"), info);
         g1.SetCell(node, QStringLiteral("info"), info);
         Processing().CopyDirection = 0;
-        Abarbeiten_Datei_Kopie_Erstellen(node, 0);
+        Abarbeiten_Datei_Kopie_Erstellen(w, node, 0);
         return 3;
     }
     default:
@@ -279,11 +280,11 @@ bool foundInConflict(const ReportGrid& g, int node)
 
 // The action of one side's node. False when the walk is to end (a side
 // could not be verified before a delete).
-bool sidePass(int node, int side, int& nodeResult, bool& movedHere, bool& targetFolderCreated)
+bool sidePass(WalkState& w, int node, int side, int& nodeResult, bool& movedHere, bool& targetFolderCreated)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = w.Profile;
     ProcessingState& ps = Processing();
-    ReportGrid& g = grid(side);
+    ReportGrid& g = grid(w, side);
     const qint32 code = g.Aktion(node);
     // A conflict the preview settled by the profile's action is logged as
     // the run logs it; one left for the processing is logged as it is met.
@@ -292,38 +293,38 @@ bool sidePass(int node, int side, int& nodeResult, bool& movedHere, bool& target
                   Report_GetFullpathOfNode(0, node) + QStringLiteral(" <--> ") + Report_GetFullpathOfNode(1, node));
     switch (code) {
     case AktionFileDeleted:
-        if (Abarbeiten_CheckQuelleZiel(node) > RunStatePaused)
+        if (Abarbeiten_CheckQuelleZiel(w, node) > RunStatePaused)
             return false;
-        Abarbeiten_Datei_löschen(node, side);
+        Abarbeiten_Datei_löschen(w, node, side);
         nodeResult = 3;
         break;
     case AktionFileCopyRight:
         ps.CopyDirection = 0;
-        Abarbeiten_Datei_kopieren(node, 0);
-        if (p.DeleteSourceData && grid(0).Aktion(node) == AktionFileDeleted)
+        Abarbeiten_Datei_kopieren(w, node, 0);
+        if (p.DeleteSourceData && grid(w, 0).Aktion(node) == AktionFileDeleted)
             movedHere = true;
         nodeResult = 3;
         break;
     case AktionFileCopyLeft:
         ps.CopyDirection = 1;
-        Abarbeiten_Datei_kopieren(node, 1);
+        Abarbeiten_Datei_kopieren(w, node, 1);
         nodeResult = 3;
         break;
     case AktionFileConflictAction:
         ps.CopyDirection = 0;
-        Abarbeiten_Datei_Kopie_Erstellen(node, 0);
+        Abarbeiten_Datei_Kopie_Erstellen(w, node, 0);
         nodeResult = 3;
         break;
     case AktionFileConflictTwin:
         ps.CopyDirection = 1;
-        Abarbeiten_Datei_Kopie_Erstellen(node, 1);
+        Abarbeiten_Datei_Kopie_Erstellen(w, node, 1);
         nodeResult = 3;
         break;
     case AktionFileConflict:
         if (side == 0) {
-            nodeResult = resolveConflict(node);
+            nodeResult = resolveConflict(w, node);
             if (nodeResult == 0)
-                forgetUnknownConflict(node);
+                forgetUnknownConflict(w, node);
         }
         break;
     case AktionFileOverwritten:
@@ -331,38 +332,38 @@ bool sidePass(int node, int side, int& nodeResult, bool& movedHere, bool& target
         nodeResult = 3; // the counterpart's copy writes this file
         break;
     case AktionFolderDeleted:
-        if (Abarbeiten_CheckQuelleZiel(node) > RunStatePaused)
+        if (Abarbeiten_CheckQuelleZiel(w, node) > RunStatePaused)
             return false;
-        Abarbeiten_Ordner_Löschen(node, side);
+        Abarbeiten_Ordner_Löschen(w, node, side);
         nodeResult = 4;
         break;
     case AktionFolderCreateInTarget:
-        Abarbeiten_Ordner_Erstellen(node, 1);
+        Abarbeiten_Ordner_Erstellen(w, node, 1);
         nodeResult = 3;
         break;
     case AktionFolderCreateInSource:
-        Abarbeiten_Ordner_Erstellen(node, 0);
+        Abarbeiten_Ordner_Erstellen(w, node, 0);
         nodeResult = 3;
         break;
     case AktionFileFiltered:
-        if (grid(side).Attributes(node) & Win32Attr::Device)
+        if (grid(w, side).Attributes(node) & Win32Attr::Device)
             LogSpecialFileSkipped(Report_GetFullpathOfNode(side, node));
         Report_AddInfoStatistik(side, AktionFileFiltered, 0, 1);
-        if (CStringCollection* refs = ProcessingReferences(true))
+        if (CStringCollection* refs = ProcessingReferences(w, true))
             RemoveReference(*refs, Report_GetFullpathOfNode(side, node), false);
         break;
     case AktionFolderFiltered:
         Report_AddInfoStatistik(side, AktionFolderFiltered, 0, 1);
-        if (CStringCollection* refs = ProcessingReferences(false))
+        if (CStringCollection* refs = ProcessingReferences(w, false))
             RemoveReference(*refs, Report_GetFullpathOfNode(side, node, true), false);
         nodeResult = 4;
         break;
     case AktionFolderNoAction:
         if (side == 0) {
-            if (grid(1).Aktion(node) == AktionFolderNoAction)
-                entryWork(node, true);
-        } else if (grid(0).Aktion(node) != AktionFolderMissing) {
-            if (CStringCollection* refs = ProcessingReferences(false)) {
+            if (grid(w, 1).Aktion(node) == AktionFolderNoAction)
+                entryWork(w, node, true);
+        } else if (grid(w, 0).Aktion(node) != AktionFolderMissing) {
+            if (CStringCollection* refs = ProcessingReferences(w, false)) {
                 ConfirmReference(*refs, Report_GetFullpathOfNode(1, node, true), false);
                 ConfirmReference(*refs, Report_GetFullpathOfNode(0, node, true), false);
             }
@@ -372,12 +373,12 @@ bool sidePass(int node, int side, int& nodeResult, bool& movedHere, bool& target
         if (side != 0)
             break;
         if (p.BackupDifferential && p.BackupDifferentialHardlinks && !p.ZipData)
-            hardLink(node, targetFolderCreated);
-        if (grid(1).Aktion(node) == AktionFileNoAction)
-            entryWork(node, false);
+            hardLink(w, node, targetFolderCreated);
+        if (grid(w, 1).Aktion(node) == AktionFileNoAction)
+            entryWork(w, node, false);
         break;
     case AktionFileNewOnBothSides:
-        if (CStringCollection* refs = ProcessingReferences(true)) {
+        if (CStringCollection* refs = ProcessingReferences(w, true)) {
             const QString key = Report_GetFullpathOfNode(side, node);
             if (refs->ExistKey(key))
                 refs->SetTag(key, 3, true);
@@ -391,10 +392,10 @@ bool sidePass(int node, int side, int& nodeResult, bool& movedHere, bool& target
 
 // Folder dates and the modes of new folders once the folder's contents are
 // done.
-void folderDates(int node)
+void folderDates(WalkState& w, int node)
 {
-    const ProfileRecord& p = CurrentProfile();
-    const qint32 code = grid(0).Aktion(node);
+    const ProfileRecord& p = w.Profile;
+    const qint32 code = grid(w, 0).Aktion(node);
     const QString source = Report_GetFullpathOfNode(0, node);
     const QString target = Report_GetFullpathOfNode(1, node);
     if (code == AktionFolderCreateInTarget)
@@ -409,7 +410,8 @@ void folderDates(int node)
     } else if (code == AktionFolderCreated && p.CopyFolderDate) {
         from = target;
         to = source;
-    } else if (code == AktionFolderNoAction && p.CopyFolderDateAlways && grid(1).Aktion(node) == AktionFolderNoAction) {
+    } else if (code == AktionFolderNoAction && p.CopyFolderDateAlways
+               && grid(w, 1).Aktion(node) == AktionFolderNoAction) {
         from = source;
         to = target;
     } else {
@@ -425,7 +427,7 @@ void folderDates(int node)
 }
 
 // A source folder that moving emptied goes, when it is empty.
-void removeEmptiedSourceFolder(int node)
+void removeEmptiedSourceFolder(WalkState& w, int node)
 {
     QString path = Report_GetFullpathOfNode(0, node, true);
     const QString shown = path;
@@ -434,18 +436,18 @@ void removeEmptiedSourceFolder(int node)
         return;
     LogProfil(ProfileLogDeleted, TL(2511, QStringLiteral("Quellordner '%1' gelöscht."), shown));
     Report_AddInfoStatistik(0, AktionFolderDeleted, 0, 1);
-    grid(0).SetAktionWithPicture(node, AktionFolderDeleted);
+    grid(w, 0).SetAktionWithPicture(node, AktionFolderDeleted);
 }
 
 // A copy cut off by a killed program or a crash leaves its temporary file
 // beside its target. As in a direct run, the folders this level copies into
 // are rid of such files before the first copy, so none stays for good.
-void removeCopyLeftovers(int node, const QVector<int>& children)
+void removeCopyLeftovers(WalkState& w, int node, const QVector<int>& children)
 {
     bool into[2] = {false, false};
     for (int child : children) {
         for (int side = 0; side < 2; ++side) {
-            switch (grid(side).Aktion(child)) {
+            switch (grid(w, side).Aktion(child)) {
             case AktionFileCopyRight:
                 into[1] = true;
                 break;
@@ -470,11 +472,11 @@ void removeCopyLeftovers(int node, const QVector<int>& children)
 // A clash of kinds the preview found (a file to be copied over a folder, a
 // folder to be made where a file or link stays): one error line, as in a
 // direct run; neither entry is touched. True when there was one.
-bool plannedClash(int node)
+bool plannedClash(WalkState& w, int node)
 {
     bool clash = false;
     for (int side = 0; side < 2; ++side) {
-        const qint32 code = grid(side).Aktion(node);
+        const qint32 code = grid(w, side).Aktion(node);
         if (code == AktionFileError)
             LogFolderNotReplaced(Report_GetFullpathOfNode(1 - side, node), Report_GetFullpathOfNode(side, node));
         else if (code == AktionFolderError)
@@ -487,10 +489,10 @@ bool plannedClash(int node)
 }
 
 // Whether the pair's folder is to be made on one side.
-bool folderToMake(int node)
+bool folderToMake(WalkState& w, int node)
 {
     for (int side = 0; side < 2; ++side) {
-        const qint32 code = grid(side).Aktion(node);
+        const qint32 code = grid(w, side).Aktion(node);
         if (code == AktionFolderCreateInTarget || code == AktionFolderCreateInSource)
             return true;
     }
@@ -501,17 +503,17 @@ bool folderToMake(int node)
 // new entry of the other kind takes its name (a file that became a folder, a
 // folder that became a file or a link) goes first, so that the new one finds
 // its place free, as in a direct run, whose delete pass comes first.
-QVector<int> inWorkOrder(const QVector<int>& children)
+QVector<int> inWorkOrder(WalkState& w, const QVector<int>& children)
 {
     QHash<QString, int> names[2];
     for (int child : children)
         for (int side = 0; side < 2; ++side)
-            ++names[side][grid(side).NameView(child).toString()];
-    const auto makesRoom = [&names](int child) {
+            ++names[side][grid(w, side).NameView(child).toString()];
+    const auto makesRoom = [&names, &w](int child) {
         for (int side = 0; side < 2; ++side) {
-            const qint32 code = grid(side).Aktion(child);
+            const qint32 code = grid(w, side).Aktion(child);
             if ((code == AktionFileDeleted || code == AktionFolderDeleted)
-                && names[side].value(grid(side).NameView(child).toString()) > 1)
+                && names[side].value(grid(w, side).NameView(child).toString()) > 1)
                 return true;
         }
         return false;
@@ -526,14 +528,15 @@ QVector<int> inWorkOrder(const QVector<int>& children)
 // ("FilterNTFSjunctionPoints" 0, not on the way down, not leading back). It
 // is entered only while it leads to the folder the preview read; one turned
 // elsewhere since is not followed, and nothing is copied through it.
-bool enteredFolderLink(int side, int node)
+bool enteredFolderLink(WalkState& w, int side, int node)
 {
-    const quint32 attributes = grid(side).Attributes(node);
-    if (grid(side).Fo(node) != 1 || !(attributes & Win32Attr::Directory) || !(attributes & Win32Attr::ReparsePoint))
+    const quint32 attributes = grid(w, side).Attributes(node);
+    if (grid(w, side).Fo(node) != 1 || !(attributes & Win32Attr::Directory) || !(attributes & Win32Attr::ReparsePoint))
         return false;
     FolderId id;
     return FolderIdOfPath(Report_GetFullpathOfNode(side, node), id)
-        && grid(side).Cell(node, kEnteredLinkCell).toString() == QStringLiteral("%1:%2").arg(id.Device).arg(id.Inode);
+        && grid(w, side).Cell(node, kEnteredLinkCell).toString()
+        == QStringLiteral("%1:%2").arg(id.Device).arg(id.Inode);
 }
 
 // The links of a node pair that the walk goes into, entered as the run
@@ -542,10 +545,10 @@ bool enteredFolderLink(int side, int node)
 // is only read (LinkEntered).
 class EnteredFolderLinks {
 public:
-    explicit EnteredFolderLinks(int node) : m_source(enteredFolderLink(0, node))
+    EnteredFolderLinks(WalkState& w, int node) : m_source(enteredFolderLink(w, 0, node))
     {
         for (int side = 0; side < 2; ++side)
-            if (enteredFolderLink(side, node))
+            if (enteredFolderLink(w, side, node))
                 m_followed[side].emplace(MakeLongPath(Report_GetFullpathOfNode(side, node)));
     }
 
@@ -556,18 +559,18 @@ private:
 
 } // namespace
 
-bool Abarbeiten_Aktionen(int& node)
+bool Abarbeiten_Aktionen(WalkState& w, int& node)
 {
     bool movedHere = false;
     int line = 10;
     try {
-        ReportModel& model = RunReport();
+        ReportModel& model = w.Report;
         if (!model.IsValid(node) || model.Children(node).isEmpty())
             return false;
         // A disk that went away since the pair began stops the pair.
         if (!PairRootsInPlace())
             return false;
-        const ProfileRecord& p = CurrentProfile();
+        const ProfileRecord& p = w.Profile;
         ProcessingState& ps = Processing();
         // Emptied source folders go only while moving, and every emptied
         // one only on top of the folders files were moved out of, as in a
@@ -577,8 +580,8 @@ bool Abarbeiten_Aktionen(int& node)
         const QString folderPath = Report_GetFullpathOfNode(0, node, true);
         showFolder(folderPath);
         // The list is taken first: finished pairs leave it as the walk goes.
-        const QVector<int> children = inWorkOrder(model.Children(node));
-        removeCopyLeftovers(node, children);
+        const QVector<int> children = inWorkOrder(w, model.Children(node));
+        removeCopyLeftovers(w, node, children);
         for (int child : children) {
             line = 20;
             if (!model.IsValid(child))
@@ -591,38 +594,38 @@ bool Abarbeiten_Aktionen(int& node)
             // accesses, the progress, the check of the folders, the error
             // limit, a pause and a stop (one that came during the pause too).
             const QStringView name =
-                grid(0).NameView(child).isEmpty() ? grid(1).NameView(child) : grid(0).NameView(child);
+                grid(w, 0).NameView(child).isEmpty() ? grid(w, 1).NameView(child) : grid(w, 0).NameView(child);
             if (!WalkLevelUpkeep(folderPath, name, true, refreshProgress))
                 return movedHere;
             line = 30;
-            const bool isFile = grid(0).Fo(child) == 2;
-            if (plannedClash(child))
+            const bool isFile = grid(w, 0).Fo(child) == 2;
+            if (plannedClash(w, child))
                 nodeResult = 3;
-            const bool failedBefore[2] = {grid(0).Aktion(child) == AktionFolderError,
-                                          grid(1).Aktion(child) == AktionFolderError};
-            const bool makesFolder = folderToMake(child);
+            const bool failedBefore[2] = {grid(w, 0).Aktion(child) == AktionFolderError,
+                                          grid(w, 1).Aktion(child) == AktionFolderError};
+            const bool makesFolder = folderToMake(w, child);
             for (int side = 0; side < 2; ++side) {
                 if (side == 1)
                     ps.NodesDone += 1;
                 if (isFile)
-                    ps.BytesDone += grid(side).Size(child);
+                    ps.BytesDone += grid(w, side).Size(child);
                 // A copy's progress counts from what is done with this node.
-                CurrentRunStatistics().BytesVisited = ps.BytesDone;
-                CurrentRunStatistics().ItemsVisited = ps.NodesDone;
-                if (!sidePass(child, side, nodeResult, movedHere, targetFolderCreated))
+                w.Statistics.BytesVisited = ps.BytesDone;
+                w.Statistics.ItemsVisited = ps.NodesDone;
+                if (!sidePass(w, child, side, nodeResult, movedHere, targetFolderCreated))
                     return movedHere;
             }
             line = 40;
             // A folder that could not be made is one error: what lies below
             // it is not tried and leaves the report, as in a direct run.
             if (makesFolder
-                && ((!failedBefore[0] && grid(0).Aktion(child) == AktionFolderError)
-                    || (!failedBefore[1] && grid(1).Aktion(child) == AktionFolderError))) {
+                && ((!failedBefore[0] && grid(w, 0).Aktion(child) == AktionFolderError)
+                    || (!failedBefore[1] && grid(w, 1).Aktion(child) == AktionFolderError))) {
                 model.RemoveChildren(child);
                 continue;
             } else if (model.Children(child).isEmpty()) {
-                const qint32 code = grid(0).Aktion(child);
-                if (removeEveryEmptied && grid(0).Fo(child) == 1 && code != AktionFolderFiltered
+                const qint32 code = grid(w, 0).Aktion(child);
+                if (removeEveryEmptied && grid(w, 0).Fo(child) == 1 && code != AktionFolderFiltered
                     && code != AktionFolderMissing)
                     deleteEmptied = true;
             } else if (nodeResult == 4) {
@@ -631,18 +634,18 @@ bool Abarbeiten_Aktionen(int& node)
                 int sub = child;
                 bool moved = false;
                 {
-                    const EnteredFolderLinks entered(child);
-                    moved = Abarbeiten_Aktionen(sub);
+                    const EnteredFolderLinks entered(w, child);
+                    moved = Abarbeiten_Aktionen(w, sub);
                 }
                 // A walk below that was stopped stops this one before any
                 // folder work: a root may be gone.
-                if (RunState() > RunStatePaused)
+                if (w.State > RunStatePaused)
                     return movedHere;
                 if (moved && removeMovedFrom)
                     deleteEmptied = true;
                 if (!moved) {
                     if (!p.ZipData)
-                        folderDates(child);
+                        folderDates(w, child);
                     if (removeEveryEmptied)
                         deleteEmptied = true;
                 }
@@ -651,7 +654,7 @@ bool Abarbeiten_Aktionen(int& node)
             line = 50;
             // Below a link the source is only read, as in the run.
             if (deleteEmptied && RuleDeletesWalkedEntry(LinkEntered::ThroughLink()))
-                removeEmptiedSourceFolder(child);
+                removeEmptiedSourceFolder(w, child);
             if (nodeResult == 0 && model.Children(child).isEmpty())
                 model.RemovePair(child);
         }

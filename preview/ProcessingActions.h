@@ -16,4 +16,4 @@
 // Carries out the actions below a folder node of the source grid (at the
 // top the folder-pair node). True when a file of this folder itself was
 // moved to the target.
-bool Abarbeiten_Aktionen(int& node);
+bool Abarbeiten_Aktionen(WalkState& w, int& node);

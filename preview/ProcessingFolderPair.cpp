@@ -1,4 +1,5 @@
 #include "preview/ProcessingFolderPair.h"
+#include "preview/PreviewWalk.h"
 #include "preview/ProcessingActions.h"
 #include "preview/ProcessingState.h"
 #include "backup/BackupGenerations.h"
@@ -70,11 +71,11 @@ int matchEntry(const QList<Entry>& entries, int pairIndex, const QString& root, 
     return -1;
 }
 
-void matchEntries(int index)
+void matchEntries(WalkState& w, int index)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = w.Profile;
     ProcessingState& ps = Processing();
-    const RunContext& c = CurrentRun();
+    const RunContext& c = w.Run;
     QString expanded;
     if (const int t = matchEntry(p.Targets, index, c.CurrentTargetRoot, expanded); t >= 0) {
         ps.PairTargetEntries[index] = xWithBackslash(p.Targets[t].Folder);
@@ -85,30 +86,29 @@ void matchEntries(int index)
         ps.PairSourceRoots[index] = expanded;
         ps.PairSourceFlags1[index] = p.Sources[q].NoSubfolders ? 1 : 0;
         ps.PairSourceFlags2[index] = p.Sources[q].NoRootFiles ? 1 : 0;
-        CopyState().PairExcludeSubfolders = ps.PairSourceFlags1[index] != 0;
+        w.Copy.PairExcludeSubfolders = ps.PairSourceFlags1[index] != 0;
     }
 }
 
 // A failure that stops the profile: logged as an error, counted, RunState 2.
-void stopWith(const QString& text, qint64& runErrors, bool log = true)
+void stopWith(WalkState& w, const QString& text, qint64& runErrors, bool log = true)
 {
     if (log)
         LogEngineError(text);
     ++runErrors;
-    RunState() = RunStateStopProfile;
+    w.State = RunStateStopProfile;
 }
 
-bool errorLimitReached()
+bool errorLimitReached(const WalkState& w)
 {
     const ProgramOptions& o = Options();
-    return o.CancelOperationReachErrorCount
-        && CurrentRunStatistics().ProfileErrorCount >= o.CancelOperationReachErrorCountNumber;
+    return o.CancelOperationReachErrorCount && w.Statistics.ProfileErrorCount >= o.CancelOperationReachErrorCountNumber;
 }
 
 // The network logins of the pair's two folders: the matched entry as the
 // profile holds it, else the root. False (and the profile stopped) on a
 // failure.
-bool connectFolders(int index, qint64& runErrors)
+bool connectFolders(WalkState& w, int index, qint64& runErrors)
 {
     const ProcessingState& ps = Processing();
     for (const bool source : {true, false}) {
@@ -116,7 +116,7 @@ bool connectFolders(int index, qint64& runErrors)
         const QString root = source ? ps.PairSourceRoots[index] : ps.PairTargetRoots[index];
         const QString error = HasFolderPassword(entry.isEmpty() ? root : entry, source, true);
         if (!error.isEmpty()) {
-            stopWith(error, runErrors);
+            stopWith(w, error, runErrors);
             return false;
         }
     }
@@ -124,11 +124,11 @@ bool connectFolders(int index, qint64& runErrors)
 }
 
 // Steps of the backup mode before the walk; false when the profile stops.
-bool backupModeSteps(qint64& runErrors)
+bool backupModeSteps(WalkState& w, qint64& runErrors)
 {
-    ProfileRecord& p = CurrentProfile();
-    const RunContext& c = CurrentRun();
-    CopyState().PairHoldsOldBackupData = false;
+    ProfileRecord& p = w.Profile;
+    const RunContext& c = w.Run;
+    w.Copy.PairHoldsOldBackupData = false;
     if (p.CopyMode != CopyModeBackup)
         return true;
     if (p.CreateBackupFolder) {
@@ -137,22 +137,22 @@ bool backupModeSteps(qint64& runErrors)
     }
     if (SicherungGenerationenCarryOver(c.CurrentTargetRoot, c.CurrentTargetRoot) == 0)
         ++runErrors;
-    CopyState().PairHoldsOldBackupData = BackupFolderHoldsOldData(c.CurrentTargetRoot, c.CurrentTargetRoot);
+    w.Copy.PairHoldsOldBackupData = BackupFolderHoldsOldData(c.CurrentTargetRoot, c.CurrentTargetRoot);
     if (p.BackupDifferential) {
         if (!HasFullBackupFolderPassword(true).isEmpty()) {
-            stopWith(QString(), runErrors, false);
+            stopWith(w, QString(), runErrors, false);
             return false;
         }
         if (p.CreateSourceFolderAtDest)
             p.BackupDifferentialFolderRun = xWithoutBackslash(p.BackupDifferentialFolder) + u'/'
-                + GetSourceFolderNameAtDest(Processing().PairSourceRoots[CopyState().PairIndex]);
+                + GetSourceFolderNameAtDest(Processing().PairSourceRoots[w.Copy.PairIndex]);
     }
     return true;
 }
 
-void showPairStart(int k, int count)
+void showPairStart(const WalkState& w, int k, int count)
 {
-    const RunStatistics& s = CurrentRunStatistics();
+    const RunStatistics& s = w.Statistics;
     WithRunHost([&](RunHost& h) {
         h.SetFortschrittRange(3, count, false);
         h.SetFortschritt(3, k, QStringLiteral("%1 / %2").arg(k).arg(count));
@@ -169,10 +169,10 @@ void showPairStart(int k, int count)
 // The folder the pair names as its target, where the pair's root lies at
 // or below it (a backup's own folder lies in it, beside the generations and
 // their marks); else the root itself.
-QString pairTargetFolder(int index, const QString& target)
+QString pairTargetFolder(const WalkState& w, int index, const QString& target)
 {
     const FolderPairs& pairs = CurrentFolderPairs();
-    if (pairs.Count() != CopyState().PairCount || index < 0 || index >= pairs.Count())
+    if (pairs.Count() != w.Copy.PairCount || index < 0 || index >= pairs.Count())
         return target;
     const QString named = xWithoutBackslash(pairs.Pairs[index].TargetFolder);
     return !named.isEmpty() && (target == named || target.startsWith(named + u'/')) ? named : target;
@@ -183,22 +183,23 @@ QString pairTargetFolder(int index, const QString& target)
 // its target from before the first mark of a backup is written, so that the
 // marks, the carry-over of old data and the generations' upkeep reach it
 // through its descriptor, as in a direct run.
-bool setUpPair(int node, int k, int count, qint64& runErrors, QStringList& usedDrives, bool& ok, PairRootsHeld& held)
+bool setUpPair(WalkState& w, int node, int k, int count, qint64& runErrors, QStringList& usedDrives, bool& ok,
+               PairRootsHeld& held)
 {
-    ProfileRecord& p = CurrentProfile();
-    RunContext& c = CurrentRun();
-    RunStatistics& s = CurrentRunStatistics();
+    ProfileRecord& p = w.Profile;
+    RunContext& c = w.Run;
+    RunStatistics& s = w.Statistics;
     ProcessingState& ps = Processing();
     const int index = k - 1;
-    CopyState().PairIndex = index;
-    CopyState().PairCount = count;
-    CopyState().PairExcludeSubfolders = false;
+    w.Copy.PairIndex = index;
+    w.Copy.PairCount = count;
+    w.Copy.PairExcludeSubfolders = false;
     s.CurrentPair = index;
-    showPairStart(k, count);
+    showPairStart(w, k, count);
     if (p.ZipDestFile || (p.ZipData && p.CopyMode == CopyModeBackup))
         Init_ZipControl();
 
-    const ReportModel& report = RunReport();
+    const ReportModel& report = w.Report;
     const QString source = xWithoutBackslash(report.Grid(0).NameView(node).toString());
     const QString target = xWithoutBackslash(report.Grid(1).NameView(node).toString());
     c.CurrentSourceRoot = xWithBackslash(source);
@@ -212,9 +213,9 @@ bool setUpPair(int node, int k, int count, qint64& runErrors, QStringList& usedD
     LogEngineLine(TL(1885, QStringLiteral("ZIEL:")) + u' ' + target);
     ps.PairSourceRoots[index] = c.CurrentSourceRoot;
     ps.PairTargetRoots[index] = c.CurrentTargetRoot;
-    matchEntries(index);
+    matchEntries(w, index);
 
-    if (!connectFolders(index, runErrors))
+    if (!connectFolders(w, index, runErrors))
         return false;
     NTFS_Check_Init(c.CurrentSourceRoot, c.CurrentTargetRoot);
     AddLaufwerksbuchstabe(usedDrives, c.CurrentSourceRoot);
@@ -224,12 +225,12 @@ bool setUpPair(int node, int k, int count, qint64& runErrors, QStringList& usedD
 
     for (const bool sourceSide : {true, false}) {
         if (const QString notReady = PairRootNotReady(sourceSide, sourceSide ? source : target); !notReady.isEmpty()) {
-            stopWith(notReady, runErrors);
+            stopWith(w, notReady, runErrors);
             return false;
         }
     }
     held.Hold(true, source);
-    const QString targetHeld = pairTargetFolder(index, target);
+    const QString targetHeld = pairTargetFolder(w, index, target);
     const bool heldBefore = xExistFolder_W(targetHeld);
     if (heldBefore)
         held.Hold(false, targetHeld);
@@ -242,7 +243,7 @@ bool setUpPair(int node, int k, int count, qint64& runErrors, QStringList& usedD
             SicherungGenerationenMarkNew(target, target);
         if (xCreatePathDorader(target, error, CreatePathInTargetTree, false, created) == 0
             || !xExistFolder_W(target)) {
-            stopWith(TL(265, QStringLiteral("Fehler beim Erstellen des Zielordners '%1': %2"), target, error),
+            stopWith(w, TL(265, QStringLiteral("Fehler beim Erstellen des Zielordners '%1': %2"), target, error),
                      runErrors);
             return false;
         }
@@ -254,7 +255,8 @@ bool setUpPair(int node, int k, int count, qint64& runErrors, QStringList& usedD
         QString error;
         if (!AcquireCryptContext(error)) {
             ok = false;
-            stopWith(TL(5590,
+            stopWith(w,
+                     TL(5590,
                         QStringLiteral("Der Kryptografie-Dienstanbieter für die Erstellung von Prüfsummen konnte "
                                        "nicht initialisiert werden: %1"),
                         error),
@@ -263,7 +265,7 @@ bool setUpPair(int node, int k, int count, qint64& runErrors, QStringList& usedD
         }
         Init_CryptVariables(p);
     }
-    if (!backupModeSteps(runErrors))
+    if (!backupModeSteps(w, runErrors))
         return false;
     ps.PairReferenceBackupFolder = p.BackupDifferential ? p.BackupDifferentialFolderRun : QString();
 
@@ -279,7 +281,7 @@ bool setUpPair(int node, int k, int count, qint64& runErrors, QStringList& usedD
 
     ps.ResetPair();
     int walked = node;
-    Abarbeiten_GetTotals(walked);
+    Abarbeiten_GetTotals(w, walked);
     if (ps.BytesTotal <= 0)
         ps.BytesTotal = 1;
     ps.PairStartTime = NowDateValue();
@@ -298,10 +300,10 @@ bool setUpPair(int node, int k, int count, qint64& runErrors, QStringList& usedD
 }
 
 // The pair's end; false when the loop is to end.
-bool endPair(int node, qint64& runErrors, qint64 errorsBefore)
+bool endPair(WalkState& w, int node, qint64& runErrors, qint64 errorsBefore)
 {
-    const ProfileRecord& p = CurrentProfile();
-    const RunContext& c = CurrentRun();
+    const ProfileRecord& p = w.Profile;
+    const RunContext& c = w.Run;
     const ProcessingState& ps = Processing();
     const QString source = xWithoutBackslash(c.CurrentSourceRoot);
     const QString target = xWithoutBackslash(c.CurrentTargetRoot);
@@ -325,7 +327,7 @@ bool endPair(int node, qint64& runErrors, qint64 errorsBefore)
         h.SetFortschritt(0, 100, QString());
         h.SetVorgangInfo(10, QStringLiteral("-"));
     });
-    if (errorLimitReached() || RunState() > RunStatePaused) {
+    if (errorLimitReached(w) || w.State > RunStatePaused) {
         if (p.CopyMode == CopyModeBackup)
             SicherungGenerationenStopped(c.CurrentTargetRoot, c.CurrentTargetRoot);
         return false;
@@ -335,16 +337,16 @@ bool endPair(int node, qint64& runErrors, qint64 errorsBefore)
     if (p.CopyMode == CopyModeBackup) {
         // The old generations go once this one holds everything: no error
         // so far in the profile.
-        const bool complete = CurrentRunStatistics().ProfileErrorCount == 0 && runErrors == errorsBefore;
+        const bool complete = w.Statistics.ProfileErrorCount == 0 && runErrors == errorsBefore;
         // The pairs as the preview made them, where they are still those.
         QStringList targets;
-        if (CurrentFolderPairs().Count() == CopyState().PairCount)
+        if (CurrentFolderPairs().Count() == w.Copy.PairCount)
             for (const FolderPair& each : std::as_const(CurrentFolderPairs().Pairs))
                 targets << each.TargetFolderStored;
-        if (!BackupFolderSharedWithLaterPair(targets, CopyState().PairIndex)
+        if (!BackupFolderSharedWithLaterPair(targets, w.Copy.PairIndex)
             && SicherungGenerationenCheck(c.CurrentTargetRoot, c.CurrentTargetRoot, complete,
-                                       p.ZipData ? XceedZip1().ZipFilename : QString())
-            == 0)
+                                          p.ZipData ? XceedZip1().ZipFilename : QString())
+                == 0)
             ++runErrors;
     }
     if (p.MoveDataDelFolder && p.DeleteSourceData)
@@ -356,11 +358,11 @@ bool endPair(int node, qint64& runErrors, qint64 errorsBefore)
 
 } // namespace
 
-long Abarbeiten_GetFolderCount(int node)
+long Abarbeiten_GetFolderCount(const WalkState& w, int node)
 {
     long count = 0;
     try {
-        const ReportModel& report = RunReport();
+        const ReportModel& report = w.Report;
         if (!report.IsValid(node))
             return 0;
         const QVector<int>& siblings = report.Children(report.Parent(node));
@@ -374,23 +376,23 @@ long Abarbeiten_GetFolderCount(int node)
     return count;
 }
 
-void Abarbeiten_Ordnerpaare(int profileNode, qint64& runErrors, QStringList& usedDrives, bool& ok)
+void Abarbeiten_Ordnerpaare(WalkState& w, int profileNode, qint64& runErrors, QStringList& usedDrives, bool& ok)
 {
-    ReportModel& report = RunReport();
+    ReportModel& report = w.Report;
     ProcessingState& ps = Processing();
     if (!report.IsValid(profileNode))
         return;
     // The children are copied: the walk removes nodes below the pairs, and
     // a stop removes the pairs after the last one reached.
     const QVector<int> children = report.Children(profileNode);
-    const int count = children.isEmpty() ? 0 : int(Abarbeiten_GetFolderCount(children.first()));
+    const int count = children.isEmpty() ? 0 : int(Abarbeiten_GetFolderCount(w, children.first()));
     ps.PairSourceRoots = QStringList(count, QString());
     ps.PairTargetRoots = QStringList(count, QString());
     ps.PairSourceEntries = QStringList(count, QString());
     ps.PairTargetEntries = QStringList(count, QString());
     ps.PairSourceFlags1 = QVector<quint8>(count, 0);
     ps.PairSourceFlags2 = QVector<quint8>(count, 0);
-    CopyState().PairCount = count;
+    w.Copy.PairCount = count;
     const qint64 errorsBefore = runErrors;
 
     int k = 0;
@@ -402,19 +404,19 @@ void Abarbeiten_Ordnerpaare(int profileNode, qint64& runErrors, QStringList& use
         ++k;
         // The roots stay held while the pair is processed (engine/PairRoots.h).
         PairRootsHeld held;
-        if (!setUpPair(node, k, count, runErrors, usedDrives, ok, held)) {
+        if (!setUpPair(w, node, k, count, runErrors, usedDrives, ok, held)) {
             leftAt = i;
             break;
         }
         int walked = node;
-        Abarbeiten_Aktionen(walked);
+        Abarbeiten_Aktionen(w, walked);
         ApplyNewFolderModes();
-        if (!endPair(node, runErrors, errorsBefore)) {
+        if (!endPair(w, node, runErrors, errorsBefore)) {
             leftAt = i;
             break;
         }
     }
-    if (leftAt >= 0 && RunState() > RunStateRunning)
+    if (leftAt >= 0 && w.State > RunStateRunning)
         for (int i = leftAt + 1; i < children.size(); ++i)
             if (report.IsValid(children[i]) && report.Grid(0).Fo(children[i]) == 1)
                 report.RemovePair(children[i]);

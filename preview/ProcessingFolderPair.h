@@ -20,11 +20,13 @@
 #include <QStringList>
 #include <QtGlobal>
 
+struct WalkState;
+
 // The number of folder nodes among the node and the siblings after it.
-long Abarbeiten_GetFolderCount(int node);
+long Abarbeiten_GetFolderCount(const WalkState& w, int node);
 
 // Processes the folder pairs below the profile's node of the report. Errors
 // counted here (not those of the profile's run statistics) are added to
 // runErrors; the drives used are added to usedDrives; ok is cleared when the
 // checksum provider cannot be had.
-void Abarbeiten_Ordnerpaare(int profileNode, qint64& runErrors, QStringList& usedDrives, bool& ok);
+void Abarbeiten_Ordnerpaare(WalkState& w, int profileNode, qint64& runErrors, QStringList& usedDrives, bool& ok);

@@ -1,4 +1,5 @@
 #include "preview/ProcessingOps.h"
+#include "preview/PreviewWalk.h"
 #include "report/ReportFilter.h"
 #include "report/ReportNodePaths.h"
 
@@ -47,7 +48,7 @@ namespace {
 
 const QString kModule = QStringLiteral("frmMain");
 
-ReportGrid& grid(int side) { return RunReport().Grid(side); }
+ReportGrid& grid(WalkState& w, int side) { return w.Report.Grid(side); }
 
 // A file as the preview's scan saw it: its kind, size and modification
 // time, in the whole seconds the report keeps; false where the report holds
@@ -77,10 +78,10 @@ bool stillAsInReport(const ReportGrid& g, int node, const QString& path)
 // A file left as it is because it changed after the preview saw it: a file
 // conflict for the next run to decide (in a backup the error its line
 // counts), and its node shows it left.
-void leftAsChanged(ReportGrid& g, int node)
+void leftAsChanged(WalkState& w, ReportGrid& g, int node)
 {
-    if (CurrentProfile().CopyMode != CopyModeBackup)
-        ++CurrentRunStatistics().FileConflicts;
+    if (w.Profile.CopyMode != CopyModeBackup)
+        ++w.Statistics.FileConflicts;
     g.SetAktionWithPicture(node, AktionFileNoAction);
 }
 
@@ -90,10 +91,10 @@ void leftAsChanged(ReportGrid& g, int node)
 // is that generation's data, due for removal, and goes as the generation
 // would have gone. False when it is still there (its error is logged and
 // counted).
-bool oldEntryGivesWay(const QString& path, bool folderComes, int side)
+bool oldEntryGivesWay(WalkState& w, const QString& path, bool folderComes, int side)
 {
     FindData there;
-    if (!CopyState().PairHoldsOldBackupData || side != 1 || LookUpEntry(path, there) != EntryPresence::Present)
+    if (!w.Copy.PairHoldsOldBackupData || side != 1 || LookUpEntry(path, there) != EntryPresence::Present)
         return true;
     const bool folderThere =
         (there.Attributes & Win32Attr::Directory) && !(there.Attributes & Win32Attr::ReparsePoint);
@@ -129,9 +130,9 @@ qint64 ProcessingSeconds(double from, double to) { return qint64(std::llround((t
 
 // ---- the reference list of the pair -----------------------------------------
 
-CStringCollection* ProcessingReferences(bool files)
+CStringCollection* ProcessingReferences(WalkState& w, bool files)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = w.Profile;
     const bool inUse = files ? ReferencesRecordFiles(p) : p.DeleteFolders;
     return inUse ? Processing().PairReferenceList : nullptr;
 }
@@ -183,7 +184,7 @@ bool TransferNameCase(const QString& folder, const QString& oldName, const QStri
 
 QString Report_GetFullpathOfNode(int side, int node, bool withSlash)
 {
-    QString path = Report_GetFullpathOfNode(grid(side), node, false, false);
+    QString path = Report_GetFullpathOfNode(RunReport().Grid(side), node, false, false);
     if (withSlash && !path.endsWith(u'/'))
         path += u'/';
     return path;
@@ -191,26 +192,26 @@ QString Report_GetFullpathOfNode(int side, int node, bool withSlash)
 
 // ---- counting ----------------------------------------------------------------
 
-void Abarbeiten_GetTotals(int& node)
+void Abarbeiten_GetTotals(WalkState& w, int& node)
 {
-    ReportModel& model = RunReport();
+    ReportModel& model = w.Report;
     ProcessingState& ps = Processing();
     const QVector<int> children = model.Children(node);
     for (int child : children) {
         if (!model.IsValid(child))
             continue;
-        if (ReportFilterInForce() && grid(0).IsHidden(child)) {
+        if (ReportFilterInForce() && grid(w, 0).IsHidden(child)) {
             // Hidden by the report's filter: neither counted nor processed.
             // Once the filter is reset, the marks left behind count no more.
             model.RemovePair(child);
             continue;
         }
         ps.NodesTotal += 2;
-        if (grid(0).Fo(child) == 2)
-            ps.BytesTotal += grid(0).Size(child) + grid(1).Size(child);
-        else if (grid(0).Fo(child) == 1) {
+        if (grid(w, 0).Fo(child) == 2)
+            ps.BytesTotal += grid(w, 0).Size(child) + grid(w, 1).Size(child);
+        else if (grid(w, 0).Fo(child) == 1) {
             int c = child;
-            Abarbeiten_GetTotals(c);
+            Abarbeiten_GetTotals(w, c);
         }
     }
 }
@@ -220,38 +221,38 @@ void Abarbeiten_GetTotals(int& node)
 namespace {
 // The folder-pair node above the node (the node itself for a pair node), or
 // 0 outside a pair.
-int pairNodeOf(int node)
+int pairNodeOf(WalkState& w, int node)
 {
-    const ReportModel& model = RunReport();
+    const ReportModel& model = w.Report;
     for (int h = node; h > 0 && model.IsValid(h); h = model.Parent(h))
-        if (grid(0).Aktion(h) == AktionSourceRoot)
+        if (grid(w, 0).Aktion(h) == AktionSourceRoot)
             return h;
     return 0;
 }
 } // namespace
 
-int Abarbeiten_CheckQuelleZiel(int node)
+int Abarbeiten_CheckQuelleZiel(WalkState& w, int node)
 {
     try {
-        const ProfileRecord& p = CurrentProfile();
-        RunContext& run = CurrentRun();
+        const ProfileRecord& p = w.Profile;
+        RunContext& run = w.Run;
         if (p.CheckSourceDestFolder && NowDateValue() > run.NextReachabilityCheck)
             CheckIfQuelleZielExist(Report_GetFullpathOfNode(0, node), QString(), QString(), false, false);
-        if (RunState() > RunStatePaused)
-            return RunState();
+        if (w.State > RunStatePaused)
+            return w.State;
         // A delete is only carried out while the other side is verifiably
         // there: a root that went away between the preview and now would
         // make every entry of this side look superfluous. Readable is not
         // enough: an unmounted drive leaves its empty mount point behind,
         // so the root must still be the folder the preview read.
         const QString roots[2] = {run.CurrentSourceRoot, run.CurrentTargetRoot};
-        const int pair = pairNodeOf(node);
+        const int pair = pairNodeOf(w, node);
         for (int side = 0; side < 2; ++side) {
             long error = 0;
             const QString root = xWithoutBackslash(roots[side]);
             if (!FolderReadable(roots[side], error)) {
                 LogEngineError(SideNotFoundText(side == 0, root, error));
-            } else if (const QVariant read = pair > 0 ? grid(side).Cell(pair, kPairRootInodeCell) : QVariant();
+            } else if (const QVariant read = pair > 0 ? grid(w, side).Cell(pair, kPairRootInodeCell) : QVariant();
                        read.isValid() && read.toULongLong() != FolderInode(roots[side])) {
                 LogEngineError(side == 0
                                    ? TL(5005, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden!"), root)
@@ -259,31 +260,31 @@ int Abarbeiten_CheckQuelleZiel(int node)
             } else {
                 continue;
             }
-            ++CurrentRunStatistics().ProfileErrorCount;
-            RunState() = RunStateCancelledByError;
+            ++w.Statistics.ProfileErrorCount;
+            w.State = RunStateCancelledByError;
             StopReason() = side == 0 ? StopReasonSourceUnreachable : StopReasonTargetUnreachable;
             break;
         }
-        return RunState();
+        return w.State;
     } catch (const std::exception& e) {
         fail(QStringLiteral("Abarbeiten_CheckQuelleZiel"), 10, e);
         // Unverified is gone: nothing may be deleted.
-        RunState() = RunStateCancelledByError;
-        return RunState();
+        w.State = RunStateCancelledByError;
+        return w.State;
     }
 }
 
 // ---- folders -------------------------------------------------------------------
 
-void Abarbeiten_Ordner_Erstellen(int node, int side)
+void Abarbeiten_Ordner_Erstellen(WalkState& w, int node, int side)
 {
     try {
-        const ProfileRecord& p = CurrentProfile();
+        const ProfileRecord& p = w.Profile;
         if (p.CopyFileWithoutFolderStructure || (p.ZipData && p.CopyMode == CopyModeBackup))
             return;
         const QString path = Report_GetFullpathOfNode(side, node);
-        if (!oldEntryGivesWay(path, true, side)) {
-            grid(side).SetAktionWithPicture(node, AktionFolderError);
+        if (!oldEntryGivesWay(w, path, true, side)) {
+            grid(w, side).SetAktionWithPicture(node, AktionFolderError);
             return;
         }
         QString error;
@@ -300,7 +301,7 @@ void Abarbeiten_Ordner_Erstellen(int node, int side)
                 TL(276, QStringLiteral("Fehler beim Erstellen des Ordners '%1': %2"), path, error);
             Report_AddInfoStatistik(side, AktionFolderError, 0, 1);
             LogEngineError(message);
-            grid(side).SetAktionWithPicture(node, AktionFolderError);
+            grid(w, side).SetAktionWithPicture(node, AktionFolderError);
             return;
         }
         if (!error.isEmpty())
@@ -308,7 +309,7 @@ void Abarbeiten_Ordner_Erstellen(int node, int side)
         Report_AddInfoStatistik(side, AktionFolderCreated, 0, 1);
         LogProfil(ProfileLogCopied, path);
         if (p.DeleteFolders && p.StructureConflictActivated) {
-            if (CStringCollection* refs = ProcessingReferences(false)) {
+            if (CStringCollection* refs = ProcessingReferences(w, false)) {
                 ConfirmReference(*refs, path + u'/', false);
                 ConfirmReference(*refs, Report_GetFullpathOfNode(1 - side, node, true), false);
             }
@@ -318,17 +319,17 @@ void Abarbeiten_Ordner_Erstellen(int node, int side)
     }
 }
 
-void AktionOrdnerLöschenR(int node, int side)
+void AktionOrdnerLöschenR(WalkState& w, int node, int side)
 {
     try {
-        CStringCollection* refs = ProcessingReferences(false);
-        CStringCollection* fileRefs = ProcessingReferences(true);
-        const QVector<int> children = RunReport().Children(node);
+        CStringCollection* refs = ProcessingReferences(w, false);
+        CStringCollection* fileRefs = ProcessingReferences(w, true);
+        const QVector<int> children = w.Report.Children(node);
         for (int child : children) {
-            const bool folder = grid(side).Fo(child) == 1;
+            const bool folder = grid(w, side).Fo(child) == 1;
             CStringCollection* list = folder ? refs : fileRefs;
             if (folder)
-                AktionOrdnerLöschenR(child, side);
+                AktionOrdnerLöschenR(w, child, side);
             if (!list)
                 continue;
             RemoveReference(*list, Report_GetFullpathOfNode(side, child, folder), false);
@@ -339,24 +340,24 @@ void AktionOrdnerLöschenR(int node, int side)
     }
 }
 
-void Abarbeiten_Ordner_Löschen(int node, int side)
+void Abarbeiten_Ordner_Löschen(WalkState& w, int node, int side)
 {
     try {
         QString path = Report_GetFullpathOfNode(side, node);
-        Vorgang_ShowAktionInfo(TL(2052, QStringLiteral("ORDNER LÖSCHEN")), grid(side).NameView(node).toString(),
+        Vorgang_ShowAktionInfo(TL(2052, QStringLiteral("ORDNER LÖSCHEN")), grid(w, side).NameView(node).toString(),
                                path, QString());
         int s = side;
-        const QString error = OrdnerLöschen(path, s, grid(side).Cell(node, kGivesWayCell).toBool(), false);
+        const QString error = OrdnerLöschen(path, s, grid(w, side).Cell(node, kGivesWayCell).toBool(), false);
         if (!error.isEmpty()) {
             Report_AddInfoStatistik(side, AktionFolderError, 0, 1);
             LogEngineError(error);
-            grid(side).SetAktionWithPicture(node, AktionFolderError);
+            grid(w, side).SetAktionWithPicture(node, AktionFolderError);
             return;
         }
         Report_AddInfoStatistik(side, AktionFolderDeleted, 0, 1);
         LogProfil(ProfileLogDeleted, path);
-        if (CStringCollection* refs = ProcessingReferences(false)) {
-            AktionOrdnerLöschenR(node, side);
+        if (CStringCollection* refs = ProcessingReferences(w, false)) {
+            AktionOrdnerLöschenR(w, node, side);
             RemoveReference(*refs, path + u'/', false);
             RemoveReference(*refs, Report_GetFullpathOfNode(1 - side, node, true), true);
         }
@@ -367,15 +368,15 @@ void Abarbeiten_Ordner_Löschen(int node, int side)
 
 // ---- files -----------------------------------------------------------------------
 
-void Abarbeiten_Datei_kopieren(int node, int direction)
+void Abarbeiten_Datei_kopieren(WalkState& w, int node, int direction)
 {
     int line = 10;
     try {
-        const ProfileRecord& p = CurrentProfile();
+        const ProfileRecord& p = w.Profile;
         const int from = direction == 0 ? 0 : 1;
         const int to = 1 - from;
-        ReportGrid& source = grid(from);
-        ReportGrid& target = grid(to);
+        ReportGrid& source = grid(w, from);
+        ReportGrid& target = grid(w, to);
         const QString sourcePath = Report_GetFullpathOfNode(from, node);
         const QString sourceName = source.NameView(node).toString();
         QString targetName = target.NameView(node).toString();
@@ -393,7 +394,7 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
             // Every file lands in the root; the copy rule decides again
             // against what stands there under that name now.
             line = 20;
-            const QString root = to == 1 ? CurrentRun().CurrentTargetRoot : CurrentRun().CurrentSourceRoot;
+            const QString root = to == 1 ? w.Run.CurrentTargetRoot : w.Run.CurrentSourceRoot;
             destination = xWithBackslash(root) + targetName;
             if (xExistFile_W(destination)) {
                 const double modified = xGetModifiedDateByPath_W(destination);
@@ -408,18 +409,18 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
         } else {
             // The twin's name: the source's, or with ".zip" where each file
             // goes into an archive of its own.
-            destination = Report_GetFullpathOfNode(to, RunReport().Parent(node), true) + targetName;
+            destination = Report_GetFullpathOfNode(to, w.Report.Parent(node), true) + targetName;
         }
         // A backup folder that took over an old generation's data holds
         // copies the preview never saw: the new copy replaces such a file as
         // it replaces any older version.
         if (targetCode == AktionFileCreated && !p.ZipData && !p.CopyFileWithoutFolderStructure
-            && !oldEntryGivesWay(destination, false, to)) {
+            && !oldEntryGivesWay(w, destination, false, to)) {
             target.SetAktionWithPicture(node, AktionFileError);
             return;
         }
         FindData oldCopy;
-        const bool overOldCopy = targetCode == AktionFileCreated && !p.ZipData && CopyState().PairHoldsOldBackupData
+        const bool overOldCopy = targetCode == AktionFileCreated && !p.ZipData && w.Copy.PairHoldsOldBackupData
             && LookUpEntry(destination, oldCopy) == EntryPresence::Present
             && !(oldCopy.Attributes & Win32Attr::Directory);
         if (overOldCopy) {
@@ -483,7 +484,7 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
         sourceSeen.Inode = source.Inode(node);
         if (sourceListed && !stillAsInReport(source, node, sourcePath)) {
             LogChangedSinceListed(sourcePath);
-            leftAsChanged(target, node);
+            leftAsChanged(w, target, node);
             return;
         }
         SeenCopyFiles seen(
@@ -507,17 +508,20 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
                     return;
                 }
                 UncountReplacement(to, size);
-                leftAsChanged(grid(to), node);
+                // The batch may be committed later than this walk's step:
+                // the state of the records in effect when it is.
+                WalkState now = PreviewWalkState();
+                leftAsChanged(now, grid(now, to), node);
             });
         batch.reset();
         if (errors >= 1 || seen.TargetLeft() || seen.SourceLeft()) {
             if (targetCode == AktionFileCreated)
-                if (CStringCollection* refs = ProcessingReferences(true))
+                if (CStringCollection* refs = ProcessingReferences(w, true))
                     RemoveReference(*refs, sourcePath, false);
             if (seen.SourceLeft())
                 LogChangedSinceListed(sourcePath);
             if (seen.TargetLeft() || seen.SourceLeft()) {
-                leftAsChanged(target, node);
+                leftAsChanged(w, target, node);
                 return;
             }
             Report_AddInfoStatistik(to, AktionFileError, 0, errors);
@@ -544,7 +548,7 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
         if (!p.ZipData)
             Report_AddInfoStatistik(to, counted, size, 1);
         line = 60;
-        if (CStringCollection* refs = ProcessingReferences(true)) {
+        if (CStringCollection* refs = ProcessingReferences(w, true)) {
             if (xExistFile_W(sourcePath))
                 ConfirmReference(*refs, sourcePath, true);
             ConfirmReference(*refs, destination, true);
@@ -554,15 +558,15 @@ void Abarbeiten_Datei_kopieren(int node, int direction)
     }
 }
 
-void Abarbeiten_Datei_Kopie_Erstellen(int node, int direction)
+void Abarbeiten_Datei_Kopie_Erstellen(WalkState& w, int node, int direction)
 {
     int line = 10;
     try {
-        const ProfileRecord& p = CurrentProfile();
+        const ProfileRecord& p = w.Profile;
         const int here = direction == 0 ? 0 : 1;
         const int there = 1 - here;
-        ReportGrid& mine = grid(here);
-        ReportGrid& twin = grid(there);
+        ReportGrid& mine = grid(w, here);
+        ReportGrid& twin = grid(w, there);
         const QString ownPath = Report_GetFullpathOfNode(here, node);
         const QString otherPath = Report_GetFullpathOfNode(there, node);
         const QString name = mine.NameView(node).toString();
@@ -587,7 +591,7 @@ void Abarbeiten_Datei_Kopie_Erstellen(int node, int direction)
         if (choice != 3 && choice != 4)
             return;
         if (here == 0)
-            if (CStringCollection* refs = ProcessingReferences(true)) {
+            if (CStringCollection* refs = ProcessingReferences(w, true)) {
                 // A target file the last synchronisation did not know (new on
                 // both sides) is recorded with the source's time, as a direct
                 // run records it; a known one keeps its entry as it is.
@@ -637,15 +641,15 @@ void Abarbeiten_Datei_Kopie_Erstellen(int node, int direction)
             // names.
             const QString& ts = p.FileNameTemplate[TemplateSource];
             const QString& td = p.FileNameTemplate[TemplateDest];
-            const ReportNodeRef sourceRef{&grid(0), node};
-            const ReportNodeRef targetRef{&grid(1), node};
-            if (grid(0).Aktion(node) == AktionFileConflictAction && !ConflictNameChecked(ts, otherName, 0).isEmpty())
+            const ReportNodeRef sourceRef{&grid(w, 0), node};
+            const ReportNodeRef targetRef{&grid(w, 1), node};
+            if (grid(w, 0).Aktion(node) == AktionFileConflictAction && !ConflictNameChecked(ts, otherName, 0).isEmpty())
                 QZ_umbenennen(ts, ts, ownPath, otherPath, otherName, otherName, 0, sourceRef, {});
             if (!ConflictNameChecked(td, name, 1).isEmpty())
                 QZ_umbenennen(td, td, ownPath, otherPath, name, name, 1, {}, targetRef);
             // Both folders now hold the source's version under the source's
             // template name: the pair is recorded as one in step.
-            if (CStringCollection* refs = ProcessingReferences(true)) {
+            if (CStringCollection* refs = ProcessingReferences(w, true)) {
                 const QString copyName = ConflictFileName(ts, otherName);
                 const QString copies[2] = {xGetPath(otherPath) + u'/' + copyName, xGetPath(ownPath) + u'/' + copyName};
                 if (xExistFile_W(copies[0]) && xExistFile_W(copies[1]))
@@ -664,33 +668,33 @@ void Abarbeiten_Datei_Kopie_Erstellen(int node, int direction)
     }
 }
 
-void Abarbeiten_Datei_löschen(int node, int side)
+void Abarbeiten_Datei_löschen(WalkState& w, int node, int side)
 {
     try {
         const QString path = Report_GetFullpathOfNode(side, node);
-        Vorgang_ShowAktionInfo(TL(2051, QStringLiteral("DATEI LÖSCHEN")), grid(side).NameView(node).toString(), path,
+        Vorgang_ShowAktionInfo(TL(2051, QStringLiteral("DATEI LÖSCHEN")), grid(w, side).NameView(node).toString(), path,
                                QString());
         int s = side;
-        int reason = grid(side).Cell(node, kGivesWayCell).toBool() ? BackupReasonGeneration : BackupReasonDelete;
+        int reason = grid(w, side).Cell(node, kGivesWayCell).toBool() ? BackupReasonGeneration : BackupReasonDelete;
         // Deleted only while it is the file the preview saw.
         FindData found;
         SeenFile seen{found, false, true};
         const QString error =
-            DateiLöschen(path, s, true, reason, seenInReport(grid(side), node, found) ? &seen : nullptr);
+            DateiLöschen(path, s, true, reason, seenInReport(grid(w, side), node, found) ? &seen : nullptr);
         if (seen.Changed) {
             LogChangedSinceListed(path);
-            leftAsChanged(grid(side), node);
+            leftAsChanged(w, grid(w, side), node);
             return;
         }
         if (!error.isEmpty()) {
             LogEngineError(error);
             Report_AddInfoStatistik(side, AktionFileError, 0, 1);
-            grid(side).SetAktionWithPicture(node, AktionFileError);
+            grid(w, side).SetAktionWithPicture(node, AktionFileError);
             return;
         }
         Report_AddInfoStatistik(side, AktionFileDeleted, 0, 1);
         LogProfil(ProfileLogDeleted, path);
-        if (CStringCollection* refs = ProcessingReferences(true)) {
+        if (CStringCollection* refs = ProcessingReferences(w, true)) {
             RemoveReference(*refs, path, false);
             RemoveReference(*refs, Report_GetFullpathOfNode(1 - side, node), true);
         }

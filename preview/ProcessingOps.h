@@ -29,6 +29,8 @@
 #include <QString>
 #include <QtGlobal>
 
+struct WalkState;
+
 // The whole seconds from one date value to another as the processing counts
 // them for its copy rules: the difference of the two, rounded.
 qint64 ProcessingSeconds(double from, double to);
@@ -41,34 +43,34 @@ QString Report_GetFullpathOfNode(int side, int node, bool withSlash = false);
 // Counts the pair's nodes and the bytes of its file nodes on both sides into
 // Processing() (NodesTotal, BytesTotal), before the walk. Pairs hidden by
 // the report's filter are removed from both grids first.
-void Abarbeiten_GetTotals(int& node);
+void Abarbeiten_GetTotals(WalkState& w, int& node);
 
 // Checks, before a delete, that both roots of the pair are there and can be
 // read. A root that is gone ends the profile (RunState 4, the stop reason of
 // its side). Returns RunState after the check.
-int Abarbeiten_CheckQuelleZiel(int node);
+int Abarbeiten_CheckQuelleZiel(WalkState& w, int node);
 
 // Creates the folder of the node on the side (0 in the source, 1 in the
 // target), level by level after its counterpart.
-void Abarbeiten_Ordner_Erstellen(int node, int side);
+void Abarbeiten_Ordner_Erstellen(WalkState& w, int node, int side);
 // Deletes the folder of the node on the side through the data protection.
-void Abarbeiten_Ordner_Löschen(int node, int side);
+void Abarbeiten_Ordner_Löschen(WalkState& w, int node, int side);
 // Removes the reference entries of everything below the folder deleted on
 // the side (and those of the twins that no run confirmed, tag 0).
-void AktionOrdnerLöschenR(int node, int side);
+void AktionOrdnerLöschenR(WalkState& w, int node, int side);
 // Copies the file of the node in the direction onto its twin.
-void Abarbeiten_Datei_kopieren(int node, int direction);
+void Abarbeiten_Datei_kopieren(WalkState& w, int node, int direction);
 // The conflict copies or renames of the node that carries code 2
 // (direction 0) or 24 (direction 1).
-void Abarbeiten_Datei_Kopie_Erstellen(int node, int direction);
+void Abarbeiten_Datei_Kopie_Erstellen(WalkState& w, int node, int direction);
 // Deletes the file of the node on the side through the data protection.
-void Abarbeiten_Datei_löschen(int node, int side);
+void Abarbeiten_Datei_löschen(WalkState& w, int node, int side);
 
 // ---- what the walk shares with the operations ----
 
 // The pair's reference list while it is in use for files ("DeleteFiles" or
 // a file-conflict profile) or for folders ("DeleteFolders"); else null.
-CStringCollection* ProcessingReferences(bool files);
+CStringCollection* ProcessingReferences(WalkState& w, bool files);
 // Confirms an entry (tag 3): added, or its tag (and a file's item, its
 // modification time on disk now) set.
 void ConfirmReference(CStringCollection& list, const QString& key, bool file);

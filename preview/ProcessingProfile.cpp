@@ -2,6 +2,7 @@
 #include "preview/ProcessingFolderPair.h"
 #include "preview/ProcessingState.h"
 #include "preview/PreviewState.h"
+#include "preview/PreviewWalk.h"
 #include "preview/ReportInfos.h"
 #include "actions/ExternalActions.h"
 #include "backup/BackupFolder.h"
@@ -53,9 +54,9 @@ constexpr int kDialogWhileProcessing = 2;
 
 QString dateNumberTimes1e10(double date) { return QString::number(qint64(std::llround(date * 1e10))); }
 
-bool conflictDetectionOn()
+bool conflictDetectionOn(const WalkState& w)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = w.Profile;
     return p.FileConflictActivated || p.StructureConflictActivated;
 }
 
@@ -65,14 +66,14 @@ bool conflictDetectionOn()
 // saved list, so that the list written afterwards is the one a direct run
 // writes; loadedEntries tells whether the preview read entries from a saved
 // list, which decides what the save writes.
-int findKeptReferenceList(bool& loadedEntries)
+int findKeptReferenceList(const WalkState& w, bool& loadedEntries)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = w.Profile;
     PreviewState& v = Preview();
     ProcessingState& ps = Processing();
     ps.PairReferenceList = nullptr;
     loadedEntries = false;
-    if (!conflictDetectionOn() || v.PreviewRefLast < 0)
+    if (!conflictDetectionOn(w) || v.PreviewRefLast < 0)
         return -1;
     const int i = int(v.PreviewRefKeys.indexOf(p.ProfileFolder + p.ProfileName));
     if (i < 0)
@@ -85,10 +86,10 @@ int findKeptReferenceList(bool& loadedEntries)
     return i;
 }
 
-void saveKeptReferenceList(int index, bool loadedEntries)
+void saveKeptReferenceList(const WalkState& w, int index, bool loadedEntries)
 {
     PreviewState& v = Preview();
-    if (index < 0 || !conflictDetectionOn() || StopReason() != StopReasonNone)
+    if (index < 0 || !conflictDetectionOn(w) || StopReason() != StopReasonNone)
         return;
     if (index >= int(v.PreviewRefLists.size()) || !v.PreviewRefLists[std::size_t(index)])
         return;
@@ -111,10 +112,10 @@ void showProfileRow(const ProcessingProfileRun& run)
     }
 }
 
-void setUp(ProcessingProfileRun& run)
+void setUp(WalkState& w, ProcessingProfileRun& run)
 {
-    ProfileRecord& p = CurrentProfile();
-    RunStatistics& s = CurrentRunStatistics();
+    ProfileRecord& p = w.Profile;
+    RunStatistics& s = w.Statistics;
     Vorgang_ResetInfoDisplay();
     ProfileLoadAndSaveItemDIC(QStringLiteral("General"), QStringLiteral("LastStart"),
                               dateNumberTimes1e10(NowDateValue()), run.ProfilePath);
@@ -152,19 +153,19 @@ bool beforeActions(ProcessingProfileRun& run)
 }
 
 // The full backup the hard links of a differential backup point to.
-void prepareDifferentialBackup()
+void prepareDifferentialBackup(WalkState& w)
 {
-    ProfileRecord& p = CurrentProfile();
+    ProfileRecord& p = w.Profile;
     if (!p.BackupDifferential)
         return;
     p.BackupDifferentialFolder = ReplaceSystemvariablen(p.BackupDifferentialFolder, false);
     p.BackupDifferentialFolderRun = p.BackupDifferentialFolder;
 }
 
-void statisticsAndLogCopies(ProcessingProfileRun& run)
+void statisticsAndLogCopies(WalkState& w, ProcessingProfileRun& run)
 {
     // The INFO node in the past wording, as ReportHoldsPreview is 0 now.
-    if (RunReport().IsValid(run.ProfileNode)) {
+    if (w.Report.IsValid(run.ProfileNode)) {
         int q = run.ProfileNode;
         int z = 0;
         Report_InitInfos(q, z, false);
@@ -175,19 +176,19 @@ void statisticsAndLogCopies(ProcessingProfileRun& run)
     for (const QString& root : std::as_const(Processing().PairTargetRoots))
         if (!root.isEmpty())
             targets << root;
-    CopyProfileLogs(CurrentRun().CurrentTargetRoot, targets, run.RunErrors);
+    CopyProfileLogs(w.Run.CurrentTargetRoot, targets, run.RunErrors);
 }
 
 } // namespace
 
-void ProcessProfile(ProcessingProfileRun& run)
+void ProcessProfile(WalkState& w, ProcessingProfileRun& run)
 {
-    ProfileRecord& p = CurrentProfile();
-    RunStatistics& s = CurrentRunStatistics();
+    ProfileRecord& p = w.Profile;
+    RunStatistics& s = w.Statistics;
     Processing().ResetProfile();
     const qint64 errorsBefore = run.RunErrors;
 
-    setUp(run);
+    setUp(w, run);
     // The folder pairs as the profile forms them: the reference list is
     // saved for the roots the preview loaded it for.
     if (const QString error = GetAllFoldersFromProfil(); !error.isEmpty()) {
@@ -195,7 +196,7 @@ void ProcessProfile(ProcessingProfileRun& run)
         ++run.RunErrors;
     }
     bool loadedEntries = false;
-    const int listIndex = findKeptReferenceList(loadedEntries);
+    const int listIndex = findKeptReferenceList(w, loadedEntries);
     if (!ProfileLogUpkeep(run.ProfilePath, false))
         ++run.RunErrors;
     DisableWOW64Redirection(true);
@@ -203,24 +204,24 @@ void ProcessProfile(ProcessingProfileRun& run)
     const QString modeName = GetKopiermodusName();
     WithRunHost([&](RunHost& h) { h.SetVorgangInfo(5, modeName); });
     LogEngineLine(TL(1883, QStringLiteral("KOPIERMODUS:")) + u' ' + modeName);
-    prepareDifferentialBackup();
+    prepareDifferentialBackup(w);
 
     bool ok = beforeActions(run);
     if (ok) {
         if (BackupGenerationenCheckOrdner() == 0)
             ++run.RunErrors;
         DeleteCollections();
-        Abarbeiten_Ordnerpaare(run.ProfileNode, run.RunErrors, run.UsedDrives, ok);
+        Abarbeiten_Ordnerpaare(w, run.ProfileNode, run.RunErrors, run.UsedDrives, ok);
         run.RunErrors += s.ProfileErrorCount;
 
         WithRunHost([](RunHost& h) { h.RestoreCaption(); });
-        saveKeptReferenceList(listIndex, loadedEntries);
+        saveKeptReferenceList(w, listIndex, loadedEntries);
         qint64 backupErrors = 0;
         AfterPairsBackupFolders(backupErrors);
         run.RunErrors += backupErrors;
         if (p.CopyMode == CopyModeBackup)
             DeleteEmptyBackupFolder(QString());
-        statisticsAndLogCopies(run);
+        statisticsAndLogCopies(w, run);
     }
 
     RunExternalActions(kPhaseProfileEnd, RunKindPreviewProcessing, ok, run.RunErrors);

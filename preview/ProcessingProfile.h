@@ -22,6 +22,7 @@
 #include <QtGlobal>
 
 class ProfileList;
+struct WalkState;
 
 struct ProcessingProfileRun {
     ProfileList* Profiles = nullptr; // the main window's rows (null: none)
@@ -32,4 +33,4 @@ struct ProcessingProfileRun {
 };
 
 // Processes the profile now loaded into CurrentProfile().
-void ProcessProfile(ProcessingProfileRun& run);
+void ProcessProfile(WalkState& w, ProcessingProfileRun& run);

@@ -5,16 +5,18 @@
 // and keep the pair's progress in it. One record per process, like the
 // preview's (PreviewState.h).
 //
-// Beside this record the walk reads what a copy run keeps, which the loop
-// sets for every pair as the copy run does:
-// - CurrentRun(): RunKind 2, SecondPass false, CurrentSourceRoot and
+// Beside this record the walk reads what a copy run keeps, from the walk
+// state the processing hands down (preview/PreviewWalk.h: the processing's
+// own run records and the process records), which the loop sets for every
+// pair as the copy run does:
+// - Run: RunKind 2, SecondPass false, CurrentSourceRoot and
 //   CurrentTargetRoot (the pair's roots as the report names them, letter
 //   case kept, each with one trailing "/"), NextReachabilityCheck;
-// - CopyState(): PairIndex, PairCount, ProfileNo, ProfileCount,
+// - Copy: PairIndex, PairCount, ProfileNo, ProfileCount,
 //   MovedSourceFolders;
-// - CurrentProfile() with its expanded conflict templates and the
-//   "ShowDialog" the frame settled for processing; CurrentRunStatistics();
-//   CurrentPermissionState() (copyrun/Permissions.h).
+// - Profile with its expanded conflict templates and the "ShowDialog" the
+//   frame settled for processing; Statistics;
+// and CurrentPermissionState() (copyrun/Permissions.h).
 #include "settings/StringCollection.h"
 
 #include <QString>

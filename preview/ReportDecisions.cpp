@@ -16,6 +16,7 @@
 #include "core/RunMode.h"
 #include "core/RunState.h"
 #include "preview/PreviewState.h"
+#include "preview/PreviewWalk.h"
 #include "preview/ReportScan.h"
 #include "engine/SyncDecisions.h"
 #include "engine/SyncRules.h"
@@ -40,8 +41,8 @@ namespace {
 
 const QString kModule = QStringLiteral("frmMain");
 
-ReportGrid& thisGrid() { return RunReport().Grid(Preview().ThisGrid); }
-ReportGrid& otherGrid() { return RunReport().Grid(Preview().OtherGrid); }
+ReportGrid& thisGrid(WalkState& w) { return w.Report.Grid(Preview().ThisGrid); }
+ReportGrid& otherGrid(WalkState& w) { return w.Report.Grid(Preview().OtherGrid); }
 
 QString nodePath(const ReportGrid& grid, int node) { return Report_GetFullpathOfNode(grid.Side(), node); }
 
@@ -78,13 +79,13 @@ bool eventsDue()
 }
 
 // The refresh before each child: the progress once a second, events between.
-void refresh(bool withProgress)
+void refresh(WalkState& w, bool withProgress)
 {
     if (!eventsDue())
         return;
     if (NowDateValue() > Globals().NextRefreshTime) {
         if (withProgress) {
-            Sync_Report_CheckAndRefresh();
+            Sync_Report_CheckAndRefresh(w);
             return;
         }
         Globals().NextRefreshTime = NowDateValue() + Globals().RefreshInterval;
@@ -93,23 +94,22 @@ void refresh(bool withProgress)
 }
 
 // The error limit or a stop request ends the procedure.
-bool stopRequested()
+bool stopRequested(const WalkState& w)
 {
     const ProgramOptions& o = Options();
-    if (o.CancelOperationReachErrorCount
-        && CurrentRunStatistics().ProfileErrorCount >= o.CancelOperationReachErrorCountNumber)
+    if (o.CancelOperationReachErrorCount && w.Statistics.ProfileErrorCount >= o.CancelOperationReachErrorCountNumber)
         return true;
-    return RunState() > RunStatePaused;
+    return w.State > RunStatePaused;
 }
 
 // The stop test of each child: a pause waits until the run goes on or stops.
-bool stopAfterPause()
+bool stopAfterPause(const WalkState& w)
 {
-    if (stopRequested())
+    if (stopRequested(w))
         return true;
-    if (RunState() == RunStatePaused) {
+    if (w.State == RunStatePaused) {
         Pause();
-        return stopRequested();
+        return stopRequested(w);
     }
     return false;
 }
@@ -246,12 +246,11 @@ bool throughLink(const ReportGrid& grid, int node)
 // Whether the scan could not read the folder of the node on that side, or a
 // folder above it: its entries there are unknown, so nothing is taken for
 // missing on that side.
-bool sideUnread(int side, int node)
+bool sideUnread(const ReportModel& model, int side, int node)
 {
-    const ReportModel& model = RunReport();
     const ReportGrid& grid = model.Grid(side);
     for (int h = node; h > 0 && model.IsValid(h); h = model.Parent(h)) {
-        if (ScanErrorOf(side, h) != 0)
+        if (ScanErrorOf(model, side, h) != 0)
             return true;
         const qint32 code = grid.Aktion(h);
         if (code == AktionSourceRoot || code == AktionTargetRoot)
@@ -292,14 +291,14 @@ int otherKindNode(const ReportGrid& other, int parent, const NodeEntry& e, const
 // synchronisation, as the scan saw it (UnchangedSinceLastSync of each entry
 // of the grid's side below it; a folder the scan could not read counts as
 // changed). A link is judged as the entry it is, never gone into.
-bool changedBelow(const ReportGrid& grid, const ReferenceLookup& refs, int node, const QString& folderKey)
+bool changedBelow(const ProfileRecord& p, const ReportGrid& grid, const ReferenceLookup& refs, int node,
+                  const QString& folderKey)
 {
-    const ProfileRecord& p = CurrentProfile();
     std::vector<std::pair<int, QString>> pending{{node, folderKey}};
     while (!pending.empty()) {
         const auto [folder, path] = pending.back();
         pending.pop_back();
-        if (ScanErrorOf(grid.Side(), folder) != 0)
+        if (ScanErrorOf(grid.Model(), grid.Side(), folder) != 0)
             return true;
         for (const int child : grid.Model().Children(folder)) {
             if (grid.IsPlaceholder(child) || isPlaceholderCode(grid.Aktion(child)))
@@ -339,9 +338,9 @@ void forgetUnlisted(SyncReferences& refs, const ReportGrid& grid, int node, cons
     }
 }
 
-SyncPass previewPass()
+SyncPass previewPass(const WalkState& w)
 {
-    return SyncPass{CurrentRunStatistics().CopyModeClass, CurrentRun().SecondPass, Preview().RefListLoaded};
+    return SyncPass{w.Statistics.CopyModeClass, w.Run.SecondPass, Preview().RefListLoaded};
 }
 
 void setInfo(ReportGrid& grid, int node, const QVariant& value)
@@ -349,7 +348,7 @@ void setInfo(ReportGrid& grid, int node, const QVariant& value)
     grid.SetCell(node, QStringLiteral("info"), value);
 }
 
-bool showFilteredFolders() { return CurrentProfile().ShowFilteredFoldersAtCopyPreview == 1; }
+bool showFilteredFolders(const ProfileRecord& p) { return p.ShowFilteredFoldersAtCopyPreview == 1; }
 
 // ---- one level of the walk -----------------------------------------------------
 
@@ -362,12 +361,12 @@ bool& pairStopped()
 
 // Where the folder of a node stands to the program's folders the
 // pass leaves out (the scan gave those no node).
-ProgramFolderPlace programFolderPlace(const QString& path)
+ProgramFolderPlace programFolderPlace(const PassBounds& bounds, const QString& path)
 {
     FolderId id;
     if (!FolderIdOfFolderItself(path, id))
         return ProgramFolderPlace::None;
-    return ProgramFolderPlaceOf(CurrentPassBounds(), id, path);
+    return ProgramFolderPlaceOf(bounds, id, path);
 }
 
 // A folder to be deleted that holds one of the program's folders: the run
@@ -375,9 +374,9 @@ ProgramFolderPlace programFolderPlace(const QString& path)
 // besides them and the folders on the way to them, whatever the delete
 // pass's kinds and filters or the rule that deletes it; the folder and those
 // on the way stay.
-void planDeletionAround(ReportGrid& grid, int node)
+void planDeletionAround(WalkState& w, ReportGrid& grid, int node)
 {
-    ReportModel& model = RunReport();
+    ReportModel& model = w.Report;
     ReportGrid& twins = model.Grid(grid.Side() == 0 ? 1 : 0);
     grid.SetAktionWithPicture(node, AktionFolderNoAction);
     const QString folder = nodePath(grid, node) + u'/';
@@ -386,16 +385,16 @@ void planDeletionAround(ReportGrid& grid, int node)
             continue;
         const NodeEntry c = entryOf(grid, child, folder);
         if (c.Folder && !isLink(c)) {
-            const ProgramFolderPlace place = programFolderPlace(c.Path);
+            const ProgramFolderPlace place = programFolderPlace(w.Bounds, c.Path);
             if (place == ProgramFolderPlace::IsOne)
                 continue;
             if (place == ProgramFolderPlace::HoldsOne) {
-                planDeletionAround(grid, child);
+                planDeletionAround(w, grid, child);
                 continue;
             }
             grid.SetAktionWithPicture(child, AktionFolderDeleted);
             Report_AddInfoStatistik(grid.Side(), AktionFolderDeleted, 0, 1);
-            Report_SetNodeIconR({&grid, child}, AktionFileDeleted, AktionFolderDeleted);
+            Report_SetNodeIconR(w, {&grid, child}, AktionFileDeleted, AktionFolderDeleted);
         } else {
             grid.SetAktionWithPicture(child, AktionFileDeleted);
             Report_AddInfoStatistik(grid.Side(), AktionFileDeleted, 0, 1);
@@ -406,8 +405,8 @@ void planDeletionAround(ReportGrid& grid, int node)
 
 class ReportLevel {
 public:
-    ReportLevel(int node, int level)
-        : m_this(thisGrid()), m_other(otherGrid()), m_node(node), m_level(level), m_pass(previewPass()),
+    ReportLevel(WalkState& w, int node, int level)
+        : m_w(w), m_this(thisGrid(w)), m_other(otherGrid(w)), m_node(node), m_level(level), m_pass(previewPass(w)),
           m_refs(Preview().CurrentReferenceList(), nullptr)
     {
     }
@@ -447,6 +446,7 @@ private:
     int thisSide() const { return m_this.Side(); }
     int otherSide() const { return m_other.Side(); }
 
+    WalkState& m_w;
     ReportGrid& m_this;
     ReportGrid& m_other;
     int m_node;
@@ -475,11 +475,11 @@ private:
 // look surplus).
 bool ReportLevel::levelCanBeWalked()
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = m_w.Profile;
     if (m_level == 1 && m_pass.First()) {
         pairStopped() = false;
         for (const int side : {0, 1}) {
-            const ReportGrid& grid = RunReport().Grid(side);
+            const ReportGrid& grid = m_w.Report.Grid(side);
             const QString root = rootOf(grid, m_node);
             if (EmptyRootStopsPair(m_pass, m_refs.Available(), !holdsEntries(grid, m_node),
                                    m_refs.HasEntriesBelow(root))) {
@@ -495,7 +495,7 @@ bool ReportLevel::levelCanBeWalked()
     }
     if (pairStopped())
         return false;
-    if (ScanErrorOf(thisSide(), m_node) != 0) {
+    if (ScanErrorOf(m_w.Report, thisSide(), m_node) != 0) {
         // The scan logged and counted the error already.
         if (UnlistedLevelStopsPair(p, holdsEntries(m_other, m_node)))
             pairStopped() = true;
@@ -506,7 +506,7 @@ bool ReportLevel::levelCanBeWalked()
 
 qint32 ReportLevel::Run()
 {
-    if (stopRequested())
+    if (stopRequested(m_w))
         return 0;
     m_parentCode = m_this.Aktion(m_node);
     m_parentTwinCode = m_other.Aktion(m_node);
@@ -520,14 +520,14 @@ qint32 ReportLevel::Run()
         return 0;
     // The run does not go into a filtered folder: no delete pass there.
     if (!m_pass.TwoWay() && m_parentCode != AktionFolderMissing && m_parentCode != AktionFolderFiltered) {
-        Sync_Report_Löschen(m_node, m_level);
-        if (stopRequested())
+        Sync_Report_Löschen(m_w, m_node, m_level);
+        if (stopRequested(m_w))
             return 0;
     }
     m_path = nodePath(m_this, m_node) + u'/';
     m_twinPath = nodePath(m_other, m_node) + u'/';
     m_throughLink = throughLink(m_this, m_node);
-    m_otherUnread = sideUnread(otherSide(), m_node);
+    m_otherUnread = sideUnread(m_w.Report, otherSide(), m_node);
     m_insideFiltered = m_parentCode == AktionFolderFiltered;
     showPosition(m_path);
     const ReportModel& model = m_this.Model();
@@ -536,8 +536,8 @@ qint32 ReportLevel::Run()
     for (int row = 0; row < model.Children(m_node).size(); ++row) {
         const int child = model.Children(m_node).at(row);
         ++Preview().ProcessedNodes;
-        refresh(true);
-        if (stopAfterPause() || pairStopped())
+        refresh(m_w, true);
+        if (stopAfterPause(m_w) || pairStopped())
             return m_result;
         const NodeEntry e = entryOf(m_this, child, m_path);
         const NodeEntry twin = entryOf(m_other, child, m_twinPath);
@@ -552,7 +552,7 @@ qint32 ReportLevel::Run()
 
 AgainstOtherKind ReportLevel::againstOtherKind(const NodeEntry& e, const NodeEntry& twin, int& otherNode)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = m_w.Profile;
     if (m_otherEntries < 0)
         m_otherEntries = anyEntryBelow(m_other, m_node) ? 1 : 0;
     otherNode = m_otherEntries != 0 ? otherKindNode(m_other, m_node, e, twin) : 0;
@@ -573,13 +573,13 @@ bool ReportLevel::otherGivesWay(const NodeEntry& e, int otherNode)
     if (otherNode == 0)
         return false;
     const NodeEntry other = entryOf(m_other, otherNode, m_twinPath);
-    if (!OldEntryGivesWay(m_pass, CopyState().PairHoldsOldBackupData, e.Folder, other.Folder && !isLink(other)))
+    if (!OldEntryGivesWay(m_pass, m_w.Copy.PairHoldsOldBackupData, e.Folder, other.Folder && !isLink(other)))
         return false;
     m_other.SetCell(otherNode, kGivesWayCell, true);
     if (other.Folder && !isLink(other)) {
         m_other.SetAktionWithPicture(otherNode, AktionFolderDeleted);
         countThere(AktionFolderDeleted);
-        Report_SetNodeIconR({&m_other, otherNode}, AktionFileDeleted, AktionFolderDeleted);
+        Report_SetNodeIconR(m_w, {&m_other, otherNode}, AktionFileDeleted, AktionFolderDeleted);
     } else {
         m_other.SetAktionWithPicture(otherNode, AktionFileDeleted);
         countThere(AktionFileDeleted);
@@ -591,11 +591,11 @@ bool ReportLevel::otherGivesWay(const NodeEntry& e, int otherNode)
 
 void ReportLevel::folderChild(const NodeEntry& e, const NodeEntry& twin)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = m_w.Profile;
     const bool twinExists = !isPlaceholderCode(twin.Code);
     bool descend = true;
     bool twinMade = false;
-    if (PairSubfoldersExcluded(CurrentFolderPairs(), CurrentRunStatistics().CurrentPair)) {
+    if (PairSubfoldersExcluded(CurrentFolderPairs(), m_w.Statistics.CurrentPair)) {
         // The walk passes the pair's sub-folders by: nothing is done or
         // counted there.
         if (e.Code != AktionFolderMissing && e.Code != AktionFolderCreated) {
@@ -633,7 +633,7 @@ void ReportLevel::folderChild(const NodeEntry& e, const NodeEntry& twin)
     }
     if (!descend)
         return;
-    const qint32 below = m_this.Model().Children(e.Node).isEmpty() ? 0 : Sync_Report(e.Node, m_level + 1);
+    const qint32 below = m_this.Model().Children(e.Node).isEmpty() ? 0 : Sync_Report(m_w, e.Node, m_level + 1);
     showPosition(m_path);
     if (below != 0)
         m_result = below;
@@ -649,12 +649,12 @@ void ReportLevel::folderChild(const NodeEntry& e, const NodeEntry& twin)
 
 bool ReportLevel::filteredFolder(const NodeEntry& e, bool twinExists)
 {
-    const ProfileRecord& p = CurrentProfile();
-    ReportModel& model = RunReport();
+    const ProfileRecord& p = m_w.Profile;
+    ReportModel& model = m_w.Report;
     if (!twinExists) {
         m_this.SetAktionWithPicture(e.Node, AktionFolderFiltered);
         countHere(AktionFolderFiltered);
-        return showFilteredFolders();
+        return showFilteredFolders(m_w.Profile);
     }
     if (m_pass.SecondPass) {
         // What the first pass filtered is counted, and shown below as the
@@ -679,9 +679,9 @@ bool ReportLevel::filteredFolder(const NodeEntry& e, bool twinExists)
         m_other.SetAktionWithPicture(e.Node, AktionFolderFiltered);
         countThere(AktionFolderFiltered);
     }
-    if (!showFilteredFolders())
+    if (!showFilteredFolders(m_w.Profile))
         model.RemoveChildren(e.Node);
-    return showFilteredFolders();
+    return showFilteredFolders(m_w.Profile);
 }
 
 // Inside a folder the run does not go into (filtered, and shown with its
@@ -706,16 +706,16 @@ void ReportLevel::insideDecidedFolder(const NodeEntry& e, const NodeEntry& twin)
         return;
     if (here) {
         if (!m_this.Model().Children(e.Node).isEmpty())
-            Sync_Report(e.Node, m_level + 1);
+            Sync_Report(m_w, e.Node, m_level + 1);
         showPosition(m_path);
     } else if (there) {
-        Report_SetNodeIconR({&m_other, e.Node}, quint8(fileThere), quint8(folderThere));
+        Report_SetNodeIconR(m_w, {&m_other, e.Node}, quint8(fileThere), quint8(folderThere));
     }
 }
 
 void ReportLevel::missingFolder(const NodeEntry& e, bool& descend, bool& twinMade)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = m_w.Profile;
     int otherNode = 0;
     AgainstOtherKind against = againstOtherKind(e, NodeEntry{}, otherNode);
     if (otherGivesWay(e, otherNode)) {
@@ -737,12 +737,12 @@ void ReportLevel::missingFolder(const NodeEntry& e, bool& descend, bool& twinMad
         return;
     }
     const MissingFolderRule rule =
-        otherNode != 0 ? MissingFolderRule::None
-                       : DecideMissingFolder(p, m_pass, m_refs, e.Path + u'/', false,
-                                             [&] { return changedBelow(m_this, m_refs, e.Node, e.Path + u'/'); });
+        otherNode != 0 ? MissingFolderRule::None : DecideMissingFolder(p, m_pass, m_refs, e.Path + u'/', false, [&] {
+            return changedBelow(m_w.Profile, m_this, m_refs, e.Node, e.Path + u'/');
+        });
     // The run logs and counts every structure conflict it meets.
     if (rule == MissingFolderRule::Structure || rule == MissingFolderRule::StructureKept)
-        ++CurrentRunStatistics().FolderStructureConflicts;
+        ++m_w.Statistics.FolderStructureConflicts;
     if (rule == MissingFolderRule::StructureKept) {
         // Something below changed here since: the folder stays as it is,
         // and the run does not go into it.
@@ -757,15 +757,15 @@ void ReportLevel::missingFolder(const NodeEntry& e, bool& descend, bool& twinMad
         descend = false;
         if (!mayDeleteHere())
             return;
-        if (programFolderPlace(e.Path) == ProgramFolderPlace::HoldsOne) {
-            planDeletionAround(m_this, e.Node);
+        if (programFolderPlace(m_w.Bounds, e.Path) == ProgramFolderPlace::HoldsOne) {
+            planDeletionAround(m_w, m_this, e.Node);
             return;
         }
         m_this.SetAktionWithPicture(e.Node, AktionFolderDeleted);
         setInfo(m_this, e.Node, rule == MissingFolderRule::Structure ? 3 : 8);
         m_other.SetAktionWithPicture(e.Node, AktionFolderMissing);
         countHere(AktionFolderDeleted);
-        Strukturkonflikt_Löschen(e.Node);
+        Strukturkonflikt_Löschen(m_w, e.Node);
         return;
     }
     m_this.SetAktionWithPicture(e.Node, m_pass.Reverse() ? AktionFolderCreateInSource : AktionFolderCreateInTarget);
@@ -787,8 +787,8 @@ bool ReportLevel::kindClash(const NodeEntry& e, int otherNode)
     const NodeEntry& folder = folderHere ? e : other;
     const ReportGrid& folderGrid = folderHere ? m_this : m_other;
     const KindClash clash =
-        DecideKindClash(CurrentProfile(), m_pass, m_refs, e.Path, other.Path, folderHere, e.Modified, other.Modified,
-                        [&] { return changedBelow(folderGrid, m_refs, folder.Node, folder.Path + u'/'); });
+        DecideKindClash(m_w.Profile, m_pass, m_refs, e.Path, other.Path, folderHere, e.Modified, other.Modified,
+                        [&] { return changedBelow(m_w.Profile, folderGrid, m_refs, folder.Node, folder.Path + u'/'); });
     if (clash == KindClash::ThisSideWins) {
         if (folderHere) {
             m_other.SetAktionWithPicture(otherNode, AktionFileDeleted);
@@ -796,14 +796,13 @@ bool ReportLevel::kindClash(const NodeEntry& e, int otherNode)
         } else {
             m_other.SetAktionWithPicture(otherNode, AktionFolderDeleted);
             countThere(AktionFolderDeleted);
-            Report_SetNodeIconR({&m_other, otherNode}, AktionFileDeleted, AktionFolderDeleted);
+            Report_SetNodeIconR(m_w, {&m_other, otherNode}, AktionFileDeleted, AktionFolderDeleted);
         }
         return true;
     }
     if (clash == KindClash::Conflict) {
         if (m_pass.First())
-            ++(folderHere ? CurrentRunStatistics().FolderStructureConflicts
-                          : CurrentRunStatistics().FileStructureConflicts);
+            ++(folderHere ? m_w.Statistics.FolderStructureConflicts : m_w.Statistics.FileStructureConflicts);
         const NodeEntry& file = folderHere ? other : e;
         forgetUnlisted(m_refs, folderHere ? m_other : m_this, file.Node, file.Path);
         forgetUnlisted(m_refs, folderGrid, folder.Node, folder.Path + u'/');
@@ -815,7 +814,7 @@ bool ReportLevel::kindClash(const NodeEntry& e, int otherNode)
 
 void ReportLevel::fileChild(const NodeEntry& e, const NodeEntry& twin)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = m_w.Profile;
     if (m_insideFiltered) {
         insideDecidedFolder(e, twin);
         return;
@@ -895,17 +894,17 @@ void ReportLevel::copyOver(const NodeEntry& e)
 // A moving run takes the source of each copy away: one file deleted here.
 void ReportLevel::countMoved()
 {
-    if (MovesSource(CurrentProfile(), m_throughLink))
+    if (MovesSource(m_w.Profile, m_throughLink))
         countHere(AktionFileDeleted);
 }
 
 void ReportLevel::filesOnBothSides(const NodeEntry& e, const NodeEntry& twin)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = m_w.Profile;
     const FilePair pair{e.Path, twin.Path, e.Name, twin.Name, e.Size, twin.Size, e.Modified, twin.Modified,
                         isLink(e) || isLink(twin)};
     const BothFilesAnswer answer =
-        DecideFilesOnBothSides(p, m_pass, m_refs, pair, m_throughLink, CopyState().PairHoldsOldBackupData);
+        DecideFilesOnBothSides(p, m_pass, m_refs, pair, m_throughLink, m_w.Copy.PairHoldsOldBackupData);
     switch (answer.What) {
     case BothFilesAnswer::Copy:
         copyOver(e);
@@ -924,7 +923,7 @@ void ReportLevel::filesOnBothSides(const NodeEntry& e, const NodeEntry& twin)
     case BothFilesAnswer::Conflict:
         // The run logs and counts a conflict once, in the first pass.
         if (m_pass.First())
-            ++CurrentRunStatistics().FileConflicts;
+            ++m_w.Statistics.FileConflicts;
         break;
     }
     // The digits as this side reads them; the reverse pass keeps those the
@@ -968,24 +967,24 @@ void ReportLevel::filesOnBothSides(const NodeEntry& e, const NodeEntry& twin)
 // one-way copy fails whatever the dates say).
 void ReportLevel::fileAgainstFolder(const NodeEntry& e, const NodeEntry& twin, int folder)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = m_w.Profile;
     const NodeEntry other = entryOf(m_other, folder, m_twinPath);
     const FilePair pair{e.Path, other.Path, e.Name, other.Name, e.Size, other.Size, e.Modified, other.Modified,
                         isLink(e)};
     const BothFilesAnswer answer =
-        DecideFilesOnBothSides(p, m_pass, m_refs, pair, m_throughLink, CopyState().PairHoldsOldBackupData);
+        DecideFilesOnBothSides(p, m_pass, m_refs, pair, m_throughLink, m_w.Copy.PairHoldsOldBackupData);
     if (FileAgainstFolderFails(p, m_pass, answer.What == BothFilesAnswer::Copy))
         m_other.SetAktionWithPicture(twin.Node, AktionFileError);
 }
 
 void ReportLevel::missingFile(const NodeEntry& e)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = m_w.Profile;
     const MissingFileRule rule = DecideMissingFile(p, m_pass, m_refs, e.Path, e.Modified);
     if (rule == MissingFileRule::TemplateCopy)
         return;
     if (rule == MissingFileRule::Structure)
-        ++CurrentRunStatistics().FileStructureConflicts;
+        ++m_w.Statistics.FileStructureConflicts;
     if (rule == MissingFileRule::Master || rule == MissingFileRule::Structure) {
         m_other.SetAktionWithPicture(e.Node, AktionFileMissing);
         if (!mayDeleteHere())
@@ -1000,7 +999,7 @@ void ReportLevel::missingFile(const NodeEntry& e)
     if (gate.Verdict == MissingFileCopy::HardLink) {
         // A hard link to the full backup's file comes on the other side.
         if (!m_insideFiltered)
-            ++CurrentRunStatistics().HardLinksCreated;
+            ++m_w.Statistics.HardLinksCreated;
         m_result = 1;
         return;
     }
@@ -1025,24 +1024,24 @@ void ReportLevel::missingFile(const NodeEntry& e)
 
 // ---- the delete pass ---------------------------------------------------------
 
-void deletePass(int node, int level)
+void deletePass(WalkState& w, int node, int level)
 {
-    const ProfileRecord& p = CurrentProfile();
-    ReportModel& model = RunReport();
+    const ProfileRecord& p = w.Profile;
+    ReportModel& model = w.Report;
     ReportGrid& source = model.Grid(0);
     ReportGrid& target = model.Grid(1);
     if (model.Children(node).isEmpty() || target.Aktion(node) == AktionFolderMissing)
         return;
     // Against a source folder that could not be read every entry would look
     // surplus.
-    if (sideUnread(0, node))
+    if (sideUnread(model, 0, node))
         return;
     const QString folder = nodePath(target, node) + u'/';
     showPosition(folder);
     for (int row = 0; row < model.Children(node).size(); ++row) {
         const int child = model.Children(node).at(row);
-        refresh(true);
-        if (stopAfterPause())
+        refresh(w, true);
+        if (stopAfterPause(w))
             return;
         const qint32 sourceCode = source.Aktion(child);
         if (sourceCode != AktionFileMissing && sourceCode != AktionFolderMissing)
@@ -1050,8 +1049,9 @@ void deletePass(int node, int level)
         const NodeEntry c = entryOf(target, child, folder);
         // A link there is deleted as the link, as a file is.
         const bool folderKind = c.Folder && !isLink(c);
-        if (folderKind && DeletePassCovers(p, true) && programFolderPlace(c.Path) == ProgramFolderPlace::HoldsOne) {
-            planDeletionAround(target, child);
+        if (folderKind && DeletePassCovers(p, true)
+            && programFolderPlace(w.Bounds, c.Path) == ProgramFolderPlace::HoldsOne) {
+            planDeletionAround(w, target, child);
             colour(source, child, target, child);
             continue;
         }
@@ -1080,14 +1080,14 @@ void deletePass(int node, int level)
             target.SetAktionWithPicture(child, code);
             if (verdict != SurplusEntry::Kept)
                 Report_AddInfoStatistik(1, code, 0, 1);
-            if (verdict == SurplusEntry::Filtered && !showFilteredFolders())
+            if (verdict == SurplusEntry::Filtered && !showFilteredFolders(p))
                 model.RemoveChildren(child);
             else if (verdict == SurplusEntry::Filtered)
-                Report_SetNodeIconR({&target, child}, AktionFileFiltered, AktionFolderFiltered);
+                Report_SetNodeIconR(w, {&target, child}, AktionFileFiltered, AktionFolderFiltered);
             else if (verdict == SurplusEntry::Deleted)
-                Report_SetNodeIconR({&target, child}, AktionFileDeleted, AktionFolderDeleted);
+                Report_SetNodeIconR(w, {&target, child}, AktionFileDeleted, AktionFolderDeleted);
             else
-                Report_SetNodeIconR({&target, child}, AktionFileNoAction, AktionFolderNoAction);
+                Report_SetNodeIconR(w, {&target, child}, AktionFileNoAction, AktionFolderNoAction);
         }
         colour(source, child, target, child);
     }
@@ -1095,12 +1095,12 @@ void deletePass(int node, int level)
 
 } // namespace
 
-qint32 Sync_Report(int node, int level)
+qint32 Sync_Report(WalkState& w, int node, int level)
 {
     try {
-        if (!RunReport().IsValid(node))
+        if (!w.Report.IsValid(node))
             return 0;
-        ReportLevel walk(node, level);
+        ReportLevel walk(w, node, level);
         return walk.Run();
     } catch (const std::exception& e) {
         reportError("Sync_Report", e, {node, level});
@@ -1108,11 +1108,11 @@ qint32 Sync_Report(int node, int level)
     return 0;
 }
 
-void Sync_Report_Löschen(int node, int level)
+void Sync_Report_Löschen(WalkState& w, int node, int level)
 {
     try {
-        if (RunReport().IsValid(node))
-            deletePass(node, level);
+        if (w.Report.IsValid(node))
+            deletePass(w, node, level);
     } catch (const std::exception& e) {
         reportError("Sync_Report_Löschen", e, {node, level});
     }
@@ -1121,26 +1121,26 @@ void Sync_Report_Löschen(int node, int level)
 // The codes below a folder whose fate is decided as a whole: the run acts
 // on the folder alone (one folder deleted, filtered or kept), so only the
 // folder is counted, by its caller.
-void Report_SetNodeIconR(const ReportNodeRef& node, quint8 fileCode, quint8 folderCode)
+void Report_SetNodeIconR(WalkState& w, const ReportNodeRef& node, quint8 fileCode, quint8 folderCode)
 {
     try {
         if (!node.Grid)
             return;
         ReportGrid& grid = *node.Grid;
-        ReportGrid& twins = RunReport().Grid(grid.Side() == 0 ? 1 : 0);
+        ReportGrid& twins = w.Report.Grid(grid.Side() == 0 ? 1 : 0);
         const ReportModel& model = grid.Model();
         if (!model.IsValid(node.Index) || model.Children(node.Index).isEmpty())
             return;
         showPosition(nodePath(grid, node.Index) + u'/');
         const QVector<int> children = model.Children(node.Index);
         for (const int child : children) {
-            refresh(false);
-            if (stopAfterPause())
+            refresh(w, false);
+            if (stopAfterPause(w))
                 return;
             if (grid.Fo(child) == 1) {
                 setWithOwnPicture(grid, child, folderCode);
                 if (!model.Children(child).isEmpty())
-                    Report_SetNodeIconR({&grid, child}, fileCode, folderCode);
+                    Report_SetNodeIconR(w, {&grid, child}, fileCode, folderCode);
             } else {
                 setWithOwnPicture(grid, child, fileCode);
             }
@@ -1151,10 +1151,10 @@ void Report_SetNodeIconR(const ReportNodeRef& node, quint8 fileCode, quint8 fold
     }
 }
 
-void Strukturkonflikt_Löschen(int node)
+void Strukturkonflikt_Löschen(WalkState& w, int node)
 {
     try {
-        ReportGrid& grid = thisGrid();
+        ReportGrid& grid = thisGrid(w);
         const ReportModel& model = grid.Model();
         if (!model.IsValid(node))
             return;
@@ -1164,7 +1164,7 @@ void Strukturkonflikt_Löschen(int node)
                 continue;
             if (grid.Fo(child) == 1) {
                 grid.SetAktionWithPicture(child, AktionFolderDeleted);
-                Strukturkonflikt_Löschen(child);
+                Strukturkonflikt_Löschen(w, child);
             } else {
                 grid.SetAktionWithPicture(child, AktionFileDeleted);
             }
@@ -1174,7 +1174,7 @@ void Strukturkonflikt_Löschen(int node)
     }
 }
 
-void Sync_Report_CheckAndRefresh()
+void Sync_Report_CheckAndRefresh(const WalkState& w)
 {
     const PreviewState& preview = Preview();
     qint64 percent = 0;
@@ -1184,10 +1184,10 @@ void Sync_Report_CheckAndRefresh()
         percent = preview.ProcessedNodes * 100 / total;
         RunHost* host = RunHostForm();
         if (HostWindowMinimized() == 1) {
-            const CopyEngineState& copy = CopyState();
-            const QString caption = MinimizedProgressCaption(copy.ProfileNo, copy.ProfileCount,
-                                                             CurrentRunStatistics().CurrentPair,
-                                                             CurrentFolderPairs().Count(), int(percent));
+            const CopyEngineState& copy = w.Copy;
+            const QString caption =
+                MinimizedProgressCaption(copy.ProfileNo, copy.ProfileCount, w.Statistics.CurrentPair,
+                                         CurrentFolderPairs().Count(), int(percent));
             if (host)
                 host->SetCaption(caption);
         } else {

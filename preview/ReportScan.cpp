@@ -24,6 +24,7 @@
 #include "platform/FileAttributes.h"
 #include "platform/NativeName.h"
 #include "preview/PreviewState.h"
+#include "preview/PreviewWalk.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/FilterMatch.h"
 #include "settings/DateTimeFormats.h"
@@ -114,25 +115,24 @@ bool upkeep(bool isSource, const QString& folder, QStringView name)
 
 // ---- links and loops ---------------------------------------------------------
 
-bool twoWayMode() { return IsTwoWayCopyMode(CurrentProfile().CopyMode); }
+bool twoWayMode(WalkState& w) { return IsTwoWayCopyMode(w.Profile.CopyMode); }
 
 // Whether the run takes the entry for a folder of its side: a folder, or a
 // link to one that the walk of that side enters ("FilterNTFSjunctionPoints"
 // 0, not an ancestor folder). The target side is walked only in the
 // two-way modes; elsewhere a link there is an entry of its own, as in the
 // run's delete pass.
-bool scannedAsFolder(const FindData& entry, const QString& path, bool isSource)
+bool scannedAsFolder(WalkState& w, const FindData& entry, const QString& path, bool isSource)
 {
     if (!(entry.Attributes & Win32Attr::Directory))
         return false;
     if (!(entry.Attributes & Win32Attr::ReparsePoint))
         return true;
-    if (CurrentProfile().FilterNTFSjunctionPoints || (!isSource && !twoWayMode()))
+    if (w.Profile.FilterNTFSjunctionPoints || (!isSource && !twoWayMode(w)))
         return false;
     // Never one on the way down (AncestorFolders, the walk's loop guard).
     FolderId id;
-    return AncestorFolders::IdOf(path, id) && !AncestorFolders::Contains(path)
-        && !CurrentPassBounds().LinkLeadsBack(path);
+    return AncestorFolders::IdOf(path, id) && !AncestorFolders::Contains(path) && !w.Bounds.LinkLeadsBack(path);
 }
 
 // The pairs in the sub-tree below the node.
@@ -151,9 +151,9 @@ qint64 pairsBelow(const ReportModel& model, int node)
 
 // The current profile's reference list: the last one the preview loaded,
 // while the profile's conflict settings ask for one.
-CStringCollection* currentList()
+CStringCollection* currentList(WalkState& w)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = w.Profile;
     if (!p.FileConflictActivated && !p.StructureConflictActivated)
         return nullptr;
     return Preview().CurrentReferenceList();
@@ -163,10 +163,10 @@ CStringCollection* currentList()
 
 class ScanLevel {
 public:
-    ScanLevel(bool isSource, const QString& folder, int side, int sourceParent, int targetParent, bool inside,
-              int level)
-        : m_isSource(isSource), m_folder(folder), m_side(side), m_sourceParent(sourceParent),
-          m_targetParent(targetParent), m_inside(inside), m_level(level), m_model(RunReport()),
+    ScanLevel(WalkState& w, bool isSource, const QString& folder, int side, int sourceParent, int targetParent,
+              bool inside, int level)
+        : m_w(w), m_isSource(isSource), m_folder(folder), m_side(side), m_sourceParent(sourceParent),
+          m_targetParent(targetParent), m_inside(inside), m_level(level), m_model(m_w.Report),
           m_source(m_model.Grid(0)), m_target(m_model.Grid(1))
     {
     }
@@ -198,6 +198,7 @@ private:
     bool twinIsProgramFolder(const QString& fullPath, bool folder) const;
     void bookkeeping(const QString& key, const QString& item, const QString& name, bool folder);
 
+    WalkState& m_w;
     const bool m_isSource;
     const QString m_folder;
     const int m_side;
@@ -231,7 +232,7 @@ qint64 ScanLevel::Run()
             errorLine(node, listing.Error());
         return 0;
     }
-    RunStatistics& stats = CurrentRunStatistics();
+    RunStatistics& stats = m_w.Statistics;
     if (m_source.IsValid(m_sourceParent) && m_source.Indent(m_sourceParent) > stats.ReportMaxLevel)
         stats.ReportMaxLevel = m_source.Indent(m_sourceParent);
 
@@ -239,7 +240,7 @@ qint64 ScanLevel::Run()
     // level, as the run's walk does.
     const ZoneOffsetsHeld zone;
     for (const FindData& e : listing.Entries()) {
-        if (RunState() > RunStatePaused)
+        if (m_w.State > RunStatePaused)
             break;
         if (temporaryLog(e))
             continue;
@@ -247,7 +248,7 @@ qint64 ScanLevel::Run()
         if (!upkeep(m_isSource, m_folder + u'/', e.Name))
             break;
         const QString fullPath = m_folder + u'/' + e.Name;
-        if (scannedAsFolder(e, fullPath, m_isSource))
+        if (scannedAsFolder(m_w, e, fullPath, m_isSource))
             folderEntry(e, fullPath);
         else
             fileEntry(e, fullPath);
@@ -312,7 +313,7 @@ void ScanLevel::errorLine(int node, const QString& message)
 // gets no node.
 bool ScanLevel::ownFolder(const FindData& e, const QString& fullPath) const
 {
-    const PassBounds& bounds = CurrentPassBounds();
+    const PassBounds& bounds = m_w.Bounds;
     const bool linked = LinkEntered::ThroughLink() || (e.Attributes & Win32Attr::ReparsePoint);
     FolderId id;
     return (bounds.OwnFoldersInside() || linked) && AncestorFolders::IdOf(fullPath, id)
@@ -329,7 +330,7 @@ bool ScanLevel::temporaryLog(const FindData& e)
         m_folderFdTried = true;
         m_folderFd = OpenWalkedFolder(MakeLongPath(m_folder));
     }
-    return CurrentPassBounds().IsTemporaryLog(m_folderFd, e.Name, e.Attributes);
+    return m_w.Bounds.IsTemporaryLog(m_folderFd, e.Name, e.Attributes);
 }
 
 // An entry of a side the run walks whose counterpart on the other side is
@@ -338,12 +339,12 @@ bool ScanLevel::temporaryLog(const FindData& e)
 // there already.
 bool ScanLevel::twinIsProgramFolder(const QString& fullPath, bool folder) const
 {
-    if (!m_isSource && !twoWayMode())
+    if (!m_isSource && !twoWayMode(m_w))
         return false;
-    const PassBounds& bounds = CurrentPassBounds();
+    const PassBounds& bounds = m_w.Bounds;
     if (!bounds.ProgramFoldersInsideOther())
         return false;
-    const RunContext& run = CurrentRun();
+    const RunContext& run = m_w.Run;
     const QString twin = xWithBackslash(m_isSource ? run.CurrentTargetRoot : run.CurrentSourceRoot)
         + fullPath.mid(m_isSource ? SourceRootLength : TargetRootLength);
     FindData there;
@@ -353,7 +354,7 @@ bool ScanLevel::twinIsProgramFolder(const QString& fullPath, bool folder) const
 
 void ScanLevel::folderEntry(const FindData& e, const QString& fullPath)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = m_w.Profile;
     if (ownFolder(e, fullPath) || twinIsProgramFolder(fullPath, true))
         return;
     ++Preview().ScanFolders;
@@ -379,7 +380,7 @@ void ScanLevel::folderEntry(const FindData& e, const QString& fullPath)
     bool read = true;
     bool inside = m_inside;
     if (!m_inside) {
-        if (PairSubfoldersExcluded(CurrentFolderPairs(), CurrentRunStatistics().CurrentPair)) {
+        if (PairSubfoldersExcluded(CurrentFolderPairs(), m_w.Statistics.CurrentPair)) {
             read = false;
         } else {
             if (FolderFiltered(m_isSource, e.Name, fullPath, e, m_level)) {
@@ -402,7 +403,7 @@ void ScanLevel::folderEntry(const FindData& e, const QString& fullPath)
     // children; on a side the run walks, that is the run's error.
     if (read && (m_level >= kMaxFolderDepth || !StackRoomLeft())) {
         read = false;
-        if (m_isSource || twoWayMode())
+        if (m_isSource || twoWayMode(m_w))
             errorLine(node, TL(8522, QStringLiteral("Der Ordner '%1' wird nicht durchsucht: er liegt tiefer als %2 Ebenen."),
                                fullPath, kMaxFolderDepth));
     }
@@ -419,7 +420,7 @@ void ScanLevel::folderEntry(const FindData& e, const QString& fullPath)
                 (m_isSource ? m_source : m_target)
                     .SetCell(node, kEnteredLinkCell, QStringLiteral("%1:%2").arg(id.Device).arg(id.Inode));
         }
-        total = TreeviewFüllen(m_isSource, fullPath, m_side, node, node, inside, m_level + 1);
+        total = TreeviewFüllen(m_w, m_isSource, fullPath, m_side, node, node, inside, m_level + 1);
     }
     AncestorFolders::Forget();
     m_sum += total;
@@ -431,7 +432,7 @@ void ScanLevel::folderEntry(const FindData& e, const QString& fullPath)
 
 void ScanLevel::fileEntry(const FindData& e, const QString& fullPath)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = m_w.Profile;
     if (twinIsProgramFolder(fullPath, false))
         return;
     PreviewState& pv = Preview();
@@ -473,7 +474,7 @@ void ScanLevel::fileEntry(const FindData& e, const QString& fullPath)
 // ignores case they are one entry.
 void ScanLevel::bookkeeping(const QString& key, const QString& item, const QString& name, bool folder)
 {
-    CStringCollection* list = currentList();
+    CStringCollection* list = currentList(m_w);
     if (!list)
         return;
     const bool added = list->Add(item, key, 2, std::nullopt, std::nullopt, false) != 0;
@@ -502,10 +503,10 @@ void ScanLevel::bookkeeping(const QString& key, const QString& item, const QStri
 
 } // namespace
 
-qint64 TreeviewFüllen(bool isSource, const QString& folder, int side, int sourceParent, int targetParent,
+qint64 TreeviewFüllen(WalkState& w, bool isSource, const QString& folder, int side, int sourceParent, int targetParent,
                       bool insideShownFilteredFolder, int folderLevel)
 {
-    if (RunState() > RunStatePaused)
+    if (w.State > RunStatePaused)
         return 0;
     std::optional<AncestorFolders> root;
     if (folderLevel == 1) {
@@ -513,16 +514,16 @@ qint64 TreeviewFüllen(bool isSource, const QString& folder, int side, int sourc
         // source files carry the ZIP suffix where the target gets archives.
         const qint32 rootLength = qint32(folder.size() + 1);
         (isSource ? SourceRootLength : TargetRootLength) = rootLength;
-        Preview().TargetFileSuffix = CurrentProfile().ZipDestFile ? QStringLiteral(".zip") : QString();
+        Preview().TargetFileSuffix = w.Profile.ZipDestFile ? QStringLiteral(".zip") : QString();
         AncestorFolders::Clear();
-        const RunContext& run = CurrentRun();
-        CurrentPassBounds().Begin(folder, isSource ? run.CurrentTargetRoot : run.CurrentSourceRoot,
-                                  PairOwnFolders(isSource), ProgramFolderPaths(ProgramFoldersOfPair()));
-        LeaveOutOnWalkedSide(CurrentPassBounds(), !isSource || RunWritesSource());
+        const RunContext& run = w.Run;
+        w.Bounds.Begin(folder, isSource ? run.CurrentTargetRoot : run.CurrentSourceRoot, PairOwnFolders(isSource),
+                       ProgramFolderPaths(ProgramFoldersOfPair()));
+        LeaveOutOnWalkedSide(w.Bounds, !isSource || RunWritesSource());
         root.emplace(folder);
         scanClock() = ScanClock{};
     }
-    ScanLevel level(isSource, folder, side, sourceParent, targetParent, insideShownFilteredFolder, folderLevel);
+    ScanLevel level(w, isSource, folder, side, sourceParent, targetParent, insideShownFilteredFolder, folderLevel);
     try {
         return level.Run();
     } catch (const std::exception& e) {
@@ -532,9 +533,9 @@ qint64 TreeviewFüllen(bool isSource, const QString& folder, int side, int sourc
     return level.Sum();
 }
 
-long ScanErrorOf(int side, int node)
+long ScanErrorOf(const ReportModel& report, int side, int node)
 {
-    const ReportGrid& grid = RunReport().Grid(side);
+    const ReportGrid& grid = report.Grid(side);
     if (node == 0 || !grid.IsValid(node))
         return 0;
     return long(grid.Cell(node, kCellScanError).toLongLong());

@@ -34,15 +34,18 @@
 #include <QString>
 #include <QtGlobal>
 
+class ReportModel;
+struct WalkState;
+
 // isSource: the source pass (side 0) or the target pass (side 1); folder:
 // the folder to read, without a trailing "/"; sourceParent and
 // targetParent: the pair under which the entries go (the same pair seen
 // from each grid); insideShownFilteredFolder: below a filtered folder that
 // is read only to be shown; folderLevel: 1 for the pair's root folder.
 // Returns the bytes of the files counted below the folder.
-qint64 TreeviewFüllen(bool isSource, const QString& folder, int side, int sourceParent, int targetParent,
+qint64 TreeviewFüllen(WalkState& w, bool isSource, const QString& folder, int side, int sourceParent, int targetParent,
                       bool insideShownFilteredFolder, int folderLevel);
 
 // The system error with which the scan could not read the folder of the
 // node on that side (the cell "scanerror"); 0 when it was read or not tried.
-long ScanErrorOf(int side, int node);
+long ScanErrorOf(const ReportModel& report, int side, int node);

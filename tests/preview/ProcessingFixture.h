@@ -31,6 +31,7 @@
 #include "filesystem/PathParts.h"
 #include "preview/PreviewDriver.h"
 #include "preview/PreviewState.h"
+#include "preview/PreviewWalk.h"
 #include "preview/ProcessingActions.h"
 #include "preview/ProcessingState.h"
 #include "profiles/CurrentProfile.h"
@@ -223,12 +224,13 @@ public:
                     Init_ZipControl();
                 AutoKopiermethode();
                 Processing().ResetPair();
-                Abarbeiten_GetTotals(pair);
+                WalkState w = PreviewWalkState();
+                Abarbeiten_GetTotals(w, pair);
                 if (Processing().BytesTotal == 0)
                     Processing().BytesTotal = 1;
                 if (beforeWalk)
                     beforeWalk();
-                Abarbeiten_Aktionen(pair);
+                Abarbeiten_Aktionen(w, pair);
                 // The pair's end puts every copy in place, as the frame's does.
                 SyncPairCopies();
                 if (p.ZipData && p.CopyMode == 5)

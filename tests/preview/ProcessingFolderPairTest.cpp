@@ -3,6 +3,7 @@
 // target folder that went missing or cannot be made.
 #include "ProcessingRunFixture.h"
 #include "preview/ProcessingFolderPair.h"
+#include "preview/PreviewWalk.h"
 
 #include <unistd.h>
 
@@ -45,8 +46,8 @@ TEST_F(ProcessingPairs, OnlyFolderNodesArePairs)
     // From each child: the folder nodes among it and the siblings after it.
     const QList<long> expected = {4, 4, 3, 2, 1};
     for (int i = 0; i < children.size(); ++i)
-        EXPECT_EQ(Abarbeiten_GetFolderCount(children[i]), expected[i]) << i;
-    EXPECT_EQ(Abarbeiten_GetFolderCount(0), 0);
+        EXPECT_EQ(Abarbeiten_GetFolderCount(PreviewWalkState(), children[i]), expected[i]) << i;
+    EXPECT_EQ(Abarbeiten_GetFolderCount(PreviewWalkState(), 0), 0);
 
     EXPECT_EQ(process(), 0) << programLog().toStdString();
     EXPECT_EQ(pairsSetUp(), (QStringList{path("s1"), path("s2"), path("s3"), path("s4")}));

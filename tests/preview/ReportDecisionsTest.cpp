@@ -19,6 +19,7 @@
 #include "core/RunMode.h"
 #include "core/RunState.h"
 #include "preview/PreviewState.h"
+#include "preview/PreviewWalk.h"
 #include "preview/ReportDecisions.h"
 #include "preview/ReportInfos.h"
 #include "copyrun/ReferenceList.h"
@@ -242,7 +243,8 @@ protected:
         v.OtherGrid = 1;
         v.ReverseDirection = false;
         run.SecondPass = false;
-        Sync_Report(pair.Root, 1);
+        WalkState w = PreviewWalkState();
+        Sync_Report(w, pair.Root, 1);
         if (!twoWay)
             return;
         run.SecondPass = true;
@@ -250,7 +252,7 @@ protected:
         v.ReverseDirection = true;
         v.ThisGrid = 1;
         v.OtherGrid = 0;
-        Sync_Report(pair.Root, 1);
+        Sync_Report(w, pair.Root, 1);
         run.SecondPass = false;
         std::swap(run.CurrentSourceRoot, run.CurrentTargetRoot);
     }
@@ -677,12 +679,13 @@ TEST_F(ReportDecisionsTest, SubTreeMarkingGivesEveryNodeItsCodeAndPictureUncount
     pair.Folder(QStringLiteral("gone/sub/empty"), false, true);
 
     const int gone = pair.Handle(QStringLiteral("gone"));
-    Report_SetNodeIconR({&RunReport().Grid(1), gone}, AktionFileNoAction, AktionFolderNoAction);
+    WalkState w = PreviewWalkState();
+    Report_SetNodeIconR(w, {&RunReport().Grid(1), gone}, AktionFileNoAction, AktionFolderNoAction);
     EXPECT_EQ(pair.Dump(), (QStringList{"gone 19/1_", "gone/a 20/5", "gone/sub 19/1", "gone/sub/b 20/5",
                                         "gone/sub/empty 19/1"}));
     EXPECT_EQ(counts(), QString());
 
-    Report_SetNodeIconR({&RunReport().Grid(1), gone}, AktionFileDeleted, AktionFolderDeleted);
+    Report_SetNodeIconR(w, {&RunReport().Grid(1), gone}, AktionFileDeleted, AktionFolderDeleted);
     EXPECT_EQ(pair.Dump(), (QStringList{"gone 19/1_", "gone/a 20/6", "gone/sub 19/3", "gone/sub/b 20/6",
                                         "gone/sub/empty 19/3"}));
     // The run acts on the folder alone: its caller counts it, nothing below.
@@ -697,7 +700,8 @@ TEST_F(ReportDecisionsTest, StructureConflictMarksTheWholeSubTreeDeletedHere)
     pair.File(QStringLiteral("old/a"), {true, 1}, {});
     pair.Folder(QStringLiteral("old/sub"), true, false);
     pair.File(QStringLiteral("old/sub/b"), {true, 1}, {});
-    Strukturkonflikt_Löschen(pair.Handle(QStringLiteral("old")));
+    WalkState w = PreviewWalkState();
+    Strukturkonflikt_Löschen(w, pair.Handle(QStringLiteral("old")));
     EXPECT_EQ(pair.Dump(), (QStringList{"old 1_/19", "old/a 6/20", "old/sub 3/19", "old/sub/b 6/20"}));
     EXPECT_EQ(counts(), QString());
 }
@@ -725,7 +729,7 @@ TEST_F(ReportDecisionsTest, RefreshShowsThePercentageInSixtyFourBits)
         CopyState().ProfileCount = c.profileCount;
         host.Caption.clear();
         host.Fortschritt[0] = -1;
-        Sync_Report_CheckAndRefresh();
+        Sync_Report_CheckAndRefresh(PreviewWalkState());
         if (c.minimized) {
             EXPECT_EQ(host.Caption, c.caption);
         } else {
@@ -999,7 +1003,8 @@ TEST_F(ReportDecisionsTest, AStopOrTheErrorLimitDecidesNothingMore)
         Options().CancelOperationReachErrorCount = c.errorLimit;
         Options().CancelOperationReachErrorCountNumber = 1;
         CurrentRunStatistics().ProfileErrorCount = c.errorLimit ? 1 : 0;
-        EXPECT_EQ(Sync_Report(pair.Root, 1), 0);
+        WalkState w = PreviewWalkState();
+        EXPECT_EQ(Sync_Report(w, pair.Root, 1), 0);
         Options().CancelOperationReachErrorCount = false;
         RunState() = RunStateRunning;
         EXPECT_EQ(pair.Dump(), scanned);

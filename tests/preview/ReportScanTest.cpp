@@ -23,6 +23,7 @@
 #include "platform/NativeName.h"
 #include "preview/PreviewState.h"
 #include "preview/ReportScan.h"
+#include "preview/PreviewWalk.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/FilterRules.h"
 #include "profiles/ProfileFile.h"
@@ -149,11 +150,12 @@ protected:
         m.Grid(1).SetName(pairNode, dst);
         m.Grid(0).SetFo(pairNode, 1);
         m.Grid(1).SetFo(pairNode, 1);
-        sourceBytes = TreeviewFüllen(true, src, 0, pairNode, pairNode, false, 1);
+        WalkState w = PreviewWalkState();
+        sourceBytes = TreeviewFüllen(w, true, src, 0, pairNode, pairNode, false, 1);
         if (!targetToo || RunState() != RunStateRunning)
             return;
         Preview().ScanFiles = Preview().ScanFolders = Preview().ScanBytes = 0;
-        targetBytes = TreeviewFüllen(false, dst, 1, pairNode, pairNode, false, 1);
+        targetBytes = TreeviewFüllen(w, false, dst, 1, pairNode, pairNode, false, 1);
     }
 
     QMap<QString, QString> pairs() const
@@ -458,9 +460,9 @@ TEST_F(ReportScanTest, AFolderThatCannotBeReadIsAnErrorAndMarked)
     EXPECT_EQ(found.value(QStringLiteral("d:locked/f:t.txt")), QStringLiteral("-t.txt 2 20 | +t.txt 2 5"));
     const int locked = nodeOf(QStringLiteral("d:locked"));
     EXPECT_EQ(RunReport().Grid(0).Aktion(RunReport().Children(locked).value(0)), AktionError);
-    EXPECT_NE(ScanErrorOf(0, locked), 0);
-    EXPECT_EQ(ScanErrorOf(1, locked), 0);
-    EXPECT_EQ(ScanErrorOf(0, nodeOf(QStringLiteral("d:open"))), 0);
+    EXPECT_NE(ScanErrorOf(RunReport(), 0, locked), 0);
+    EXPECT_EQ(ScanErrorOf(RunReport(), 1, locked), 0);
+    EXPECT_EQ(ScanErrorOf(RunReport(), 0, nodeOf(QStringLiteral("d:open"))), 0);
     EXPECT_EQ(CurrentRunStatistics().SideErrors[0], 1);
     EXPECT_EQ(CurrentRunStatistics().ProfileErrorCount, 1);
     EXPECT_THAT(programLog().toStdString(), HasSubstr(message.toStdString()));
@@ -472,9 +474,10 @@ TEST_F(ReportScanTest, AFolderGoneMeanwhileIsNoError)
     load(pairProfile(0));
     RunReport().AddPair(0);
     const int root = RunReport().AddPair(RunReport().Children(0).first());
-    EXPECT_EQ(TreeviewFüllen(true, base + QStringLiteral("/gone"), 0, root, root, false, 1), 0);
+    WalkState w = PreviewWalkState();
+    EXPECT_EQ(TreeviewFüllen(w, true, base + QStringLiteral("/gone"), 0, root, root, false, 1), 0);
     EXPECT_TRUE(RunReport().Children(root).isEmpty());
-    EXPECT_EQ(ScanErrorOf(0, root), 0);
+    EXPECT_EQ(ScanErrorOf(RunReport(), 0, root), 0);
     EXPECT_EQ(CurrentRunStatistics().ProfileErrorCount, 0);
 }
 

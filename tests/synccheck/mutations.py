@@ -200,7 +200,7 @@ MUTATIONS += [
              r"\{", "{\n    return false;",
              "the preview plans the source's folders of the program's folders' names into them, as the run does not"),
     Mutation("holder-planned-deleted", "preview/ReportDecisions.cpp", "deletePass",
-             r"folderKind && DeletePassCovers\(p, true\) && programFolderPlace\(c\.Path\) == ProgramFolderPlace::HoldsOne",
+             r"folderKind && DeletePassCovers\(p, true\)\s+&& programFolderPlace\(w\.Bounds, c\.Path\) == ProgramFolderPlace::HoldsOne",
              "false",
              "the preview plans a surplus folder that holds the data folder deleted whole, and its processing "
              "meets the delete guard"),
@@ -391,7 +391,7 @@ MUTATIONS += [
              check=("gtest", "test_preview_ProcessingActionsTest",
                     "ProcessingActions.AStopDuringAConflictsCopiesLeavesBothFilesAsTheyWere")),
     Mutation("processing-link-not-entered", "preview/ProcessingActions.cpp", "Abarbeiten_Aktionen",
-             r"const EnteredFolderLinks entered\(child\);", "",
+             r"const EnteredFolderLinks entered\(w, child\);", "",
              "the processing of a preview refuses to copy out of and into a folder link the run enters",
              check=("gtest", "test_preview_ProcessedPreviewAgainstRunTest",
                     "ProcessedPreviewAgainstRun.AnEnteredLinkIsProcessedAsItRuns")),

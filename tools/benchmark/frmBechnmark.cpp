@@ -56,25 +56,6 @@ QString unitWord(int unit)
     return TL(ids[unit], QString::fromLatin1(words[unit]));
 }
 
-QSpinBox* spin(QWidget* parent, const char* name, int min, int max, int value)
-{
-    auto* s = new QSpinBox(parent);
-    s->setObjectName(QString::fromLatin1(name));
-    s->setRange(min, max);
-    s->setValue(value);
-    s->setMinimumWidth(90);
-    return s;
-}
-
-QToolButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& tip)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setIcon(QApplication::style()->standardIcon(icon));
-    b->setToolTip(tip);
-    return b;
-}
-
 } // namespace
 
 frmBechnmark::frmBechnmark(QWidget* owner, BenchmarkClock* clock)
@@ -134,236 +115,36 @@ void frmBechnmark::buildPages()
 {
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("pages"));
-    const auto label = [this](int index, QWidget* parent, long id, const char* german) {
-        auto* l = new QLabel(TL(id, QString::fromUtf8(german)), parent);
-        l->setObjectName(QStringLiteral("Label1_%1").arg(index));
-        Label1.insert(index, l);
-        return l;
-    };
-    // Start, end and step of a range with their labels in one row, at the
-    // designed bounds (1-4096, the step 1-2048) and values 4, 1024 and 128.
-    const auto rangeRow = [&](QWidget* parent, std::array<int, 3> labels, std::array<const char*, 3> names,
-                              std::array<QSpinBox**, 3> boxes) {
-        static const std::pair<long, const char*> captions[] = {{6543, "Startwert"}, {6544, "Endwert"}, {3368, "Schrittgröße"}};
-        static const int values[] = {4, 1024, 128};
-        auto* row = new QHBoxLayout;
-        for (int i = 0; i < 3; ++i) {
-            row->addWidget(label(labels[i], parent, captions[i].first, captions[i].second));
-            *boxes[i] = spin(parent, names[i], 1, i == 2 ? 2048 : 4096, values[i]);
-            row->addWidget(*boxes[i]);
-        }
-        return row;
-    };
-    const auto frame = [this](const char* name) {
-        auto* f = new QWidget(m_pages);
-        f->setObjectName(QString::fromLatin1(name));
-        m_pages->addWidget(f);
-        return f;
-    };
-
-    // Copy methods and data blocks.
-    fraCopyMethod = frame("fraCopyMethod");
-    {
-        auto* g = new QGridLayout(fraCopyMethod);
-        g->addWidget(label(0, fraCopyMethod, 3431, "Welche Kopiermethode soll getestet werden?"), 0, 0, 1, 4);
-        const std::pair<long, const char*> methods[] = {
-            {856, "Kopiermethode A"}, {855, "Kopiermethode B"}, {854, "Kopiermethode C"}};
-        for (int i = 0; i < 3; ++i) {
-            chkKopiermethode[i] = new QCheckBox(TL(methods[i].first, QString::fromUtf8(methods[i].second)), fraCopyMethod);
-            chkKopiermethode[i]->setObjectName(QStringLiteral("chkKopiermethode_%1").arg(i));
-            g->addWidget(chkKopiermethode[i], 1 + i, 0, 1, 4);
-        }
-        optDatenpaket[0] = new QRadioButton(TL(3364, QStringLiteral("Individuelle Datenblöcke testen (in KB)")), fraCopyMethod);
-        cboDataBlocks = new QComboBox(fraCopyMethod);
-        cboDataBlocks->setObjectName(QStringLiteral("cboDataBlocks"));
-        cboDataBlocks->setEditable(true);
-        cboDataBlocks->setInsertPolicy(QComboBox::InsertAlphabetically);
-        cboDataBlocks->setToolTip(TL(3658, QStringLiteral("Datenblöcke müssen durch ein Komma getrennt werden")));
-        optDatenpaket[1] = new QRadioButton(TL(3362, QStringLiteral("Datenblöcke in einem Größenbereich testen (KB)")), fraCopyMethod);
-        for (int i = 0; i < 2; ++i)
-            optDatenpaket[i]->setObjectName(QStringLiteral("optDatenpaket_%1").arg(i));
-        optDatenpaket[1]->setChecked(true);
-        g->addWidget(optDatenpaket[0], 4, 0, 1, 4);
-        g->addWidget(cboDataBlocks, 5, 1, 1, 3);
-        g->addWidget(optDatenpaket[1], 6, 0, 1, 4);
-        auto* range = rangeRow(fraCopyMethod, {12, 10, 14}, {"txtDataBlockStart", "txtDataBlockEnd", "txtDataBlockStep"},
-                               {&txtDataBlockStart, &txtDataBlockEnd, &txtDataBlockStep});
-        cmdStandardwerte = pictureButton(fraCopyMethod, "cmdStandardwerte", QStyle::SP_BrowserReload,
-                                         TL(5968, QStringLiteral("Einstellungen zurücksetzen")));
-        range->addWidget(cmdStandardwerte);
-        range->addStretch(1);
-        g->addLayout(range, 7, 1, 1, 3);
-        g->setColumnMinimumWidth(0, 24);
-        g->setRowStretch(8, 1);
-    }
-
-    // Folders.
-    fraOrdner = frame("fraOrdner");
-    {
-        auto* g = new QGridLayout(fraOrdner);
-        const std::pair<long, const char*> captions[] = {
-            {6535, "Quellordner (Testdatei wird hier erstellt)"}, {6536, "Zielordner (Testdatei wird hierhin kopiert)"}};
-        for (int i = 0; i < 2; ++i) {
-            g->addWidget(label(1 + i, fraOrdner, captions[i].first, captions[i].second), i * 2, 0, 1, 3);
-            cboOrdner[i] = new QComboBox(fraOrdner);
-            cboOrdner[i]->setObjectName(QStringLiteral("cboOrdner_%1").arg(i));
-            cboOrdner[i]->setEditable(true);
-            cboOrdner[i]->setInsertPolicy(QComboBox::InsertAlphabetically);
-            cboOrdner[i]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            // A long path can be read in full in the tooltip.
-            connect(cboOrdner[i], &QComboBox::editTextChanged, cboOrdner[i], [box = cboOrdner[i]](const QString& t) {
-                box->setToolTip(t);
-            });
-            cmdOrdnerAuswaehlen[i] = new QToolButton(fraOrdner);
-            cmdOrdnerAuswaehlen[i]->setObjectName(QStringLiteral("cmdOrdnerAuswaehlen_%1").arg(i));
-            cmdOrdnerAuswaehlen[i]->setText(QStringLiteral("..."));
-            cmdOrdnerAuswaehlen[i]->setToolTip(TL(5211, QStringLiteral("Ordner auswählen")));
-            cmdOrdnerAuswaehlen[i]->setPopupMode(QToolButton::MenuButtonPopup);
-            // The drop-down part offers the drives menu's entries.
-            auto* menu = new QMenu(cmdOrdnerAuswaehlen[i]);
-            cmdOrdnerAuswaehlen[i]->setMenu(menu);
-            connect(menu, &QMenu::aboutToShow, this, [this, i] { cmdOrdnerAuswaehlen_DropDown(i); });
-            connect(cmdOrdnerAuswaehlen[i], &QToolButton::clicked, this, [this, i] { cmdOrdnerAuswaehlen_Click(i); });
-            cmdOrdnerOeffnen[i] = pictureButton(fraOrdner, "", QStyle::SP_DirOpenIcon, TL(1602, QStringLiteral("Ordner öffnen")));
-            cmdOrdnerOeffnen[i]->setObjectName(QStringLiteral("cmdOrdnerOeffnen_%1").arg(i));
-            connect(cmdOrdnerOeffnen[i], &QToolButton::clicked, this, [this, i] {
-                TrapErrors(QStringLiteral("cmdOrdnerOeffnen_Click"), kForm, [&] {
-                    const QString text = cboOrdner[i]->currentText();
-                    if (!text.isEmpty())
-                        xOpenFolderInExplorer(text, true);
-                });
-            });
-            g->addWidget(cboOrdner[i], i * 2 + 1, 0);
-            g->addWidget(cmdOrdnerAuswaehlen[i], i * 2 + 1, 1);
-            g->addWidget(cmdOrdnerOeffnen[i], i * 2 + 1, 2);
-        }
-        g->setRowStretch(4, 1);
-    }
-
-    // Test file.
-    fraTestFile = frame("fraTestFile");
-    {
-        auto* g = new QGridLayout(fraTestFile);
-        g->addWidget(label(3, fraTestFile, 3380, "Dateigröße"), 0, 0, 1, 4);
-        optTestFileSize[0] = new QRadioButton(TL(3365, QStringLiteral("Individuelle Dateigrößen testen")), fraTestFile);
-        optTestFileSize[1] = new QRadioButton(TL(6602, QStringLiteral("Mehrere Dateigrößen in einem Bereich testen")), fraTestFile);
-        for (int i = 0; i < 2; ++i)
-            optTestFileSize[i]->setObjectName(QStringLiteral("optTestFileSize_%1").arg(i));
-        optTestFileSize[0]->setChecked(true);
-        cboTestFileSizes = new QComboBox(fraTestFile);
-        cboTestFileSizes->setObjectName(QStringLiteral("cboTestFileSizes"));
-        cboTestFileSizes->setEditable(true);
-        cboTestFileSizes->setToolTip(TL(8118, QStringLiteral("Dateigrößen müssen durch ein Komma getrennt werden")));
-        cboTestFileSizeFormat = new QComboBox(fraTestFile);
-        cboTestFileSizeFormat->setObjectName(QStringLiteral("cboTestFileSizeFormat"));
-        cboTestFileSizeFormatRange = new QComboBox(fraTestFile);
-        cboTestFileSizeFormatRange->setObjectName(QStringLiteral("cboTestFileSizeFormatRange"));
-        g->addWidget(optTestFileSize[0], 1, 0, 1, 4);
-        g->addWidget(cboTestFileSizes, 2, 1, 1, 2);
-        g->addWidget(cboTestFileSizeFormat, 2, 3);
-        g->addWidget(optTestFileSize[1], 3, 0, 1, 4);
-        auto* range = rangeRow(fraTestFile, {7, 8, 5}, {"txtFileSizeStart", "txtFileSizeEnd", "txtFileSizeStep"},
-                               {&txtFileSizeStart, &txtFileSizeEnd, &txtFileSizeStep});
-        range->addWidget(label(15, fraTestFile, 6532, "Größenformat"));
-        range->addWidget(cboTestFileSizeFormatRange);
-        range->addStretch(1);
-        g->addLayout(range, 4, 1, 1, 3);
-        g->addWidget(label(4, fraTestFile, 6531, "Kopierwiederholungen pro Kopiermethode und Datenblock"), 5, 0, 1, 4);
-        txtTestAnzahl = spin(fraTestFile, "txtTestAnzahl", kRepeatBounds.Min, kRepeatBounds.Max, 5);
-        auto* reps = new QHBoxLayout;
-        reps->addWidget(txtTestAnzahl);
-        reps->addWidget(label(16, fraTestFile, 6530, "Wiederholungen"));
-        reps->addStretch(1);
-        g->addLayout(reps, 6, 1, 1, 3);
-        g->setColumnMinimumWidth(0, 24);
-        g->setColumnStretch(2, 1);
-        g->setRowStretch(7, 1);
-    }
-
-    // Overview.
-    fraINFO = frame("fraINFO");
-    {
-        auto* g = new QGridLayout(fraINFO);
-        const std::pair<long, const char*> captions[] = {{6618, "Dateigrößen :"},
-                                                         {6617, "Kopierwiederholungen :"},
-                                                         {6616, "Kopiermethoden :"},
-                                                         {6615, "Kopiertests insgesamt :"}};
-        for (int i = 0; i < 4; ++i) {
-            g->addWidget(label(17 + i, fraINFO, captions[i].first, captions[i].second), i, 0);
-            lblInfo[i] = new QLabel(QStringLiteral("-"), fraINFO);
-            lblInfo[i]->setObjectName(QStringLiteral("lblInfo_%1").arg(i));
-            g->addWidget(lblInfo[i], i, 1);
-        }
-        g->setColumnStretch(2, 1);
-        g->setRowStretch(4, 1);
-    }
-
-    fraOptions = frame("fraOptions");
-
-    // Log options.
-    fraLogOptions = frame("fraLogOptions");
-    {
-        auto* g = new QGridLayout(fraLogOptions);
-        g->addWidget(label(11, fraLogOptions, 6614, "Maximale Zeilenanzahl in der Protokollansicht"), 0, 0, 1, 3);
-        txtProtokollfensterMaxZeilen =
-            spin(fraLogOptions, "txtProtokollfensterMaxZeilen", kLogRowsBounds.Min, kLogRowsBounds.Max, 600);
-        g->addWidget(txtProtokollfensterMaxZeilen, 1, 0);
-        g->addWidget(label(9, fraLogOptions, 2681, "Zeile(n)"), 1, 1);
-        chkLogOnlyResult = new QCheckBox(TL(6526, QStringLiteral("Nur das Testergebnis in der Protokollansicht anzeigen")), fraLogOptions);
-        chkLogOnlyResult->setObjectName(QStringLiteral("chkLogOnlyResult"));
-        g->addWidget(chkLogOnlyResult, 2, 0, 1, 3);
-        chkOptProtokollEintraegeLoeschen =
-            new QCheckBox(TL(2805, QStringLiteral("Alte Einträge aus der Protokolldatei entfernen")), fraLogOptions);
-        chkOptProtokollEintraegeLoeschen->setObjectName(QStringLiteral("chkOptProtokollEintraegeLoeschen"));
-        g->addWidget(chkOptProtokollEintraegeLoeschen, 3, 0, 1, 3);
-        txtTageProtokollLoeschen = spin(fraLogOptions, "txtTageProtokollLoeschen", kLogDaysBounds.Min, kLogDaysBounds.Max, 30);
-        g->addWidget(txtTageProtokollLoeschen, 4, 0);
-        g->addWidget(label(13, fraLogOptions, 1586, "Tag(e)"), 4, 1);
-        chkLogCSV = new QCheckBox(TL(6525, QStringLiteral("Testergebnis in eine CSV-Datei protokollieren")), fraLogOptions);
-        chkLogCSV->setObjectName(QStringLiteral("chkLogCSV"));
-        auto* csv = new QHBoxLayout;
-        csv->addWidget(chkLogCSV);
-        cmdOpenCSVfile = pictureButton(fraLogOptions, "cmdOpenCSVfile", QStyle::SP_FileIcon, TL(6528, QStringLiteral("CSV-Datei öffnen")));
-        cmdOpenCSVfolder = pictureButton(fraLogOptions, "cmdOpenCSVfolder", QStyle::SP_DirOpenIcon,
-                                         TL(6527, QStringLiteral("Speicherort der CSV-Datei öffnen")));
-        cmdDeleteCSVfile = pictureButton(fraLogOptions, "cmdDeleteCSVfile", QStyle::SP_TrashIcon, TL(6529, QStringLiteral("CSV-Datei löschen")));
-        csv->addWidget(cmdOpenCSVfile);
-        csv->addWidget(cmdOpenCSVfolder);
-        csv->addWidget(cmdDeleteCSVfile);
-        csv->addStretch(1);
-        g->addLayout(csv, 5, 0, 1, 3);
-        g->setColumnStretch(2, 1);
-        g->setRowStretch(6, 1);
-    }
-
-    // The progress panel takes the page area while a series runs.
-    picProgress = frame("picProgress");
-    {
-        auto* outer = new QGridLayout(picProgress);
-        auto* panel = new QWidget(picProgress);
-        panel->setFixedWidth(317);
-        auto* v = new QVBoxLayout(panel);
-        lblProgress = new QLabel(TL(6534, QStringLiteral("Testfortschritt")), panel);
-        lblProgress->setObjectName(QStringLiteral("lblProgress"));
-        pbrAll = new ProgressBar(panel);
-        pbrAll->setObjectName(QStringLiteral("pbrAll"));
-        pbrFile = new ProgressBar(panel);
-        pbrFile->setObjectName(QStringLiteral("pbrFile"));
-        for (ProgressBar* p : {pbrAll, pbrFile}) {
-            p->SetShowPercentText(true);
-            p->setFixedHeight(21);
-        }
-        cmdCancel = new QPushButton(TL(400, QStringLiteral("Abbrechen")), panel);
-        cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-        v->addWidget(lblProgress);
-        v->addWidget(pbrAll);
-        v->addWidget(label(6, panel, 6533, "Testdatei-Kopierfortschritt"));
-        v->addWidget(pbrFile);
-        v->addWidget(cmdCancel, 0, Qt::AlignHCenter);
-        outer->addWidget(panel, 0, 0, Qt::AlignCenter);
-    }
+    fraOptions->setObjectName(QStringLiteral("fraOptions"));
+    // In the page bar's order; the progress panel takes the page area while a
+    // series runs.
+    m_pages->addWidget(fraCopyMethod);
+    fraCopyMethod->build();
+    m_pages->addWidget(fraOrdner);
+    fraOrdner->build();
+    m_pages->addWidget(fraTestFile);
+    fraTestFile->build();
+    m_pages->addWidget(fraINFO);
+    fraINFO->build();
+    m_pages->addWidget(fraOptions);
+    m_pages->addWidget(fraLogOptions);
+    fraLogOptions->build();
+    m_pages->addWidget(picProgress);
+    picProgress->build();
     m_pages->setFixedHeight(272); // the copy-method page's designed height
 
+    for (int i = 0; i < 2; ++i) {
+        connect(cmdOrdnerAuswaehlen[i]->menu(), &QMenu::aboutToShow, this,
+                [this, i] { cmdOrdnerAuswaehlen_DropDown(i); });
+        connect(cmdOrdnerAuswaehlen[i], &QToolButton::clicked, this, [this, i] { cmdOrdnerAuswaehlen_Click(i); });
+        connect(cmdOrdnerOeffnen[i], &QToolButton::clicked, this, [this, i] {
+            TrapErrors(QStringLiteral("cmdOrdnerOeffnen_Click"), kForm, [&] {
+                const QString text = cboOrdner[i]->currentText();
+                if (!text.isEmpty())
+                    xOpenFolderInExplorer(text, true);
+            });
+        });
+    }
     // Setting a box or an option in code goes through the same rules as a click.
     connect(chkKopiermethode[2], &QCheckBox::toggled, this, [this] { chkKopiermethode_Click(); });
     for (QRadioButton* o : optDatenpaket)
@@ -372,15 +153,6 @@ void frmBechnmark::buildPages()
         connect(o, &QRadioButton::toggled, this, [this] { optTestFileSize_Click(); });
     connect(cboTestFileSizeFormat, &QComboBox::activated, this, [this](int unit) { listUnitChosen(unit, true); });
     connect(cboTestFileSizeFormatRange, &QComboBox::activated, this, [this](int unit) { rangeUnitChosen(unit); });
-    connect(chkOptProtokollEintraegeLoeschen, &QCheckBox::toggled, this, [this](bool on) {
-        txtTageProtokollLoeschen->setEnabled(on);
-        Label1[13]->setEnabled(on);
-    });
-    connect(cmdStandardwerte, &QToolButton::clicked, this, [this] {
-        txtDataBlockStart->setValue(4);
-        txtDataBlockEnd->setValue(1024);
-        txtDataBlockStep->setValue(128);
-    });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { m_run->RunState = 1; });
     connect(cmdDeleteCSVfile, &QToolButton::clicked, this, [this] {
         TrapErrors(QStringLiteral("cmdDeleteCSVfile_Click"), kForm,

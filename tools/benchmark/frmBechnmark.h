@@ -11,6 +11,7 @@
 // error, the window comes back to idle (toolbar, pages, the running flag, the
 // log file closed), so it can close.
 #include "editor/BenchmarkWindow.h"
+#include "tools/benchmark/BenchmarkPages.h"
 #include "tools/benchmark/BenchmarkSeries.h"
 
 #include <QDialog>
@@ -57,45 +58,49 @@ public:
 
     CommandBars* cbrMain = nullptr;
     QStackedWidget* m_pages = nullptr;
-    QWidget* fraCopyMethod = nullptr;
-    QWidget* fraOrdner = nullptr;
-    QWidget* fraTestFile = nullptr;
-    QWidget* fraINFO = nullptr;
-    QWidget* fraOptions = nullptr;
-    QWidget* fraLogOptions = nullptr;
-    QWidget* picProgress = nullptr;
+    // The labels of every page, by their designed index.
     QMap<int, QLabel*> Label1;
-    QCheckBox* chkKopiermethode[3] = {};
-    QRadioButton* optDatenpaket[2] = {};
-    QComboBox* cboDataBlocks = nullptr;
-    QSpinBox* txtDataBlockStart = nullptr;
-    QSpinBox* txtDataBlockEnd = nullptr;
-    QSpinBox* txtDataBlockStep = nullptr;
-    QToolButton* cmdStandardwerte = nullptr;
-    QComboBox* cboOrdner[2] = {};
-    QToolButton* cmdOrdnerAuswaehlen[2] = {};
-    QToolButton* cmdOrdnerOeffnen[2] = {};
-    QRadioButton* optTestFileSize[2] = {};
-    QComboBox* cboTestFileSizes = nullptr;
-    QComboBox* cboTestFileSizeFormat = nullptr;
-    QSpinBox* txtFileSizeStart = nullptr;
-    QSpinBox* txtFileSizeEnd = nullptr;
-    QSpinBox* txtFileSizeStep = nullptr;
-    QComboBox* cboTestFileSizeFormatRange = nullptr;
-    QSpinBox* txtTestAnzahl = nullptr;
-    QLabel* lblInfo[4] = {};
-    QSpinBox* txtProtokollfensterMaxZeilen = nullptr;
-    QCheckBox* chkLogOnlyResult = nullptr;
-    QCheckBox* chkOptProtokollEintraegeLoeschen = nullptr;
-    QSpinBox* txtTageProtokollLoeschen = nullptr;
-    QCheckBox* chkLogCSV = nullptr;
-    QToolButton* cmdOpenCSVfile = nullptr;
-    QToolButton* cmdOpenCSVfolder = nullptr;
-    QToolButton* cmdDeleteCSVfile = nullptr;
-    QLabel* lblProgress = nullptr;
-    ProgressBar* pbrAll = nullptr;
-    ProgressBar* pbrFile = nullptr;
-    QPushButton* cmdCancel = nullptr;
+    // The pages and the progress panel, made empty with the window (as its
+    // children) and built by buildPages(); "Optionen" stays empty.
+    BenchmarkCopyMethodPage* fraCopyMethod = new BenchmarkCopyMethodPage(this, Label1);
+    BenchmarkFolderPage* fraOrdner = new BenchmarkFolderPage(this, Label1);
+    BenchmarkTestFilePage* fraTestFile = new BenchmarkTestFilePage(this, Label1);
+    BenchmarkOverviewPage* fraINFO = new BenchmarkOverviewPage(this, Label1);
+    QWidget* fraOptions = new QWidget(this);
+    BenchmarkLogOptionsPage* fraLogOptions = new BenchmarkLogOptionsPage(this, Label1);
+    BenchmarkProgressPanel* picProgress = new BenchmarkProgressPanel(this, Label1);
+    // The pages' controls under the window's names.
+    QCheckBox* (&chkKopiermethode)[3] = fraCopyMethod->chkKopiermethode;
+    QRadioButton* (&optDatenpaket)[2] = fraCopyMethod->optDatenpaket;
+    QComboBox*& cboDataBlocks = fraCopyMethod->cboDataBlocks;
+    QSpinBox*& txtDataBlockStart = fraCopyMethod->txtDataBlockStart;
+    QSpinBox*& txtDataBlockEnd = fraCopyMethod->txtDataBlockEnd;
+    QSpinBox*& txtDataBlockStep = fraCopyMethod->txtDataBlockStep;
+    QToolButton*& cmdStandardwerte = fraCopyMethod->cmdStandardwerte;
+    QComboBox* (&cboOrdner)[2] = fraOrdner->cboOrdner;
+    QToolButton* (&cmdOrdnerAuswaehlen)[2] = fraOrdner->cmdOrdnerAuswaehlen;
+    QToolButton* (&cmdOrdnerOeffnen)[2] = fraOrdner->cmdOrdnerOeffnen;
+    QRadioButton* (&optTestFileSize)[2] = fraTestFile->optTestFileSize;
+    QComboBox*& cboTestFileSizes = fraTestFile->cboTestFileSizes;
+    QComboBox*& cboTestFileSizeFormat = fraTestFile->cboTestFileSizeFormat;
+    QSpinBox*& txtFileSizeStart = fraTestFile->txtFileSizeStart;
+    QSpinBox*& txtFileSizeEnd = fraTestFile->txtFileSizeEnd;
+    QSpinBox*& txtFileSizeStep = fraTestFile->txtFileSizeStep;
+    QComboBox*& cboTestFileSizeFormatRange = fraTestFile->cboTestFileSizeFormatRange;
+    QSpinBox*& txtTestAnzahl = fraTestFile->txtTestAnzahl;
+    QLabel* (&lblInfo)[4] = fraINFO->lblInfo;
+    QSpinBox*& txtProtokollfensterMaxZeilen = fraLogOptions->txtProtokollfensterMaxZeilen;
+    QCheckBox*& chkLogOnlyResult = fraLogOptions->chkLogOnlyResult;
+    QCheckBox*& chkOptProtokollEintraegeLoeschen = fraLogOptions->chkOptProtokollEintraegeLoeschen;
+    QSpinBox*& txtTageProtokollLoeschen = fraLogOptions->txtTageProtokollLoeschen;
+    QCheckBox*& chkLogCSV = fraLogOptions->chkLogCSV;
+    QToolButton*& cmdOpenCSVfile = fraLogOptions->cmdOpenCSVfile;
+    QToolButton*& cmdOpenCSVfolder = fraLogOptions->cmdOpenCSVfolder;
+    QToolButton*& cmdDeleteCSVfile = fraLogOptions->cmdDeleteCSVfile;
+    QLabel*& lblProgress = picProgress->lblProgress;
+    ProgressBar*& pbrAll = picProgress->pbrAll;
+    ProgressBar*& pbrFile = picProgress->pbrFile;
+    QPushButton*& cmdCancel = picProgress->cmdCancel;
     QPlainTextEdit* txtLOG = nullptr;
 
 public Q_SLOTS:

@@ -18,7 +18,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-WizardFrame BuildWizardFrame(QDialog* window)
+WizardFrame BuildWizardFrame(QDialog* window, const std::array<QWidget*, 7>& panels)
 {
     WizardFrame f;
     f.Outer = new QVBoxLayout(window);
@@ -47,7 +47,7 @@ WizardFrame BuildWizardFrame(QDialog* window)
     f.Pages = NamedControl(new QStackedWidget(window), "picMenuAssi");
     f.Outer->addWidget(f.Pages, 1);
     for (int i = 0; i < 7; ++i) {
-        f.Panels[size_t(i)] = new QWidget(f.Pages);
+        f.Panels[size_t(i)] = panels[size_t(i)] ? panels[size_t(i)] : new QWidget(f.Pages);
         f.Panels[size_t(i)]->setObjectName(QStringLiteral("picMenuAssi%1").arg(i));
         f.Pages->addWidget(f.Panels[size_t(i)]);
     }

@@ -24,8 +24,9 @@ struct WizardFrame {
 };
 
 // Lays out the band and the stacked page (panels "picMenuAssi0" .. 6) on the
-// window; the button strip goes below it.
-WizardFrame BuildWizardFrame(QDialog* window);
+// window; the button strip goes below it. A window with page classes hands
+// them in as the panels (by panel index); the others get plain ones.
+WizardFrame BuildWizardFrame(QDialog* window, const std::array<QWidget*, 7>& panels = {});
 // The window's white (or dark) background; the band and the strip take the
 // panel colour.
 void ApplyWizardColors(QDialog* window, QFrame* top, QFrame* buttons);

@@ -32,7 +32,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -58,7 +57,6 @@ QString existingKnownFolder(const QString& id)
 }
 
 constexpr int kPanels[7] = {0, 3, 1, 2, 4, 5, 6};
-constexpr int kFolderMenu = 500;
 const QString kWindow = QStringLiteral("frmShortcutAssistant");
 
 
@@ -73,12 +71,6 @@ QString pageTitle(int page)
     case 6: return TL(92, QStringLiteral("Optionen"));
     default: return TL(65, QStringLiteral("Verknüpfung erstellen"));
     }
-}
-
-QCheckBox* box(QWidget* parent, const char* name, const char* tag, const char* german)
-{
-    auto* b = NamedControl(new QCheckBox(QString::fromUtf8(german), parent), name, tag);
-    return b;
 }
 
 } // namespace
@@ -114,235 +106,24 @@ QString frmShortcutAssistant::program() const { return ProgramPath; }
 void frmShortcutAssistant::build()
 {
     resize(730, 540);
-    const WizardFrame frame = BuildWizardFrame(this);
+    const WizardFrame frame = BuildWizardFrame(
+        this, {m_kindPage, m_folderPage, m_namePage, m_profilesPage, m_iconPage, m_optionsPage, m_linkPage});
     QVBoxLayout* outer = frame.Outer;
     QFrame* picTop = frame.Top;
     lblStep = frame.Step;
     lblStepInfo = frame.StepInfo;
     imgTopIcon = frame.TopIcon;
     picMenuAssi = frame.Pages;
-    const std::array<QWidget*, 7>& p = frame.Panels;
-
-    // Panel 0 (page 1): the kind and its frame.
-    {
-        auto* l = new QVBoxLayout(p[0]);
-        cboShortcut = NamedControl(new QComboBox, "cboShortcut");
-        l->addWidget(cboShortcut);
-        fraRozodUzar = NamedControl(new QFrame, "fraRozodUzar");
-        auto* g = new QGridLayout(fraRozodUzar);
-        chkRozodUzarStarten = box(fraRozodUzar, "chkRozodUzarStarten", "3175T-", "RozodUzar starten (-Q)");
-        g->addWidget(chkRozodUzarStarten, 0, 0, 1, 4);
-        g->addWidget(NamedControl(new QLabel(QStringLiteral("Kopiermodus")), "lblText2", "1004T-"), 1, 0);
-        cboKopiermodus = NamedControl(new QComboBox, "cboKopiermodus");
-        g->addWidget(cboKopiermodus, 1, 1, 1, 3);
-        const char* labels[2] = {"Quellordner", "Zielordner"};
-        const char* labelTags[2] = {"3057T-", "3064T-"};
-        const char* pickTags[2] = {"-T3174", "-T3173"};
-        const char* pickTips[2] = {"Quellordner auswählen", "Zielordner auswählen"};
-        for (int i = 0; i < 2; ++i) {
-            g->addWidget(NamedControl(new QLabel(QString::fromUtf8(labels[i])),
-                                      i == 0 ? "lblText3" : "lblText4", labelTags[i]),
-                         2 + i, 0);
-            cboFolder[size_t(i)] = new QComboBox;
-            cboFolder[size_t(i)]->setObjectName(QStringLiteral("cboFolder%1").arg(i));
-            cboFolder[size_t(i)]->setEditable(true);
-            cboFolder[size_t(i)]->setInsertPolicy(QComboBox::NoInsert);
-            cboFolder[size_t(i)]->lineEdit()->installEventFilter(this);
-            g->addWidget(cboFolder[size_t(i)], 2 + i, 1);
-            cmdRozodUzarOrdner[size_t(i)] = new QPushButton(QStringLiteral("..."));
-            cmdRozodUzarOrdner[size_t(i)]->setObjectName(QStringLiteral("cmdRozodUzarOrdner%1").arg(i));
-            cmdRozodUzarOrdner[size_t(i)]->setProperty("Tag", QString::fromLatin1(pickTags[i]));
-            cmdRozodUzarOrdner[size_t(i)]->setToolTip(QString::fromUtf8(pickTips[i]));
-            g->addWidget(cmdRozodUzarOrdner[size_t(i)], 2 + i, 2);
-            cmdOpenFolder[size_t(i)] = NewPictureButton(WizardButtonPicture::OpenFolder);
-            cmdOpenFolder[size_t(i)]->setObjectName(QStringLiteral("cmdOpenFolder%1").arg(i));
-            cmdOpenFolder[size_t(i)]->setProperty("Tag", QStringLiteral("-T1602"));
-            g->addWidget(cmdOpenFolder[size_t(i)], 2 + i, 3);
-            connect(cboFolder[size_t(i)], &QComboBox::editTextChanged, this,
-                    [this] { cmdForward->setEnabled(bothFoldersValid()); });
-            connect(cmdRozodUzarOrdner[size_t(i)], &QPushButton::clicked, this, [this, i] {
-                const QString start = cboFolder[size_t(i)]->currentText().trimmed();
-                const QString chosen = BrowseForFolder ? BrowseForFolder(start, false)
-                                                       : xBrowseForFolder(start, QString(), true, false, false,
-                                                                          false, false, false);
-                if (!chosen.isEmpty())
-                    cboFolder[size_t(i)]->setEditText(chosen);
-            });
-            connect(cmdOpenFolder[size_t(i)], &QPushButton::clicked, this,
-                    [this, i] { xOpenFolderInExplorer(cboFolder[size_t(i)]->currentText().trimmed(), true); });
-        }
-        l->addWidget(fraRozodUzar);
-        fraScheduler = NamedControl(new QFrame, "fraScheduler");
-        auto* s = new QVBoxLayout(fraScheduler);
-        chkSchedulerAktivieren = box(fraScheduler, "chkSchedulerAktivieren", "412T-",
-                                     "Scheduler beim Start automatisch aktivieren (-a)");
-        s->addWidget(chkSchedulerAktivieren);
-        l->addWidget(fraScheduler);
-        fraDorader = NamedControl(new QFrame, "fraDorader");
-        auto* d = new QVBoxLayout(fraDorader);
-        chkStartfenster = box(fraDorader, "chkStartfenster", "414T-",
-                              "Bestätigungsfenster vor dem Kopiervorgang anzeigen (-s)");
-        chkEndfenster = box(fraDorader, "chkEndfenster", "413T-",
-                            "Bestätigungsfenster nach dem Kopiervorgang anzeigen (-e)");
-        chkKopiervorgangMinimiert = box(fraDorader, "chkKopiervorgangMinimiert", "1941T-",
-                                        "Fenster minimiert starten (-m)");
-        chkProfilverkettungNichtVerwenden = box(fraDorader, "chkProfilverkettungNichtVerwenden", "1896T-",
-                                                "Profil-Verkettung deaktivieren (-np)");
-        chkHardwareEntfernen = box(fraDorader, "chkHardwareEntfernen", "2935T-",
-                                   "Nach dem Kopiervorgang verwendete USB-Geräte sicher entfernen (-rh)");
-        chkDoraderBeenden = box(fraDorader, "chkDoraderBeenden", "1940T-",
-                                "Folgende Aktion nach dem Kopiervorgang durchführen (-X)");
-        cboComputerBeenden = NamedControl(new QComboBox, "cboComputerBeenden");
-        chkDoraderBeendenOhneFehler = box(fraDorader, "chkDoraderBeendenOhneFehler", "2262T-",
-                                          "Aktion nicht durchführen, wenn Fehler aufgetreten sind (-XE)");
-        chkPCausschaltenErzwingen = box(fraDorader, "chkPCausschaltenErzwingen", "3951T-", "Aktion erzwingen (-Xf)");
-        for (QWidget* w : std::initializer_list<QWidget*>{chkStartfenster, chkEndfenster, chkKopiervorgangMinimiert,
-                                                          chkProfilverkettungNichtVerwenden, chkHardwareEntfernen,
-                                                          chkDoraderBeenden})
-            d->addWidget(w);
-        auto* indent = new QGridLayout;
-        indent->setColumnMinimumWidth(0, 24);
-        indent->addWidget(cboComputerBeenden, 0, 1);
-        indent->addWidget(chkDoraderBeendenOhneFehler, 1, 1);
-        indent->addWidget(chkPCausschaltenErzwingen, 2, 1);
-        d->addLayout(indent);
-        l->addWidget(fraDorader);
-        l->addStretch();
-        connect(cboShortcut, &QComboBox::activated, this, [this] { Set_Shortcut_Options(); });
-        connect(chkRozodUzarStarten, &QCheckBox::clicked, this, [this] { chkRozodUzarStarten_Click(); });
-        connect(chkDoraderBeenden, &QCheckBox::clicked, this, [this] { chkDoraderBeenden_Click(); });
-    }
-    // Panel 3 (page 2): the profiles.
-    {
-        auto* l = new QVBoxLayout(p[3]);
-        cboProfile = NamedControl(new QComboBox, "cboProfile");
-        l->addWidget(cboProfile);
-        for (int i = 0; i < 2; ++i) {
-            tvwPL[size_t(i)] = new QTreeWidget;
-            tvwPL[size_t(i)]->setObjectName(QStringLiteral("tvwPL%1").arg(i));
-            tvwPL[size_t(i)]->setHeaderHidden(true);
-            tvwPL[size_t(i)]->setUniformRowHeights(true);
-            l->addWidget(tvwPL[size_t(i)], 1);
-            connect(tvwPL[size_t(i)], &QTreeWidget::itemChanged, this, [this, i](QTreeWidgetItem* item, int) {
-                const int row = item->data(0, Qt::UserRole).toInt();
-                const bool ticked = item->checkState(0) == Qt::Checked;
-                if (ticked != Grid[size_t(i)].Row(row)->IsChecked())
-                    tvwPL_AfterEditing(i, row);
-            });
-        }
-        connect(cboProfile, &QComboBox::currentIndexChanged, this, [this] { cboProfile_Click(); });
-    }
-    // Panel 1 (page 3): the storage folder.
-    {
-        auto* l = new QVBoxLayout(p[1]);
-        auto* row = new QHBoxLayout;
-        txtLinkFolder = NamedControl(new QLineEdit, "txtLinkFolder");
-        txtLinkFolder->installEventFilter(this);
-        cmdWo = NamedControl(new QToolButton, "cmdWo", "-T5211");
-        cmdWo->setText(QStringLiteral("..."));
-        auto* arrow = NamedControl(new QToolButton, "cmdWoDrop");
-        arrow->setArrowType(Qt::DownArrow);
-        cmdOpenFolder[2] = NamedControl(NewPictureButton(WizardButtonPicture::OpenFolder), "cmdOpenFolder2", "-T1602");
-        row->addWidget(txtLinkFolder, 1);
-        row->addWidget(cmdWo);
-        row->addWidget(arrow);
-        row->addWidget(cmdOpenFolder[2]);
-        l->addLayout(row);
-        l->addStretch();
-        connect(txtLinkFolder, &QLineEdit::textChanged, this,
-                [this] { cmdForward->setEnabled(!txtLinkFolder->text().trimmed().isEmpty()); });
-        connect(cmdWo, &QToolButton::clicked, this, [this] {
-            const QString start = txtLinkFolder->text().trimmed();
-            const QString chosen = BrowseForFolder
-                                       ? BrowseForFolder(start, true)
-                                       : xBrowseForFolder(start, QString(), true, false, false, false, false, true);
-            if (!chosen.isEmpty())
-                txtLinkFolder->setText(chosen);
-        });
-        connect(arrow, &QToolButton::clicked, this,
-                [this] { DisplayContextMenuBelowControl(cmdWo, cbrFolder, kFolderMenu); });
-        connect(cmdOpenFolder[2], &QPushButton::clicked, this,
-                [this] { xOpenFolderInExplorer(txtLinkFolder->text().trimmed(), true); });
-    }
-    // Panel 2 (page 4): the name.
-    {
-        auto* l = new QVBoxLayout(p[2]);
-        auto* row = new QHBoxLayout;
-        txtLinkName = NamedControl(new QLineEdit, "txtLinkName");
-        txtLinkName->installEventFilter(this);
-        cmdAddProfileName = NamedControl(new QPushButton(QStringLiteral("+")), "cmdAddProfileName", "-T5689");
-        cmdAddProfileName->setToolTip(QStringLiteral("Profil-Name oder Profil-Ordnername hinzufügen"));
-        row->addWidget(txtLinkName, 1);
-        row->addWidget(cmdAddProfileName);
-        l->addLayout(row);
-        l->addStretch();
-        connect(txtLinkName, &QLineEdit::textChanged, this,
-                [this] { cmdForward->setEnabled(!txtLinkName->text().trimmed().isEmpty()); });
-        connect(cmdAddProfileName, &QPushButton::clicked, this, [this] { cmdAddProfileName_Click(); });
-    }
-    // Panel 4 (page 5): the icons.
-    {
-        auto* l = new QVBoxLayout(p[4]);
-        lvwIcons = NamedControl(new QListWidget, "lvwIcons");
-        lvwIcons->setViewMode(QListView::IconMode);
-        lvwIcons->setIconSize(QSize(32, 32));
-        lvwIcons->setMovement(QListView::Static);
-        lvwIcons->setResizeMode(QListView::Adjust);
-        l->addWidget(lvwIcons);
-        connect(lvwIcons, &QListWidget::itemClicked, this,
-                [this](QListWidgetItem* item) { imgIconCreate->setPixmap(item->icon().pixmap(32, 32)); });
-    }
-    // Panel 5 (page 6): the options. Launchers have no run-as-administrator
-    // flag; the box stays so the pages keep their numbers.
-    {
-        auto* l = new QVBoxLayout(p[5]);
-        chkAdmin = box(p[5], "chkAdmin", "6073T-", "Verknüpfung als Administrator ausführen");
-        chkAdmin->setEnabled(false);
-        l->addWidget(chkAdmin);
-        l->addStretch();
-    }
-    // Panel 6 (page 7): the command line and the launcher.
-    {
-        auto* l = new QVBoxLayout(p[6]);
-        l->addWidget(NamedControl(new QLabel(QStringLiteral("Folgender Befehl wird mit der Verknüpfung ausgeführt:")),
-                                  "lblText5", "6072T-"));
-        auto* row = new QHBoxLayout;
-        txtLink = NamedControl(new QPlainTextEdit, "txtLink");
-        txtLink->setReadOnly(true);
-        row->addWidget(txtLink, 1);
-        auto* side = new QVBoxLayout;
-        cmdCL_Clipboard = NamedControl(NewPictureButton(WizardButtonPicture::Clipboard), "cmdCL_Clipboard", "-T6068");
-        cmdCL_Start = NamedControl(NewPictureButton(WizardButtonPicture::Start), "cmdCL_Start", "-T6069");
-        cmdCL_Clipboard->setToolTip(QStringLiteral("Befehl in die Zwischenablage kopieren"));
-        cmdCL_Start->setToolTip(QStringLiteral("Befehl ausführen"));
-        side->addWidget(cmdCL_Clipboard);
-        side->addWidget(cmdCL_Start);
-        side->addStretch();
-        row->addLayout(side);
-        l->addLayout(row, 1);
-        auto* link = new QHBoxLayout;
-        imgIconCreate = NamedControl(new QLabel, "imgIconCreate");
-        imgIconCreate->setFixedSize(32, 32);
-        lblLinkName = NamedControl(new QLabel, "lblText6");
-        cmdShortcut_Start = NamedControl(NewPictureButton(WizardButtonPicture::Start), "cmdShortcut_Start", "-T6071");
-        cmdShortcut_Delete = NamedControl(NewPictureButton(WizardButtonPicture::Delete), "cmdShortcut_Delete", "-T6070");
-        cmdShortcut_Start->setToolTip(QStringLiteral("Verknüpfung starten"));
-        cmdShortcut_Delete->setToolTip(QStringLiteral("Verknüpfung löschen"));
-        link->addWidget(imgIconCreate);
-        link->addWidget(lblLinkName, 1);
-        link->addWidget(cmdShortcut_Start);
-        link->addWidget(cmdShortcut_Delete);
-        l->addLayout(link);
-        cmdShortcut_Start->setEnabled(false);
-        cmdShortcut_Delete->setEnabled(false);
-        connect(cmdCL_Clipboard, &QPushButton::clicked, this, [this] {
-            if (!txtLink->toPlainText().isEmpty())
-                ClipboardSetText(txtLink->toPlainText());
-        });
-        connect(cmdCL_Start, &QPushButton::clicked, this, [this] { cmdCL_Start_Click(); });
-        connect(cmdShortcut_Start, &QPushButton::clicked, this, [this] { cmdShortcut_Start_Click(); });
-        connect(cmdShortcut_Delete, &QPushButton::clicked, this, [this] { cmdShortcut_Delete_Click(); });
-    }
+    // Page by page in the designed tab order.
+    m_kindPage->build();
+    m_profilesPage->build();
+    m_folderPage->build();
+    m_namePage->build();
+    m_iconPage->build();
+    m_optionsPage->build();
+    m_linkPage->build();
+    cmdOpenFolder = {m_kindPage->cmdOpenFolder[0], m_kindPage->cmdOpenFolder[1], m_folderPage->cmdOpenFolder};
+    wirePages();
 
     auto* picButtons = NamedControl(new QFrame(this), "picButtons");
     picButtons->setAutoFillBackground(true);
@@ -374,6 +155,53 @@ void frmShortcutAssistant::build()
     connect(cbrFolder, &CommandBars::Execute, this, [this](int id, CommandBarControl*) { cbrFolder_Execute(id); });
 
     ApplyWizardColors(this, picTop, picButtons);
+}
+
+// The pages' controls to the window's procedures.
+void frmShortcutAssistant::wirePages()
+{
+    connect(cboShortcut, &QComboBox::activated, this, [this] { Set_Shortcut_Options(); });
+    connect(chkRozodUzarStarten, &QCheckBox::clicked, this, [this] { chkRozodUzarStarten_Click(); });
+    connect(chkDoraderBeenden, &QCheckBox::clicked, this, [this] { chkDoraderBeenden_Click(); });
+    for (int i = 0; i < 2; ++i) {
+        QComboBox* folder = cboFolder[size_t(i)];
+        connect(folder, &QComboBox::editTextChanged, this, [this] { cmdForward->setEnabled(bothFoldersValid()); });
+        connect(cmdRozodUzarOrdner[size_t(i)], &QPushButton::clicked, this, [this, folder] {
+            const QString start = folder->currentText().trimmed();
+            const QString chosen = BrowseForFolder
+                ? BrowseForFolder(start, false)
+                : xBrowseForFolder(start, QString(), true, false, false, false, false, false);
+            if (!chosen.isEmpty())
+                folder->setEditText(chosen);
+        });
+        connect(tvwPL[size_t(i)], &QTreeWidget::itemChanged, this, [this, i](QTreeWidgetItem* item, int) {
+            const int row = item->data(0, Qt::UserRole).toInt();
+            const bool ticked = item->checkState(0) == Qt::Checked;
+            if (ticked != Grid[size_t(i)].Row(row)->IsChecked())
+                tvwPL_AfterEditing(i, row);
+        });
+    }
+    connect(cboProfile, &QComboBox::currentIndexChanged, this, [this] { cboProfile_Click(); });
+    connect(txtLinkFolder, &QLineEdit::textChanged, this,
+            [this] { cmdForward->setEnabled(!txtLinkFolder->text().trimmed().isEmpty()); });
+    connect(cmdWo, &QToolButton::clicked, this, [this] {
+        const QString start = txtLinkFolder->text().trimmed();
+        const QString chosen = BrowseForFolder
+            ? BrowseForFolder(start, true)
+            : xBrowseForFolder(start, QString(), true, false, false, false, false, true);
+        if (!chosen.isEmpty())
+            txtLinkFolder->setText(chosen);
+    });
+    connect(m_folderPage->cmdWoDrop, &QToolButton::clicked, this,
+            [this] { DisplayContextMenuBelowControl(cmdWo, cbrFolder, kShortcutFolderMenu); });
+    connect(txtLinkName, &QLineEdit::textChanged, this,
+            [this] { cmdForward->setEnabled(!txtLinkName->text().trimmed().isEmpty()); });
+    connect(cmdAddProfileName, &QPushButton::clicked, this, [this] { cmdAddProfileName_Click(); });
+    connect(lvwIcons, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { imgIconCreate->setPixmap(item->icon().pixmap(32, 32)); });
+    connect(cmdCL_Start, &QPushButton::clicked, this, [this] { cmdCL_Start_Click(); });
+    connect(cmdShortcut_Start, &QPushButton::clicked, this, [this] { cmdShortcut_Start_Click(); });
+    connect(cmdShortcut_Delete, &QPushButton::clicked, this, [this] { cmdShortcut_Delete_Click(); });
 }
 
 void frmShortcutAssistant::Init_Controls()
@@ -424,7 +252,7 @@ void frmShortcutAssistant::Init_Controls()
 
     // The storage-folder menu: the desktop and the autostart folder. Quick
     // Launch has no counterpart here and is left out.
-    CommandBar* popup = cbrFolder->AddContextMenu(kFolderMenu, QStringLiteral("Folders"));
+    CommandBar* popup = cbrFolder->AddContextMenu(kShortcutFolderMenu, QStringLiteral("Folders"));
     const struct {
         int text;
         const char* german;

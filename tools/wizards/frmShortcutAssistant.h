@@ -9,6 +9,7 @@
 // command runner with its argument list, and deleting moves it to the trash.
 #include "profiles/ProfileList.h"
 #include "tools/wizards/ShortcutCommand.h"
+#include "tools/wizards/ShortcutPages.h"
 
 #include <QDialog>
 #include <QString>
@@ -85,40 +86,55 @@ public:
     QPushButton* cmdForward = nullptr;
     QPushButton* cmdCreateLink = nullptr;
     QStackedWidget* picMenuAssi = nullptr;
-    QComboBox* cboShortcut = nullptr;
-    QFrame* fraRozodUzar = nullptr;
-    QFrame* fraScheduler = nullptr;
-    QFrame* fraDorader = nullptr;
-    std::array<QComboBox*, 2> cboFolder{};
-    std::array<QPushButton*, 2> cmdRozodUzarOrdner{};
+
+private:
+    // The pages, made empty with the window (as its children) and built by
+    // build().
+    ShortcutKindPage* m_kindPage = new ShortcutKindPage(this);
+    ShortcutProfilesPage* m_profilesPage = new ShortcutProfilesPage(this);
+    ShortcutFolderPage* m_folderPage = new ShortcutFolderPage(this);
+    ShortcutNamePage* m_namePage = new ShortcutNamePage(this);
+    ShortcutIconPage* m_iconPage = new ShortcutIconPage(this);
+    ShortcutOptionsPage* m_optionsPage = new ShortcutOptionsPage(this);
+    ShortcutLinkPage* m_linkPage = new ShortcutLinkPage(this);
+
+public:
+    // The pages' controls under the window's names.
+    QComboBox*& cboShortcut = m_kindPage->cboShortcut;
+    QFrame*& fraRozodUzar = m_kindPage->fraRozodUzar;
+    QFrame*& fraScheduler = m_kindPage->fraScheduler;
+    QFrame*& fraDorader = m_kindPage->fraDorader;
+    std::array<QComboBox*, 2>& cboFolder = m_kindPage->cboFolder;
+    std::array<QPushButton*, 2>& cmdRozodUzarOrdner = m_kindPage->cmdRozodUzarOrdner;
+    // 0 and 1 beside the RozodUzar folders, 2 beside the storage folder.
     std::array<QPushButton*, 3> cmdOpenFolder{};
-    QComboBox* cboKopiermodus = nullptr;
-    QCheckBox* chkRozodUzarStarten = nullptr;
-    QCheckBox* chkSchedulerAktivieren = nullptr;
-    QCheckBox* chkStartfenster = nullptr;
-    QCheckBox* chkEndfenster = nullptr;
-    QCheckBox* chkKopiervorgangMinimiert = nullptr;
-    QCheckBox* chkProfilverkettungNichtVerwenden = nullptr;
-    QCheckBox* chkHardwareEntfernen = nullptr;
-    QCheckBox* chkDoraderBeenden = nullptr;
-    QCheckBox* chkDoraderBeendenOhneFehler = nullptr;
-    QCheckBox* chkPCausschaltenErzwingen = nullptr;
-    QComboBox* cboComputerBeenden = nullptr;
-    QComboBox* cboProfile = nullptr;
-    std::array<QTreeWidget*, 2> tvwPL{};
-    QLineEdit* txtLinkFolder = nullptr;
-    QToolButton* cmdWo = nullptr;
-    QLineEdit* txtLinkName = nullptr;
-    QPushButton* cmdAddProfileName = nullptr;
-    QListWidget* lvwIcons = nullptr;
-    QCheckBox* chkAdmin = nullptr;
-    QPlainTextEdit* txtLink = nullptr;
-    QPushButton* cmdCL_Clipboard = nullptr;
-    QPushButton* cmdCL_Start = nullptr;
-    QLabel* imgIconCreate = nullptr;
-    QLabel* lblLinkName = nullptr;
-    QPushButton* cmdShortcut_Start = nullptr;
-    QPushButton* cmdShortcut_Delete = nullptr;
+    QComboBox*& cboKopiermodus = m_kindPage->cboKopiermodus;
+    QCheckBox*& chkRozodUzarStarten = m_kindPage->chkRozodUzarStarten;
+    QCheckBox*& chkSchedulerAktivieren = m_kindPage->chkSchedulerAktivieren;
+    QCheckBox*& chkStartfenster = m_kindPage->chkStartfenster;
+    QCheckBox*& chkEndfenster = m_kindPage->chkEndfenster;
+    QCheckBox*& chkKopiervorgangMinimiert = m_kindPage->chkKopiervorgangMinimiert;
+    QCheckBox*& chkProfilverkettungNichtVerwenden = m_kindPage->chkProfilverkettungNichtVerwenden;
+    QCheckBox*& chkHardwareEntfernen = m_kindPage->chkHardwareEntfernen;
+    QCheckBox*& chkDoraderBeenden = m_kindPage->chkDoraderBeenden;
+    QCheckBox*& chkDoraderBeendenOhneFehler = m_kindPage->chkDoraderBeendenOhneFehler;
+    QCheckBox*& chkPCausschaltenErzwingen = m_kindPage->chkPCausschaltenErzwingen;
+    QComboBox*& cboComputerBeenden = m_kindPage->cboComputerBeenden;
+    QComboBox*& cboProfile = m_profilesPage->cboProfile;
+    std::array<QTreeWidget*, 2>& tvwPL = m_profilesPage->tvwPL;
+    QLineEdit*& txtLinkFolder = m_folderPage->txtLinkFolder;
+    QToolButton*& cmdWo = m_folderPage->cmdWo;
+    QLineEdit*& txtLinkName = m_namePage->txtLinkName;
+    QPushButton*& cmdAddProfileName = m_namePage->cmdAddProfileName;
+    QListWidget*& lvwIcons = m_iconPage->lvwIcons;
+    QCheckBox*& chkAdmin = m_optionsPage->chkAdmin;
+    QPlainTextEdit*& txtLink = m_linkPage->txtLink;
+    QPushButton*& cmdCL_Clipboard = m_linkPage->cmdCL_Clipboard;
+    QPushButton*& cmdCL_Start = m_linkPage->cmdCL_Start;
+    QLabel*& imgIconCreate = m_linkPage->imgIconCreate;
+    QLabel*& lblLinkName = m_linkPage->lblLinkName;
+    QPushButton*& cmdShortcut_Start = m_linkPage->cmdShortcut_Start;
+    QPushButton*& cmdShortcut_Delete = m_linkPage->cmdShortcut_Delete;
     CommandBars* cbrFolder = nullptr;
     // The storage-folder menu: id and folder.
     QList<QPair<int, QString>> FolderMenu;
@@ -132,6 +148,7 @@ protected:
 
 private:
     void build();
+    void wirePages();
     void Init_Controls();
     void Init_Profilliste(const ProfileList& profiles);
     void Init_Icons();

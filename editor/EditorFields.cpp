@@ -3,7 +3,17 @@
 #include "editor/ActionRows.h"
 #include "editor/EditorConversions.h"
 
+#include <QRegularExpression>
 #include <limits>
+
+std::pair<QString, int> SplitControlName(const QString& control)
+{
+    static const QRegularExpression re(QStringLiteral("^(.*)\\((\\d+)\\)$"));
+    const QRegularExpressionMatch m = re.match(control);
+    if (m.hasMatch())
+        return {m.captured(1), m.captured(2).toInt()};
+    return {control, -1};
+}
 
 // ---- ControlValues ----
 

@@ -50,6 +50,11 @@
 #include <QVariant>
 #include <functional>
 #include <limits>
+#include <utility>
+
+// A control's name and its index: "chkOptKopierregeln(6)" gives
+// ("chkOptKopierregeln", 6); a name without an index gives -1.
+std::pair<QString, int> SplitControlName(const QString& control);
 
 // The controls' values, standing in for the widgets.
 class ControlValues {

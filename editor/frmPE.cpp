@@ -32,8 +32,6 @@
 #include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QPainter>
-#include <QStyle>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImageWriter>
@@ -119,16 +117,6 @@ const QString kProfileProperties = QStringLiteral("ProfileProperties");
 QString settingsValue(const QString& key, const QString& def)
 {
     return ProfileGetItemWide(kProfileProperties, key, def, Paths().SettingsFile);
-}
-
-// "name(3)" -> ("name", 3); a plain name gives -1.
-std::pair<QString, int> splitName(const QString& control)
-{
-    static const QRegularExpression indexed(QStringLiteral("^(.*)\\((\\d+)\\)$"));
-    const QRegularExpressionMatch m = indexed.match(control);
-    if (m.hasMatch())
-        return {m.captured(1), m.captured(2).toInt()};
-    return {control, -1};
 }
 
 // Multi-line boxes hold CR LF in the record and "\n" in the widget.
@@ -288,7 +276,7 @@ bool frmPE::runLeaveCheck(const QString& control)
     else if (control == u"txtBackupOrdner")
         passed = m_rules->txtBackupOrdner_Validate();
     else if (control.startsWith(u"txtKopieendung("))
-        passed = m_rules->txtKopieendung_Validate(splitName(control).second);
+        passed = m_rules->txtKopieendung_Validate(SplitControlName(control).second);
     else
         passed = m_rules->cboSicherungName_Validate(control);
     if (passed) {
@@ -332,12 +320,22 @@ void frmPE::SetControlValue(const QString& name, const QVariant& value)
 
 frmPE::~frmPE() = default;
 
+// The window's frame: the page tree on the left, the page shown on the
+// right, the buttons below.
 void frmPE::buildWindow()
 {
     auto* outer = new QVBoxLayout(this);
     auto* body = new QHBoxLayout;
     outer->addLayout(body, 1);
+    body->addLayout(buildMenu());
+    body->addLayout(buildPageArea(), 1);
+    outer->addLayout(buildButtonBar());
+    resize(860, 600);
+}
 
+// The page tree under its heading, and the expert view's box.
+QBoxLayout* frmPE::buildMenu()
+{
     auto* left = new QVBoxLayout;
     auto* menuHeader = new QLabel(TL(2752, QStringLiteral("Menü")).toUpper(), this);
     menuHeader->setObjectName(QStringLiteral("Label1"));
@@ -363,8 +361,12 @@ void frmPE::buildWindow()
     connect(m_chkExpertView, &QCheckBox::toggled, this,
             [this](bool on) { m_values.Put(QStringLiteral("chkExpertView"), on ? 1 : 0); });
     left->addWidget(m_chkExpertView);
-    body->addLayout(left);
+    return left;
+}
 
+// The page's title over the scroll area that holds the stack of the pages.
+QBoxLayout* frmPE::buildPageArea()
+{
     auto* right = new QVBoxLayout;
     m_header = new QLabel(this);
     m_header->setObjectName(QStringLiteral("Label1"));
@@ -380,17 +382,19 @@ void frmPE::buildWindow()
     m_pages = new PageStack;
     m_pages->layout()->setSizeConstraint(QLayout::SetNoConstraint);
     for (int n = 0; n < kEditorPageCount; ++n) {
-        auto* panel = new QWidget;
-        panel->setObjectName(QStringLiteral("picPE"));
-        panel->setProperty("Index", n);
-        m_pageRoots.append(new QVBoxLayout(panel));
-        m_pages->addWidget(panel);
-        m_panels.append(panel);
+        auto* page = new EditorPage(*this, n);
+        m_pages->addWidget(page);
+        m_panels.append(page);
     }
     m_scroll->setWidget(m_pages);
     right->addWidget(m_scroll, 1);
-    body->addLayout(right, 1);
+    return right;
+}
 
+// The previous and next profile with the switch's save, and the four main
+// buttons.
+QBoxLayout* frmPE::buildButtonBar()
+{
     auto* buttons = new QHBoxLayout;
     m_picProfilChange = new QWidget(this);
     m_picProfilChange->setObjectName(QStringLiteral("picProfilChange"));
@@ -425,8 +429,40 @@ void frmPE::buildWindow()
         buttons->addWidget(m_cmdMain[i]);
     }
     m_cmdMain[2]->setEnabled(false);
-    outer->addLayout(buttons);
-    resize(860, 600);
+    return buttons;
+}
+
+// ---- the pages' host ----
+
+bool frmPE::HasControl(const QString& name) const { return m_controls.contains(name) || m_groups.contains(name); }
+
+QWidget* frmPE::MakeControl(const QString& name, const EditorField& field, QWidget* parent, const QString& caption)
+{
+    return makeControl(name, field, parent, caption);
+}
+
+void frmPE::KeepCaption(QWidget* control, QLabel* caption) { m_captions.insert(control, caption); }
+
+void frmPE::KeepDisplay(const QString& name, QWidget* display) { m_displays.insert(name, display); }
+
+void frmPE::KeepOptionGroup(const QString& name, QButtonGroup* group, QWidget* host)
+{
+    m_groups.insert(name, group);
+    m_groupHosts.insert(name, host);
+}
+
+QButtonGroup* frmPE::OptionGroup(const QString& name) const { return optionGroup(name); }
+
+void frmPE::KeepCommandBars(const QString& name, CommandBars* bars) { m_commandBars.insert(name, bars); }
+
+void frmPE::OptionChosen(const QString& group) { controlChanged(group); }
+
+// A page's button runs the page code of its name, else the rules' procedure
+// of its name, else the window's.
+void frmPE::PageButtonClicked(const QString& name)
+{
+    if (!ClickPageButton(name) && !m_rules->Run(name))
+        runProcedure(name);
 }
 
 // The pages: each page's layout places its controls, captions, buttons and
@@ -439,13 +475,11 @@ void frmPE::buildControls()
         for (const QString& name : field.Controls)
             if (!fieldOf.contains(name))
                 fieldOf.insert(name, &field);
-    for (int page = 0; page < m_panels.size(); ++page) {
-        QWidget* panel = m_panels.at(page);
-        buildLayout(EditorPageLayout(page), panel, static_cast<QBoxLayout*>(panel->layout()), fieldOf);
-    }
+    for (EditorPage* page : std::as_const(m_panels))
+        page->build(fieldOf);
     QHash<int, QFormLayout*> rest;
     for (const EditorField& field : EditorFieldTable()) {
-        QWidget* page = m_panels.value(field.Page);
+        EditorPage* page = m_panels.value(field.Page);
         if (!page)
             continue;
         for (const QString& name : field.Controls) {
@@ -455,7 +489,7 @@ void frmPE::buildControls()
             if (!form) {
                 form = new QFormLayout;
                 form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-                static_cast<QBoxLayout*>(page->layout())->addLayout(form);
+                page->Column()->addLayout(form);
             }
             QString caption = field.Key.isEmpty() ? field.Section : field.Key;
             if (field.Controls.size() > 1)
@@ -468,16 +502,8 @@ void frmPE::buildControls()
             m_rowForms.insert(w, form);
         }
     }
-    // A page's free space goes below its controls, unless a list or a
-    // splitter on it takes the height.
-    for (int page = 0; page < m_pageRoots.size(); ++page) {
-        QBoxLayout* box = m_pageRoots.at(page);
-        bool fills = false;
-        for (const PageItem& item : EditorPageLayout(page))
-            fills = fills || item.Type == PageItem::Splitter || item.Name.startsWith(u"lvw") || item.Name.startsWith(u"lst");
-        if (!fills && box->count() > 0 && !box->itemAt(box->count() - 1)->spacerItem())
-            box->addStretch(1);
-    }
+    for (EditorPage* page : std::as_const(m_panels))
+        page->addFreeSpace();
     QHash<QString, EditorOptionList> lists;
     for (const EditorOptionList& l : Init_Combobox_Values())
         lists.insert(l.Control, l);
@@ -494,32 +520,6 @@ void frmPE::buildControls()
 
 namespace {
 
-// The copy direction's pictures: a folder, an arrow one way, arrows both ways.
-QPixmap layoutPicture(const QString& which, QWidget* w)
-{
-    if (which == u"folder")
-        return w->style()->standardIcon(QStyle::SP_DirIcon, nullptr, w).pixmap(32, 32);
-    QPixmap pm(48, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    // One colour that reads on the light and on the dark window.
-    p.setPen(QPen(QColor(0x2f, 0x80, 0xed), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const auto arrow = [&p](int y, bool right) {
-        const int tip = right ? 42 : 6, back = right ? 34 : 14;
-        p.drawLine(6, y, 42, y);
-        p.drawLine(tip, y, back, y - 6);
-        p.drawLine(tip, y, back, y + 6);
-    };
-    if (which == u"sync") {
-        arrow(10, true);
-        arrow(22, false);
-    } else {
-        arrow(16, true);
-    }
-    return pm;
-}
-
 // A list that wants the width of its longest entry but gives way to a
 // narrow page down to some twenty characters, so a long entry never makes
 // the page wider than the page area.
@@ -534,295 +534,12 @@ public:
     }
 };
 
-// The caption of a check box that wraps its long text: a click on it works
-// the box as a click on the box's own text would.
-class CheckCaption : public QLabel {
-public:
-    CheckCaption(const QString& text, QCheckBox* box, QWidget* parent) : QLabel(text, parent), m_box(box)
-    {
-        setWordWrap(true);
-        setBuddy(box);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_box->isEnabled())
-            m_box->click();
-        QLabel::mouseReleaseEvent(e);
-    }
-
-private:
-    QCheckBox* m_box;
-};
-
 } // namespace
 
 // Lists whose page code follows the user's ticks itself (it runs the folder
 // check, or re-renders the row); the others store a tick as it is.
 const QSet<QString> kListsWithOwnTicks = {QStringLiteral("lvwFolder(0)"), QStringLiteral("lvwFolder(1)"),
                                           QStringLiteral("lvwLW")};
-
-// Controls a layout places that the page code fills and follows itself.
-const QSet<QString> kPageOwnedControls = {QStringLiteral("txtProfildateiname"), QStringLiteral("txtProfilordner"),
-                                          QStringLiteral("icProfileIcon"),
-                                          QStringLiteral("txtFilterSearch")};
-
-// Turns one page's layout into widgets inside box. Containers (frames,
-// rows, columns, option groups) nest until their End.
-void frmPE::buildLayout(const PageLayout& layout, QWidget* panel, QBoxLayout* root,
-                        const QHash<QString, const EditorField*>& fieldOf)
-{
-    if (layout.isEmpty())
-        return;
-    struct Level {
-        QBoxLayout* Box;
-        QWidget* Parent;
-        QString Group;                 // the option group being filled
-        Splitter2* Split = nullptr;    // the splitter whose two sides follow
-    };
-    QList<Level> stack{{root, panel, {}}};
-    const auto place = [&](QWidget* w, int indent) {
-        if (Splitter2* split = stack.last().Split) {
-            if (!split->Control1())
-                split->SetControl1(w);
-            else
-                split->SetControl2(w);
-            return;
-        }
-        QBoxLayout* box = stack.last().Box;
-        if (indent > 0 && box->direction() == QBoxLayout::TopToBottom) {
-            auto* line = new QHBoxLayout;
-            line->setContentsMargins(indent * 20, 0, 0, 0);
-            line->addWidget(w);
-            box->addLayout(line);
-        } else {
-            box->addWidget(w);
-        }
-    };
-    const auto named = [](QWidget* w, const QString& name) {
-        const auto [base, index] = splitName(name);
-        w->setObjectName(base);
-        if (index >= 0)
-            w->setProperty("Index", index);
-    };
-    // A control with its caption: a check box's own text, else a label
-    // before it on one line; the label, when there is one.
-    const auto placeCaptioned = [&](QWidget* w, const PageItem& item, QWidget* parent) -> QLabel* {
-        if (!item.Tooltip().isEmpty())
-            w->setToolTip(item.Tooltip());
-        if (auto* box = qobject_cast<QCheckBox*>(w);
-            box && (item.Wrap || item.Caption().size() > 40) && !stack.last().Split) {
-            // A long caption wraps in a label of its own beside the box, so
-            // a narrow page shows it whole.
-            box->setText(QString());
-            auto* line = new QHBoxLayout;
-            line->setContentsMargins(item.Indent * 20, 0, 0, 0);
-            auto* caption = new CheckCaption(item.Caption(), box, parent);
-            caption->setToolTip(box->toolTip());
-            line->addWidget(box, 0, Qt::AlignTop);
-            line->addWidget(caption, 1);
-            stack.last().Box->addLayout(line);
-            return caption;
-        }
-        if (qobject_cast<QCheckBox*>(w) || item.Caption().isEmpty() || stack.last().Split) {
-            place(w, item.Indent);
-            return nullptr;
-        }
-        auto* line = new QHBoxLayout;
-        line->setContentsMargins(item.Indent * 20, 0, 0, 0);
-        auto* caption = new QLabel(item.Caption(), parent);
-        caption->setBuddy(w);
-        caption->setWordWrap(item.Caption().size() > 40); // a long caption gives way to a narrow page
-        line->addWidget(caption);
-        line->addWidget(w, 1);
-        stack.last().Box->addLayout(line);
-        return caption;
-    };
-    for (const PageItem& item : layout) {
-        QWidget* parent = stack.last().Parent;
-        switch (item.Type) {
-        case PageItem::End:
-            if (stack.size() > 1)
-                stack.removeLast();
-            break;
-        case PageItem::Frame: {
-            auto* box = new QGroupBox(item.Caption(), parent);
-            if (!item.Name.isEmpty()) {
-                named(box, item.Name);
-                m_displays.insert(item.Name, box);
-            }
-            auto* inner = new QVBoxLayout(box);
-            place(box, item.Indent);
-            stack.append({inner, box, {}});
-            break;
-        }
-        case PageItem::Row:
-        case PageItem::Column: {
-            QBoxLayout* inner = item.Type == PageItem::Row ? static_cast<QBoxLayout*>(new QHBoxLayout)
-                                                           : static_cast<QBoxLayout*>(new QVBoxLayout);
-            if (!item.Name.isEmpty() || stack.last().Split) {
-                // A panel of its own (a splitter's side).
-                auto* host = new QWidget(parent);
-                if (!item.Name.isEmpty())
-                    named(host, item.Name);
-                host->setLayout(inner);
-                inner->setContentsMargins(item.Indent * 20, 0, 0, 0);
-                place(host, 0);
-                stack.append({inner, host, {}});
-                break;
-            }
-            inner->setContentsMargins(item.Indent * 20, 0, 0, 0);
-            stack.last().Box->addLayout(inner);
-            // Inside an option group a row still fills that group (an option
-            // button with its spin box and unit on one line).
-            stack.append({inner, parent, stack.last().Group});
-            break;
-        }
-        case PageItem::Splitter: {
-            auto* split = new Splitter2(parent);
-            named(split, item.Name);
-            split->setMinimumHeight(160);
-            split->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-            split->SetSplitterShowBar(true);
-            split->SetSplitterSize(4);
-            place(split, item.Indent);
-            if (item.Index == 1 || item.Index == 2)
-                split->SetSplitterOrientation(item.Index);
-            split->SetControlKeepProportion(true);
-            split->SetControlProportion(float(item.Percent));
-            m_displays.insert(item.Name, split);
-            stack.append({nullptr, parent, {}, split});
-            break;
-        }
-        case PageItem::Group: {
-            auto* host = new QWidget(parent);
-            host->setObjectName(splitName(item.Name).first);
-            auto* inner = new QVBoxLayout(host);
-            inner->setContentsMargins(item.Indent * 20, 0, 0, 0);
-            auto* group = new QButtonGroup(host);
-            group->setExclusive(true);
-            const QString name = item.Name;
-            connect(group, &QButtonGroup::idToggled, this, [this, name](int, bool on) {
-                if (on)
-                    controlChanged(name);
-            });
-            m_groups.insert(name, group);
-            m_groupHosts.insert(name, host);
-            place(host, 0);
-            stack.append({inner, host, name});
-            break;
-        }
-        case PageItem::Option: {
-            const QString group = stack.last().Group;
-            QButtonGroup* g = optionGroup(group);
-            if (!g)
-                break;
-            auto* button = new QRadioButton(item.Caption(), parent);
-            button->setObjectName(splitName(group).first + QStringLiteral("Option"));
-            button->setProperty("Index", item.Index);
-            if (!item.Tooltip().isEmpty())
-                button->setToolTip(item.Tooltip());
-            g->addButton(button, item.Index);
-            place(button, item.Indent);
-            break;
-        }
-        case PageItem::Bars: {
-            auto* bars = new CommandBars(this, item.Name);
-            m_commandBars.insert(item.Name, bars);
-            place(bars->Host(), item.Indent);
-            break;
-        }
-        case PageItem::Stretch:
-            if (stack.last().Box)
-                stack.last().Box->addStretch(1);
-            break;
-        case PageItem::Heading:
-        case PageItem::Label:
-        case PageItem::Note:
-        case PageItem::Picture: {
-            auto* label = new QLabel(item.Caption(), parent);
-            if (item.Type == PageItem::Heading) {
-                QFont f = label->font();
-                f.setBold(true);
-                label->setFont(f);
-            }
-            if (item.Type == PageItem::Note)
-                label->setWordWrap(true);
-            if (item.Type == PageItem::Picture)
-                label->setPixmap(layoutPicture(item.Text, label));
-            if (!item.Tooltip().isEmpty())
-                label->setToolTip(item.Tooltip());
-            if (!item.Name.isEmpty()) {
-                named(label, item.Name);
-                m_displays.insert(item.Name, label);
-            }
-            place(label, item.Indent);
-            break;
-        }
-        case PageItem::Display: {
-            auto* box = new QPlainTextEdit(parent);
-            box->setReadOnly(true);
-            box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-            box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            box->setMaximumHeight(90);
-            named(box, item.Name);
-            m_displays.insert(item.Name, box);
-            place(box, item.Indent);
-            break;
-        }
-        case PageItem::Button: {
-            auto* button = new QPushButton(item.Caption(), parent);
-            named(button, item.Name);
-            button->setAutoDefault(false);
-            // A symbol button ("...", "+", an arrow) is as wide as it is high,
-            // not as wide as the style's least width of a text button.
-            if (item.Caption().size() <= 3)
-                button->setFixedWidth(qMax(button->sizeHint().height(),
-                                           button->fontMetrics().horizontalAdvance(item.Caption()) + 16));
-            if (!item.Tooltip().isEmpty())
-                button->setToolTip(item.Tooltip());
-            const QString name = item.Name;
-            connect(button, &QPushButton::clicked, this, [this, name] {
-                if (!ClickPageButton(name) && !m_rules->Run(name))
-                    runProcedure(name);
-            });
-            place(button, item.Indent);
-            break;
-        }
-        case PageItem::Control: {
-            const EditorField* field = fieldOf.value(item.Name);
-            if (m_controls.contains(item.Name) || m_groups.contains(item.Name))
-                break;
-            if (!field && kPageOwnedControls.contains(item.Name)) {
-                // Made here, filled and followed by the page's own code
-                // (editor/frmPEPageControls.cpp): no stored value, no change mark.
-                QWidget* w = item.Name.startsWith(u"ic") ? static_cast<QWidget*>(new QComboBox(parent))
-                                                         : static_cast<QWidget*>(new QLineEdit(parent));
-                named(w, item.Name);
-                placeCaptioned(w, item, parent);
-                m_displays.insert(item.Name, w);
-                break;
-            }
-            // A control no key is stored from (the template list) takes its
-            // kind from its name; the rules follow it like any other.
-            EditorField unstored;
-            if (!field) {
-                unstored.Kind = item.Name.startsWith(u"cbo")   ? ControlKind::List
-                                : item.Name.startsWith(u"chk") ? ControlKind::Check
-                                : item.Name.startsWith(u"lvw") || item.Name.startsWith(u"tvw") ? ControlKind::Rows
-                                                               : ControlKind::Text;
-                field = &unstored;
-            }
-            QWidget* w = makeControl(item.Name, *field, parent, item.Caption());
-            if (QLabel* caption = placeCaptioned(w, item, parent))
-                m_captions.insert(w, caption);
-            break;
-        }
-        }
-    }
-}
 
 // The preset entries of a text box that offers some: the name formats and
 // the backup folder.
@@ -837,7 +554,7 @@ QStringList frmPE::textPresets(const QString& name)
 
 QWidget* frmPE::makeControl(const QString& name, const EditorField& field, QWidget* page, const QString& caption)
 {
-    const auto [base, index] = splitName(name);
+    const auto [base, index] = SplitControlName(name);
     const auto changed = [this, name] { controlChanged(name); };
     QWidget* w = nullptr;
     switch (field.Kind) {
@@ -1031,7 +748,7 @@ void frmPE::ensureOptionButtons(const QString& name, int count)
     while (group->buttons().size() < count) {
         const int id = int(group->buttons().size());
         auto* button = new QRadioButton(QString::number(id), host);
-        button->setObjectName(splitName(name).first + QStringLiteral("Option"));
+        button->setObjectName(SplitControlName(name).first + QStringLiteral("Option"));
         button->setProperty("Index", id);
         group->addButton(button, id);
         auto* box = static_cast<QBoxLayout*>(host->layout());
@@ -1204,7 +921,7 @@ QWidget* frmPE::widgetOf(const QString& name) const
 {
     if (QWidget* w = Control(name))
         return w;
-    const auto [base, index] = splitName(name);
+    const auto [base, index] = SplitControlName(name);
     // "group(i)" is the group's option button i.
     if (QButtonGroup* group = optionGroup(base); group && index >= 0)
         return group->button(index);

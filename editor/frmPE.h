@@ -26,6 +26,7 @@
 #include "editor/EditorCascades.h"
 #include "editor/EditorChecks.h"
 #include "editor/EditorFields.h"
+#include "editor/EditorPage.h"
 #include "editor/EditorPages.h"
 #include "editor/PageLayouts.h"
 #include "settings/Ini.h"
@@ -60,7 +61,7 @@ int ShowEditorMessage(QWidget* owner, const QString& prompt, int style, const QS
 // end of the list. forward false searches backwards.
 ProfileListNode* ProfileRowBeside(const ProfileList& list, const ProfileListNode* from, bool forward);
 
-class frmPE : public QDialog {
+class frmPE : public QDialog, private EditorPageHost {
     Q_OBJECT
 public:
     // list: the main window's profile list (null for an editor that cannot
@@ -394,16 +395,31 @@ protected:
 
 private:
     friend class LoadingGuard;
+    // The host of the pages (EditorPageHost): the controls the pages make
+    // go into the window's tables, and their option groups and buttons run
+    // the window's procedures.
+    QWidget* PageWindow() override { return this; }
+    bool HasControl(const QString& name) const override;
+    QWidget* MakeControl(const QString& name, const EditorField& field, QWidget* parent,
+                         const QString& caption) override;
+    void KeepCaption(QWidget* control, QLabel* caption) override;
+    void KeepDisplay(const QString& name, QWidget* display) override;
+    void KeepOptionGroup(const QString& name, QButtonGroup* group, QWidget* host) override;
+    QButtonGroup* OptionGroup(const QString& name) const override;
+    void KeepCommandBars(const QString& name, class CommandBars* bars) override;
+    void OptionChosen(const QString& group) override;
+    void PageButtonClicked(const QString& name) override;
     // Reads the profile file into CurrentProfile() and fills every page
     // from it; false when the file could not be read (the controls then
     // stay as they were). A failure while the pages are filled is reported
     // here and marks the load failed, so a half-filled page is never saved.
     bool Profil_laden();
     void buildWindow();
+    class QBoxLayout* buildMenu();
+    class QBoxLayout* buildPageArea();
+    class QBoxLayout* buildButtonBar();
     void buildControls();
     QWidget* makeControl(const QString& name, const EditorField& field, QWidget* page, const QString& caption);
-    void buildLayout(const PageLayout& layout, QWidget* panel, class QBoxLayout* root,
-                     const QHash<QString, const EditorField*>& fieldOf);
     void controlChanged(const QString& name);
     QVariant readControl(const QString& name) const;
     void putValue(const QString& name, const QVariant& value);
@@ -495,8 +511,7 @@ private:
     QTreeWidget* m_tree = nullptr;
     QScrollArea* m_scroll = nullptr;
     QStackedWidget* m_pages = nullptr;
-    QList<QWidget*> m_panels;
-    QList<class QBoxLayout*> m_pageRoots;       // each panel's own layout
+    QList<class EditorPage*> m_panels;
     QHash<QString, QWidget*> m_displays;      // labels, frames and locked boxes the rules write to
     QHash<QString, class CommandBars*> m_commandBars;
     QHash<QWidget*, QLabel*> m_captions;      // a control's caption label beside it

@@ -66,13 +66,6 @@ constexpr long kPlain = 0;
 constexpr long kRed = 0x0000FF;
 constexpr long kBlue = 0xFF0000;
 
-QPushButton* button(const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 namespace {
@@ -144,137 +137,29 @@ void frmServiceTool::buildPages()
     splMain = new QSplitter(Qt::Vertical, this);
     splMain->setChildrenCollapsible(false);
     pages = new QStackedWidget(splMain);
+    auto* setup = new ServiceToolSetupPage(pages);
+    pages->addWidget(setup);
+    ServiceToolSetupControls::operator=(*setup);
+    auto* status = new ServiceToolStatusPage(pages);
+    pages->addWidget(status);
+    ServiceToolStatusControls::operator=(*status);
+    auto* options = new ServiceToolOptionsPage(pages);
+    pages->addWidget(options);
+    ServiceToolOptionsControls::operator=(*options);
+    buildLogLists();
+    splMain->setStretchFactor(0, 0);
+    splMain->setStretchFactor(1, 1);
+    splMain->setStretchFactor(2, 1);
+    cbrMain->Host() ? cbrMain->Host()->setCentralWidget(splMain) : setCentralWidget(splMain);
 
-    // Setup
-    auto* picInstall = new QWidget(pages);
-    picInstall->setObjectName(QStringLiteral("picInstall"));
-    auto* install = new QVBoxLayout(picInstall);
-    auto* account = new QGroupBox(TL(8005, QStringLiteral("Anmelden als")), picInstall);
-    auto* accountLayout = new QFormLayout(account);
-    OptAccount[0] = new QRadioButton(TL(8042, QStringLiteral("Lokales Systemkonto")), account);
-    OptAccount[1] = new QRadioButton(TL(3278, QStringLiteral("Benutzerkonto")), account);
-    accountLayout->addRow(OptAccount[0]);
-    accountLayout->addRow(OptAccount[1]);
-    txtBenutzername = new QComboBox(account);
-    txtBenutzername->setEditable(true);
-    txtBenutzername->addItem(OwnAccountName());
-    accountLayout->addRow(TL(5598, QStringLiteral("Name")), txtBenutzername);
-    txtKennwort = new QLineEdit(account);
-    txtKennwort->setEchoMode(QLineEdit::Password);
-    // The user unit runs as this user and needs no password: the box is
-    // taken and never read.
-    txtKennwort->setToolTip(TL(8012, QStringLiteral("Der Dienst läuft als dieser Benutzer und braucht kein Passwort.")));
-    cmdShowPassword = button(QStringLiteral("..."), account);
-    auto* pw = new QHBoxLayout;
-    pw->addWidget(txtKennwort);
-    pw->addWidget(cmdShowPassword);
-    accountLayout->addRow(TL(1003, QStringLiteral("Passwort")), pw);
-    install->addWidget(account);
-    auto* startType = new QHBoxLayout;
-    startType->addWidget(new QLabel(TL(8047, QStringLiteral("Starttyp:")), picInstall));
-    cboStarttyp = new QComboBox(picInstall);
-    cboStarttyp->addItems({TL(1198, QStringLiteral("Automatisch")), TL(1199, QStringLiteral("Manuell")),
-                           TL(1200, QStringLiteral("Deaktiviert"))});
-    startType->addWidget(cboStarttyp, 1);
-    install->addLayout(startType);
-    auto* installButtons = new QHBoxLayout;
-    cmdInstall = button(TL(8040, QStringLiteral("Installieren")), picInstall);
-    cmdUninstall = button(TL(8010, QStringLiteral("Deinstallieren")), picInstall);
-    cmdShowService = button(TL(8034, QStringLiteral("Dienste")), picInstall);
-    cmdShowService->setEnabled(false);
-    cmdShowService->setToolTip(QStringLiteral("systemctl --user status DoraderService4.service"));
-    installButtons->addWidget(cmdInstall);
-    installButtons->addWidget(cmdUninstall);
-    installButtons->addStretch();
-    installButtons->addWidget(cmdShowService);
-    install->addLayout(installButtons);
-    install->addStretch();
-    pages->addWidget(picInstall);
+    connectControls();
+    connectLink();
+}
 
-    // Status
-    auto* picStatus = new QWidget(pages);
-    picStatus->setObjectName(QStringLiteral("picStatus"));
-    auto* status = new QVBoxLayout(picStatus);
-    lblDienststatus = new QLabel(picStatus);
-    status->addWidget(lblDienststatus);
-    auto* startStop = new QHBoxLayout;
-    cmdStart = button(TL(1165, QStringLiteral("Dienst starten")), picStatus);
-    cmdBeenden = button(TL(1164, QStringLiteral("Dienst beenden")), picStatus);
-    startStop->addWidget(cmdStart);
-    startStop->addWidget(cmdBeenden);
-    startStop->addStretch();
-    status->addLayout(startStop);
-    auto* task = new QHBoxLayout;
-    lblTaskname = new QLabel(QStringLiteral("-"), picStatus);
-    lblTaskname->setTextFormat(Qt::PlainText); // the name the service sends
-    cmdTaskBeenden = button(TL(400, QStringLiteral("Abbrechen")), picStatus);
-    cmdTaskBeenden->setToolTip(TL(1249, QStringLiteral("Task abbrechen")));
-    cmdTaskBeenden->setEnabled(false);
-    task->addWidget(lblTaskname, 1);
-    task->addWidget(cmdTaskBeenden);
-    status->addLayout(task);
-    lblCommPort = new QLabel(picStatus);
-    lblCommState = new QLabel(picStatus);
-    status->addWidget(lblCommPort);
-    status->addWidget(lblCommState);
-    status->addWidget(new QLabel(TL(8033, QStringLiteral("Dienst-Protokoll")), picStatus));
-    status->addStretch();
-    pages->addWidget(picStatus);
-
-    // Optionen
-    auto* picOptionen = new QWidget(pages);
-    picOptionen->setObjectName(QStringLiteral("picOptionen"));
-    auto* options = new QVBoxLayout(picOptionen);
-    auto* general = new QGroupBox(TL(742, QStringLiteral("Allgemein")), picOptionen);
-    auto* g = new QVBoxLayout(general);
-    chkAutomatischStarten = new QCheckBox(TL(1367, QStringLiteral("Service Tool automatisch nach der Benutzeranmeldung starten")), general);
-    chkFensterpositionSpeichern = new QCheckBox(
-        TL(677, QStringLiteral("Fensterposition speichern und beim nächsten Start wiederherstellen")), general);
-    chkTaskleiste = new QCheckBox(TL(673, QStringLiteral("Minimiertes Fenster nur als Symbol im Benachrichtigungsbereich der "
-                                                         "Taskleiste anzeigen")),
-                                  general);
-    lblNotifications = new QLabel(TL(694, QStringLiteral("Benachrichtigung bei folgenden Ereignissen anzeigen:")), general);
-    chkShowPopUpMessageTaskStart = new QCheckBox(TL(4096, QStringLiteral("Task-Start")), general);
-    chkShowPopUpMessageTaskError = new QCheckBox(TL(6170, QStringLiteral("Fehlermeldung während des Task-Laufs")), general);
-    chkShowPopUpMessageTaskEnde = new QCheckBox(TL(3804, QStringLiteral("Task-Ende")), general);
-    for (QWidget* w : std::initializer_list<QWidget*>{chkAutomatischStarten, chkFensterpositionSpeichern, chkTaskleiste,
-                                                      lblNotifications, chkShowPopUpMessageTaskStart,
-                                                      chkShowPopUpMessageTaskError, chkShowPopUpMessageTaskEnde})
-        g->addWidget(w);
-    options->addWidget(general);
-    auto* log = new QGroupBox(TL(40, QStringLiteral("Protokoll")), picOptionen);
-    auto* l = new QGridLayout(log);
-    chkProtokollfensterMaxZeilen = new QCheckBox(TL(1868, QStringLiteral("Zeilenanzahl in der Protokollansicht begrenzen")), log);
-    txtProtokollfensterMaxZeilen = new QSpinBox(log);
-    txtProtokollfensterMaxZeilen->setRange(50, 9999);
-    txtProtokollfensterMaxZeilen->setValue(500);
-    chkOptProtokollEintraegeLoeschen = new QCheckBox(TL(2805, QStringLiteral("Alte Einträge aus der Protokolldatei entfernen")), log);
-    txtTageProtokollLoeschen = new QSpinBox(log);
-    txtTageProtokollLoeschen->setRange(1, 999);
-    txtTageProtokollLoeschen->setValue(30);
-    l->addWidget(chkProtokollfensterMaxZeilen, 0, 0);
-    l->addWidget(txtProtokollfensterMaxZeilen, 0, 1);
-    l->addWidget(new QLabel(TL(2681, QStringLiteral("Zeile(n)")), log), 0, 2);
-    l->addWidget(chkOptProtokollEintraegeLoeschen, 1, 0);
-    l->addWidget(txtTageProtokollLoeschen, 1, 1);
-    l->addWidget(new QLabel(TL(1586, QStringLiteral("Tag(e)")), log), 1, 2);
-    options->addWidget(log);
-    auto* comm = new QGroupBox(TL(2855, QStringLiteral("Kommunikation zwischen Dienst und Service Tool")), picOptionen);
-    auto* c = new QHBoxLayout(comm);
-    c->addWidget(new QLabel(TL(2854, QStringLiteral("TCP-Port:")), comm));
-    txtPort = new QLineEdit(comm);
-    txtPort->setMaxLength(5);
-    txtPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), txtPort));
-    cmdPortSaveAndTest = button(QStringLiteral("OK"), comm);
-    cmdPortSaveAndTest->setToolTip(TL(8048, QStringLiteral("TCP-Port übernehmen")));
-    cmdPortSaveAndTest->setEnabled(false);
-    c->addWidget(txtPort);
-    c->addWidget(cmdPortSaveAndTest);
-    c->addStretch();
-    options->addWidget(comm);
-    options->addStretch();
-    pages->addWidget(picOptionen);
-
+// The two log lists below the pages; a right click on a row opens the log
+// menu for that list.
+void frmServiceTool::buildLogLists()
+{
     for (int i = 0; i < 2; ++i) {
         lvwLog[i] = new QTreeWidget(splMain);
         lvwLog[i]->setObjectName(QStringLiteral("lvwLog%1").arg(i));
@@ -296,16 +181,13 @@ void frmServiceTool::buildPages()
             }
         });
     }
-    splMain->setStretchFactor(0, 0);
-    splMain->setStretchFactor(1, 1);
-    splMain->setStretchFactor(2, 1);
-    cbrMain->Host() ? cbrMain->Host()->setCentralWidget(splMain) : setCentralWidget(splMain);
+}
 
+// The pages' controls to the window's handlers and the tool's settings.
+void frmServiceTool::connectControls()
+{
     connect(OptAccount[0], &QRadioButton::clicked, this, [this] { OptAccount_Click(0); });
     connect(OptAccount[1], &QRadioButton::clicked, this, [this] { OptAccount_Click(1); });
-    connect(cmdShowPassword, &QPushButton::clicked, this, [this] {
-        txtKennwort->setEchoMode(txtKennwort->echoMode() == QLineEdit::Password ? QLineEdit::Normal : QLineEdit::Password);
-    });
     connect(cboStarttyp, qOverload<int>(&QComboBox::activated), this, [this] { cboStarttyp_Click(); });
     connect(cmdInstall, &QPushButton::clicked, this, &frmServiceTool::cmdInstall_Click);
     connect(cmdUninstall, &QPushButton::clicked, this, &frmServiceTool::cmdUninstall_Click);
@@ -325,13 +207,6 @@ void frmServiceTool::buildPages()
         if (fixed != txtPort->text())
             txtPort->setText(fixed);
     });
-    connect(chkTaskleiste, &QCheckBox::toggled, this, [this](bool on) {
-        for (QWidget* w : std::initializer_list<QWidget*>{lblNotifications, chkShowPopUpMessageTaskStart,
-                                                          chkShowPopUpMessageTaskError, chkShowPopUpMessageTaskEnde})
-            w->setEnabled(on);
-    });
-    connect(chkProtokollfensterMaxZeilen, &QCheckBox::toggled, txtProtokollfensterMaxZeilen, &QWidget::setEnabled);
-    connect(chkOptProtokollEintraegeLoeschen, &QCheckBox::toggled, txtTageProtokollLoeschen, &QWidget::setEnabled);
     connect(chkOptProtokollEintraegeLoeschen, &QCheckBox::clicked, this, [this](bool on) {
         ProfileLoadAndSaveItemDIC(QStringLiteral("OptionsServiceTool"), QStringLiteral("RemoveOldLogEntries"),
                                   on ? QStringLiteral("1") : QStringLiteral("0"), Paths().ServiceToolSettingsFile);
@@ -342,7 +217,11 @@ void frmServiceTool::buildPages()
                                       Paths().ServiceToolSettingsFile);
     });
     connect(chkAutomatischStarten, &QCheckBox::clicked, this, [](bool on) { Setup_ServcieTool_Autostart(on); });
+}
 
+// The link reports to the tool's log and asks the options page's switches.
+void frmServiceTool::connectLink()
+{
     m_link->LogServiceTool = [this](const QString& m) { LogServiceTool(m); };
     m_link->LogServiceMessage = [this](const QString& m) { LogServiceMessage(m); };
     m_link->NoticeSwitches = [this] {

@@ -8,6 +8,7 @@
 // LogServiceTool. A silent installation ("-InstallService") loads it without
 // showing it and installs at once.
 #include "scheduler/servicetool/ServiceToolLink.h"
+#include "scheduler/servicetool/ServiceToolPages.h"
 #include "system/Services.h"
 
 #include <QIcon>
@@ -16,20 +17,18 @@
 #include <memory>
 
 class CommandBars;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
 class QSplitter;
 class QStackedWidget;
 class QSystemTrayIcon;
 class QTimer;
 class QTreeWidget;
 
-class frmServiceTool : public QMainWindow {
+// The pages' controls are the window's members (the handlers read them and
+// the tests drive them).
+class frmServiceTool : public QMainWindow,
+                       public ServiceToolSetupControls,
+                       public ServiceToolStatusControls,
+                       public ServiceToolOptionsControls {
     Q_OBJECT
 public:
     // silentInstall: the window is never shown; Form_Load installs with the
@@ -85,38 +84,10 @@ public:
     // 6: the service manager cannot be reached.
     QString ServiceStateTexts[7];
 
-    // Controls the handlers read and the tests drive.
+    // Controls the handlers read and the tests drive, besides the pages'.
     CommandBars* cbrMain = nullptr;
     QStackedWidget* pages = nullptr;
     QTreeWidget* lvwLog[2] = {nullptr, nullptr};
-    QRadioButton* OptAccount[2] = {nullptr, nullptr};
-    QComboBox* txtBenutzername = nullptr;
-    QLineEdit* txtKennwort = nullptr;
-    QPushButton* cmdShowPassword = nullptr;
-    QComboBox* cboStarttyp = nullptr;
-    QPushButton* cmdInstall = nullptr;
-    QPushButton* cmdUninstall = nullptr;
-    QPushButton* cmdShowService = nullptr;
-    QLabel* lblDienststatus = nullptr;
-    QPushButton* cmdStart = nullptr;
-    QPushButton* cmdBeenden = nullptr;
-    QLabel* lblTaskname = nullptr;
-    QPushButton* cmdTaskBeenden = nullptr;
-    QLabel* lblCommPort = nullptr;
-    QLabel* lblCommState = nullptr;
-    QCheckBox* chkAutomatischStarten = nullptr;
-    QCheckBox* chkFensterpositionSpeichern = nullptr;
-    QCheckBox* chkTaskleiste = nullptr;
-    QLabel* lblNotifications = nullptr;
-    QCheckBox* chkShowPopUpMessageTaskStart = nullptr;
-    QCheckBox* chkShowPopUpMessageTaskError = nullptr;
-    QCheckBox* chkShowPopUpMessageTaskEnde = nullptr;
-    QCheckBox* chkProtokollfensterMaxZeilen = nullptr;
-    QSpinBox* txtProtokollfensterMaxZeilen = nullptr;
-    QCheckBox* chkOptProtokollEintraegeLoeschen = nullptr;
-    QSpinBox* txtTageProtokollLoeschen = nullptr;
-    QLineEdit* txtPort = nullptr;
-    QPushButton* cmdPortSaveAndTest = nullptr;
     QTimer* Timer1 = nullptr;
     bool ShowNotifications = true;
 
@@ -133,7 +104,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The toolbar, the three pages over the two log lists, and the wiring.
     void buildPages();
+    void buildLogLists();
+    void connectControls();
+    void connectLink();
     void Init_ToolbarMain();
     void Init_LogWindows();
     void ShowMessageAtLogWindow(const QString& time, const QString& message, bool own);

@@ -205,10 +205,26 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The pages, one class each (OptionsPage.h, frmMainOptionsPages.cpp).
+    class OptionsPage;
+    class GeneralPage;
+    class SecurityPage;
+    class SoundsPage;
+    class CopyRunPage;
+    class PreviewPage;
+    class LayoutPage;
+    class ProfilesPage;
+    class ProfileListPage;
+    class LogsPage;
+    class ReportPage;
+    class ReportColoursPage;
+    class TimeFormatPage;
+    class ZipPage;
+    class MailServerPage;
+    class FolderTemplatesPage;
+
+    // Every page into the stack and its row into the page tree.
     void buildPages();
-    // The pages' own buttons, samples and dependent fields (font, file,
-    // folder and sound buttons; the general and log pages' rules).
-    void buildPageButtons();
     void fillFontSamples();
     void collectFontSamples();
     void setFieldEnabled(QWidget* field, bool on);
@@ -217,7 +233,6 @@ private:
     void enableDependents(const QString& governor);
     void fillControls();
     void collectControls();
-    QWidget* makeControl(const OptionRow& row, QWidget* page);
 
     OptionsHost* m_host = nullptr;
     OptionsDocument m_doc;

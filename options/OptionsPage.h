@@ -8,6 +8,7 @@
 #include "options/OptionSchema.h"
 #include "options/frmMainOptions.h"
 
+#include <QColor>
 #include <QImage>
 #include <QLabel>
 #include <QWidget>
@@ -65,6 +66,10 @@ private:
 };
 
 namespace options_dialog {
+
+// A colour of the settings files (0x00BBGGRR) and back.
+inline QColor fromWin(qint32 v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
+inline qint32 toWin(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
 
 // The controls a check box governs, by their ids: each is enabled exactly
 // while the box is ticked.

@@ -3,71 +3,38 @@
 #include "options/OptionsPage.h"
 
 #include "core/ProgramPaths.h"
-#include "profiles/ProfileList.h"
-#include "filesystem/LogTrim.h"
-#include "filesystem/TreeWalk.h"
-#include "platform/NativeName.h"
 #include "filesystem/WinLibraries.h"
-#include "settings/DateTimeFormats.h"
 #include "settings/Ini.h"
 #include "ui/InputBoxW.h"
 #include "ui/WheelFocus.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
-#include "system/AppTitle.h"
 #include "ui/FormPosition.h"
 #include "ui/DarkMode.h"
 #include "ui/HelpTopic.h"
 #include "ui/MsgBoxW.h"
 #include "ui/frmSendMail.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QDoubleSpinBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
-#include <QProxyStyle>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QStyleOption>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace options_dialog;
 
 namespace {
-
-constexpr qint32 kLightBack = 0xFFFFFF;
-constexpr qint32 kDarkBack = 2368548;
-constexpr qint32 kDarkText = 0xFFFFFF;
-
-QColor fromWin(qint32 v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
-qint32 toWin(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
-
-// The pixels a report level is indented by for a spacing step, as the
-// report grids take it.
-int ReportIndentPixels(int step) { return std::max(1, step / 15); }
 
 // A page-tree picture at 32 pixels, whatever sizes the icon comes in, so
 // that every row has the same height; the style's picture where the icon
@@ -117,21 +84,6 @@ const PageEntry* entryOfNr(int nr)
         if (e.nr == nr)
             return &e;
     return nullptr;
-}
-
-// The captions of the password areas and of the archivable logs.
-QString areaCaption(int area)
-{
-    switch (area) {
-    case 0: return QStringLiteral("Dorader");
-    case 1: return TL(1907, QStringLiteral("Dorader-Optionen"));
-    case 2: return TL(6520, QStringLiteral("Dorader Update-Tool"));
-    case 3: return QStringLiteral("Scheduler");
-    case 4: return TL(1910, QStringLiteral("Scheduler-Optionen"));
-    case 5: return TL(1911, QStringLiteral("Scheduler-Task bearbeiten/hinzufügen"));
-    case 6: return QStringLiteral("Dorader Service Tool");
-    default: return TL(1477, QStringLiteral("Profil-Eigenschaften"));
-    }
 }
 
 } // namespace
@@ -404,19 +356,6 @@ void frmMainOptions::Init_Controls_Theme()
         SetWindowThemeDarkTheme(this);
 }
 
-void frmMainOptions::Init_List_PW()
-{
-    QListWidget* areas = m_lists.value(QStringLiteral("lstPW"));
-    if (!areas)
-        return;
-    // Item i protects area i ("Userpos", "Userpos1" .. "Userpos7").
-    for (int i = 0; i < areas->count(); ++i) {
-        QListWidgetItem* item = areas->item(i);
-        const QString key = item->data(Qt::UserRole).toString().section(u'|', 1);
-        item->setText(areaCaption(key.mid(7).toInt()));
-    }
-}
-
 void frmMainOptions::Init_Menu()
 {
     // The rows' icons come from the main window's icon store, every one at
@@ -545,12 +484,6 @@ void frmMainOptions::cmdHilfe_Click()
         ShowHelpTopic(QString::fromLatin1(entry->help));
 }
 
-void frmMainOptions::cmdPrgVergleichDownload_Click()
-{
-    // The help's page of recommended compare programs; nothing is downloaded.
-    ShowHelpTopic(QStringLiteral("software-empfehlungen.htm#a7"));
-}
-
 void frmMainOptions::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
@@ -562,444 +495,6 @@ void frmMainOptions::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-int frmMainOptions::SelectedTheme() const
-{
-    auto* theme = qobject_cast<QComboBox*>(m_controls.value(QStringLiteral("Options|ToolbarTheme")));
-    return theme ? theme->currentData().toInt() : Options().ToolbarTheme;
-}
-
-void frmMainOptions::cboTheme_Click()
-{
-    if (m_bLoading || !m_host)
-        return;
-    m_host->PreviewTheme(SelectedTheme());
-}
-
-void frmMainOptions::ShowPasswordButtons(bool on)
-{
-    for (int i = 0; i < 2; ++i) {
-        if (!m_cmdShowPassword[i])
-            continue;
-        m_cmdShowPassword[i]->setVisible(on);
-        m_cmdShowPassword[i]->setEnabled(on);
-        if (!on)
-            m_passwordFields[i]->setEchoMode(QLineEdit::Password);
-    }
-}
-
-void frmMainOptions::cmdShowPassword_Click(int index)
-{
-    auto* spwd = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Options|SPWD")));
-    if ((spwd && spwd->isChecked()) || index < 0 || index > 1 || !m_passwordFields[index])
-        return;
-    QLineEdit* field = m_passwordFields[index];
-    field->setEchoMode(field->echoMode() == QLineEdit::Password ? QLineEdit::Normal : QLineEdit::Password);
-}
-
-QString& frmMainOptions::SoundFolder()
-{
-    static QString folder = QStringLiteral("/usr/share/sounds");
-    return folder;
-}
-
-namespace {
-
-// The wave files of the folder open as fd and below it. Folders are entered
-// as themselves, never through a link; a link to a file counts as the file.
-void collectWaveFiles(int fd, const QString& folder, QStringList& files)
-{
-    std::vector<FolderEntry> entries;
-    if (!ListFolder(fd, entries))
-        return;
-    for (const FolderEntry& entry : entries) {
-        const QString path = folder + u'/' + NativeNameText(entry.Name);
-        struct stat own {};
-        unsigned char type = entry.Type;
-        if (type == DT_UNKNOWN && ::fstatat(fd, entry.Name.constData(), &own, AT_SYMLINK_NOFOLLOW) == 0)
-            type = S_ISDIR(own.st_mode) ? DT_DIR : S_ISLNK(own.st_mode) ? DT_LNK : DT_REG;
-        if (type == DT_DIR) {
-            const int child = ::openat(fd, entry.Name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (child >= 0) {
-                collectWaveFiles(child, path, files);
-                ::close(child);
-            }
-            continue;
-        }
-        if (!path.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive))
-            continue;
-        struct stat target {};
-        if (::fstatat(fd, entry.Name.constData(), &target, 0) == 0 && S_ISREG(target.st_mode))
-            files << path;
-    }
-}
-
-} // namespace
-
-QStringList WaveFiles(const QString& folder)
-{
-    // Every sub-folder is searched, whatever its name; names that are not
-    // UTF-8 keep their bytes.
-    QStringList files;
-    QString base = folder;
-    while (base.size() > 1 && base.endsWith(u'/'))
-        base.chop(1);
-    const int fd = ::open(NativeNameBytes(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return files;
-    collectWaveFiles(fd, base, files);
-    ::close(fd);
-    files.sort();
-    return files;
-}
-
-void frmMainOptions::chkDarkMode_Click()
-{
-    if (m_bLoading)
-        return;
-    auto* dark = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Options|ThemeDarkMode")));
-    auto* theme = qobject_cast<QComboBox*>(m_controls.value(QStringLiteral("Options|ToolbarTheme")));
-    if (!dark || !theme)
-        return;
-    if (dark->isChecked()) {
-        if (theme->currentData().toInt() != 25)
-            theme->setCurrentIndex(theme->findData(25));
-    } else {
-        theme->setCurrentIndex(theme->findData(16));
-    }
-    Options_Changed();
-}
-
-MailSettings frmMainOptions::TestMailSettings() const
-{
-    // The page's values serve this one mail; the program's options stay.
-    MailSettings settings = MailSettingsFromOptions();
-    const auto text = [this](const char* id) {
-        auto* edit = qobject_cast<QLineEdit*>(m_controls.value(QString::fromLatin1(id)));
-        return edit ? edit->text().trimmed() : QString();
-    };
-    settings.SMTPserver = text("Email|SMTPserver");
-    settings.SMTPserverPort = text("Email|SMTPserverPort").toInt();
-    settings.MailSender = text("Email|MailSender");
-    settings.MailSenderName = text("Email|MailSenderName");
-    settings.MailSubject = text("Email|MailSubject");
-    settings.POP3Username = text("Email|POP3Username");
-    settings.POP3PW = text("Email|POP3PW");
-    auto* ssl = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Email|UseSSL")));
-    settings.UseSSL = ssl && ssl->isChecked() ? 1 : 0;
-    settings.ThemeDarkMode = Options().ThemeDarkMode;
-    return settings;
-}
-
-void frmMainOptions::cmdTestmail_Click()
-{
-    MailSettings settings = TestMailSettings();
-    if (settings.MailSender.isEmpty() || settings.SMTPserver.isEmpty()) {
-        ShowNote(TL(1381, QStringLiteral("Es konnte keine E-Mail gesendet werden, da erforderliche Angaben in den "
-                                         "Optionen nicht vorhanden sind!")));
-        return;
-    }
-    // The mail goes to the address the user names, the sender's by default.
-    settings.MailAddresses = AskRecipient ? AskRecipient(settings.MailSender).trimmed() : QString();
-    if (settings.MailAddresses.isEmpty())
-        return;
-    if (OpenTestMail)
-        OpenTestMail(settings);
-}
-
-bool frmMainOptions::AddTemplate(const QString& folder)
-{
-    if (folder.isEmpty())
-        return false;
-    for (int i = 0; i < m_lbTemplates->count(); ++i)
-        if (m_lbTemplates->item(i)->text() == folder)
-            return false;
-    m_lbTemplates->addItem(folder);
-    return true;
-}
-
-void frmMainOptions::SearchFolderTemplates()
-{
-    const int count = m_lbTemplates->count();
-    const QString text = m_txtFolderTemplateSearch ? m_txtFolderTemplateSearch->text() : QString();
-    if (count < 2 || text.isEmpty())
-        return;
-    // From the entry after the selected one to the end, then from the top:
-    // the selected entry itself is tried last.
-    const int selected = m_lbTemplates->currentRow();
-    const int start = selected >= 0 && selected < count - 1 ? selected + 1 : 0;
-    for (int step = 0; step < count; ++step) {
-        const int row = (start + step) % count;
-        if (m_lbTemplates->item(row)->text().contains(text, Qt::CaseInsensitive)) {
-            m_lbTemplates->setCurrentRow(row);
-            return;
-        }
-    }
-}
-
-void frmMainOptions::cmdTemplateAdd_Click()
-{
-    QListWidgetItem* selected = m_lbTemplates->currentItem();
-    const QString folder = PickFolder ? PickFolder(selected ? selected->text() : QString()) : QString();
-    if (AddTemplate(folder))
-        Options_Changed();
-}
-
-void frmMainOptions::Template_Edit()
-{
-    QListWidgetItem* selected = m_lbTemplates->currentItem();
-    if (!selected || !InputBox)
-        return;
-    const QString answer = InputBox(TL(69, QStringLiteral("Ordner umbenennen")), selected->text());
-    // Refused only when the text is unchanged; a change of letter case is a change here.
-    if (answer.isEmpty() || answer == selected->text())
-        return;
-    selected->setText(answer);
-    Options_Changed();
-}
-
-void frmMainOptions::cmdTemplateDelFolder_Click()
-{
-    if (QListWidgetItem* selected = m_lbTemplates->currentItem()) {
-        delete selected;
-        Options_Changed();
-    }
-}
-
-void frmMainOptions::cmdTemplateDelAll_Click()
-{
-    if (m_lbTemplates->count() == 0)
-        return;
-    if (AskYesNo && AskYesNo(TL(6303, QStringLiteral("Sollen alle Ordner in der Liste gelöscht werden?")))) {
-        m_lbTemplates->clear();
-        Options_Changed();
-    }
-}
-
-void frmMainOptions::GetAllFoldersFromProfiles()
-{
-    const ProfileList* rows = m_host ? m_host->ProfileRows() : nullptr;
-    const QString caption = windowTitle();
-    const int n = rows ? rows->Count() - 1 : 0;
-    for (int r = 1; r <= n; ++r) {
-        const ProfileListNode* row = rows->Row(r);
-        setWindowTitle(TL(6302, QStringLiteral("Fortschritt: %1/%2"), r, n));
-        if (!row || row->Kind() != ProfileRowKind::Profile)
-            continue;
-        SettingsDictionary dic;
-        ProfileLoadDIC(row->Path(), dic);
-        for (const auto& [section, prefix] : {std::pair{QStringLiteral("SourceFolder"), u'Q'},
-                                              std::pair{QStringLiteral("DestFolder"), u'Z'}}) {
-            for (int k = 0;; ++k) {
-                const QString key = QString(prefix) + QString::number(k);
-                const QString path = ProfileGetItemDIC(section, key, QString(), dic);
-                if (path.isEmpty())
-                    break;
-                bool ok = false;
-                const int check = ProfileGetItemDIC(section, key + QStringLiteral("Check"), QStringLiteral("0"), dic).toInt(&ok);
-                if (ok && check != 0)
-                    AddTemplate(path);
-            }
-        }
-    }
-    setWindowTitle(caption);
-    Options_Changed();
-}
-
-bool frmMainOptions::TimeFormatKeyAllowed(QChar c)
-{
-    return c == u' ' || c == u'"' || QStringLiteral("-:/.cdwmqyhnstap").contains(c.toLower());
-}
-
-bool frmMainOptions::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        if (text.size() == 1 && text.at(0).isPrint() && !TimeFormatKeyAllowed(text.at(0))) {
-            QApplication::beep();
-            return true;
-        }
-        if (text.size() == 1 && (text.at(0).isPrint() || key->key() == Qt::Key_Backspace))
-            Options_Changed();
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void frmMainOptions::ShowTimeFormatExamples()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    const char* ids[] = {"TimeFormat|UserDateTimeFormat", "TimeFormat|UserDateFormat", "TimeFormat|UserTimeFormat"};
-    QString dateTimeFormat;
-    for (int i = 0; i < 3; ++i) {
-        auto* edit = qobject_cast<QLineEdit*>(m_controls.value(QString::fromLatin1(ids[i])));
-        const QString format = edit ? edit->text() : QString();
-        if (i == 0)
-            dateTimeFormat = format;
-        if (m_lblFormatbeispiel[i])
-            m_lblFormatbeispiel[i]->setText(FormatDate(now, format));
-    }
-    Check_Time_Format(dateTimeFormat);
-}
-
-void frmMainOptions::Init_Time_Format()
-{
-    if (m_lblSystemDateTime)
-        m_lblSystemDateTime->setText(TL(661, QStringLiteral("Datum und Uhrzeit")) + QStringLiteral(":  ")
-                                     + FormatDate(QDateTime::currentDateTime(), ExpandNamedDateFormat(QStringLiteral("General Date"))));
-    // Entry 0 the long form, 1 the medium, 2 the short one.
-    const std::pair<const char*, std::array<const char*, 3>> variants[] = {
-        {kSystemFormatControls[0], {"Long Date", "Medium Date", "Short Date"}},
-        {kSystemFormatControls[1], {"Long Time", "Medium Time", "Short Time"}},
-    };
-    for (const auto& [id, forms] : variants) {
-        auto* list = qobject_cast<QComboBox*>(m_controls.value(QString::fromLatin1(id)));
-        for (int i = 0; list && i < list->count() && i < int(forms.size()); ++i)
-            list->setItemText(i, FormatDate(QDateTime::currentDateTime(), ExpandNamedDateFormat(QString::fromLatin1(forms[i]))));
-    }
-}
-
-void frmMainOptions::Init_TVW_Space()
-{
-    if (!m_tvwAbstand)
-        return;
-    m_tvwAbstand->clear();
-    // A source folder and two levels of folders without action, with the
-    // report's pictures of their action codes.
-    const std::pair<const char*, int> levels[] = {{"/", 11}, {"usr", 1}, {"share", 1}};
-    QTreeWidgetItem* parent = nullptr;
-    for (const auto& [text, code] : levels) {
-        const QStringList cells{QString::fromLatin1(text)};
-        auto* item = parent ? new QTreeWidgetItem(parent, cells) : new QTreeWidgetItem(m_tvwAbstand, cells);
-        if (m_host)
-            item->setIcon(0, m_host->IconOf(code));
-        parent = item;
-    }
-    m_tvwAbstand->expandAll();
-    if (auto* spacing = qobject_cast<QSpinBox*>(m_controls.value(QStringLiteral("Report|NodesShiftStep"))))
-        m_tvwAbstand->setIndentation(ReportIndentPixels(spacing->value()));
-}
-
-void frmMainOptions::HScroll1_Change()
-{
-    auto* spacing = qobject_cast<QSpinBox*>(m_controls.value(QStringLiteral("Report|NodesShiftStep")));
-    if (m_tvwAbstand && spacing)
-        m_tvwAbstand->setIndentation(ReportIndentPixels(spacing->value()));
-    Options_Changed();
-}
-
-bool frmMainOptions::Check_Time_Format(const QString& format)
-{
-    const QString example = FormatDate(QDateTime::currentDateTime(), format);
-    QDateTime moment;
-    const bool readable = ParseDateTimeByFormat(example, format, &moment);
-    if (m_timeFormatNote) {
-        if (readable) {
-            m_timeFormatNote->setText(
-                TL(6328, QStringLiteral("Die Einstellungen sind mit dem Löschen von alten Protokolleinträgen kompatibel")));
-            m_timeFormatNote->setStyleSheet(QString());
-        } else {
-            m_timeFormatNote->setText(TL(
-                6329, QStringLiteral("Die Einstellungen sind mit dem Löschen von alten Protokolleinträgen NICHT kompatibel")));
-            m_timeFormatNote->setStyleSheet(QStringLiteral("font-weight: bold; color: #FF504B;"));
-        }
-    }
-    return readable;
-}
-
-namespace {
-QColor defaultBack() { return fromWin(Options().ThemeDarkMode ? kDarkBack : kLightBack); }
-QColor defaultText() { return fromWin(Options().ThemeDarkMode ? kDarkText : 0); }
-} // namespace
-
-void frmMainOptions::tvwReportColor_ItemClick()
-{
-    const QList<QTreeWidgetItem*> selected = m_tvwReportColor->selectedItems();
-    QTreeWidgetItem* current = m_tvwReportColor->currentItem();
-    m_txtReportColor->setText(current ? current->text(0) : QString());
-    m_previewBack = selected.size() == 1 ? selected.first()->background(0).color() : defaultBack();
-    m_previewText = selected.size() == 1 ? selected.first()->foreground(0).color() : defaultText();
-    m_txtReportColor->setStyleSheet(QStringLiteral("background: %1; color: %2;").arg(m_previewBack.name(), m_previewText.name()));
-}
-
-void frmMainOptions::Col_Palette_MouseDown(int index, int button, int shift, int x, int y)
-{
-    Q_UNUSED(shift);
-    auto* picture = findChild<PalettePicture*>(QStringLiteral("Col_Palette(%1)").arg(index));
-    if (!picture || !picture->image().valid(x, y))
-        return;
-    const QColor colour = picture->image().pixelColor(x, y);
-    if (button == 1)
-        m_previewText = colour;
-    else if (button == 2)
-        m_previewBack = colour;
-    else
-        return;
-    m_txtReportColor->setStyleSheet(QStringLiteral("background: %1; color: %2;").arg(m_previewBack.name(), m_previewText.name()));
-}
-
-void frmMainOptions::Col_Palette_MouseMove(int index, int button, int shift, int x, int y)
-{
-    Col_Palette_MouseDown(index, button, shift, x, y);
-}
-
-void frmMainOptions::Col_Palette_MouseUp(int index, int button, int shift, int x, int y)
-{
-    Q_UNUSED(index);
-    Q_UNUSED(shift);
-    Q_UNUSED(x);
-    Q_UNUSED(y);
-    if (button != 1 && button != 2)
-        return;
-    for (QTreeWidgetItem* item : m_tvwReportColor->selectedItems()) {
-        if (button == 2 && m_previewBack.isValid())
-            item->setBackground(0, m_previewBack);
-        if (button == 1 && m_previewText.isValid())
-            item->setForeground(0, m_previewText);
-    }
-    Options_Changed();
-}
-
-void frmMainOptions::cmdFarbeZuruecksetzen_Click()
-{
-    const QList<QTreeWidgetItem*> selected = m_tvwReportColor->selectedItems();
-    if (selected.isEmpty())
-        return;
-    for (QTreeWidgetItem* item : selected) {
-        item->setBackground(0, defaultBack());
-        item->setForeground(0, defaultText());
-    }
-    m_previewBack = defaultBack();
-    m_previewText = defaultText();
-    m_txtReportColor->setStyleSheet(QStringLiteral("background: %1; color: %2;").arg(m_previewBack.name(), m_previewText.name()));
-    Options_Changed();
-}
-
-void frmMainOptions::Init_Colors()
-{
-    const QColor back = defaultBack();
-    const QColor text = defaultText();
-    // The grid repaints once, after every row has its colours.
-    m_tvwReportColor->setUpdatesEnabled(false);
-    QPalette palette = m_tvwReportColor->palette();
-    palette.setColor(QPalette::Base, back);
-    m_tvwReportColor->setPalette(palette);
-    for (int i = 0; i < m_tvwReportColor->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = m_tvwReportColor->topLevelItem(i);
-        item->setBackground(0, back);
-        item->setForeground(0, text);
-    }
-    m_tvwReportColor->setUpdatesEnabled(true);
-}
-
-void frmMainOptions::cmdFarbenZuruecksetzen_Click()
-{
-    // The preview box keeps the colours being picked.
-    if (!AskYesNo || !AskYesNo(TL(741, QStringLiteral("Soll die Farbauswahl für alle Einträge zurückgesetzt werden?"))))
-        return;
-    Init_Colors();
-    Options_Changed();
 }
 
 void frmMainOptions::enableDependents(const QString& governor)
@@ -1020,43 +515,4 @@ void frmMainOptions::Enable_Dependent_Controls()
         enableDependents(QString::fromLatin1(rule.governor));
     if (auto* choice = qobject_cast<QComboBox*>(m_controls.value(QStringLiteral("TimeFormat|DateTimeFormat"))))
         optDatumZeitFormat_Click(choice->currentIndex());
-}
-
-void frmMainOptions::chkOrdnerOeffnen_Click(const QString& id)
-{
-    auto* clicked = qobject_cast<QCheckBox*>(m_controls.value(id));
-    if (clicked && clicked->checkState() == Qt::Checked)
-        for (const char* option : kExpandOptions)
-            if (id != QLatin1String(option))
-                if (auto* other = qobject_cast<QCheckBox*>(m_controls.value(QString::fromLatin1(option))))
-                    other->setCheckState(Qt::Unchecked);
-    Options_Changed();
-}
-
-void frmMainOptions::optDatumZeitFormat_Click(int index)
-{
-    const bool system = index == 0;
-    for (const char* id : kSystemFormatControls)
-        setFieldEnabled(m_controls.value(QString::fromLatin1(id)), system);
-    for (int i = 0; i < 3; ++i) {
-        setFieldEnabled(m_controls.value(QString::fromLatin1(kPatternControls[i])), !system);
-        if (m_lblFormatbeispiel[i])
-            m_lblFormatbeispiel[i]->setEnabled(!system);
-    }
-    if (system) {
-        // The system's date variant, a blank and its time variant: 0 long,
-        // 1 medium, 2 short.
-        static const char* const dates[] = {"Long Date", "Medium Date", "Short Date"};
-        static const char* const times[] = {"Long Time", "Medium Time", "Short Time"};
-        const auto variant = [this](const char* id) {
-            auto* list = qobject_cast<QComboBox*>(m_controls.value(QString::fromLatin1(id)));
-            return list ? std::clamp(list->currentIndex(), 0, 2) : 0;
-        };
-        Check_Time_Format(ExpandNamedDateFormat(QString::fromLatin1(dates[variant(kSystemFormatControls[0])])) + u' ' +
-                          ExpandNamedDateFormat(QString::fromLatin1(times[variant(kSystemFormatControls[1])])));
-    } else {
-        auto* pattern = qobject_cast<QLineEdit*>(m_controls.value(QString::fromLatin1(kPatternControls[0])));
-        Check_Time_Format(pattern ? pattern->text() : QString());
-    }
-    Options_Changed();
 }

@@ -1,11 +1,9 @@
-// The pages of the options dialog, one class each, in the page tree's order
-// of their numbers: each builds its controls from its schema rows and adds
-// its own buttons, samples and lists in its constructor. After them the
-// handlers of the page buttons and of the fields that depend on them: the
-// font samples, the folder symbol, the data-folder block and the update
-// interval of the general page, the logs page with its archivable logs, the
-// open-folder buttons, the compare program's and the ZIP folder's pickers,
-// and the sounds page.
+// The pages of the options dialog, one class each, in the order of their
+// numbers: each builds its controls from its schema rows and adds its own
+// buttons, samples and lists in its constructor, and after each class come
+// the dialog's procedures that belong to that page. First what several pages
+// share: the buttons beside a field, the enabling of a field with its label,
+// the font samples and the open-folder buttons.
 #include "options/OptionsPage.h"
 
 #include "options/ColourPalettes.h"
@@ -13,16 +11,25 @@
 #include "core/ProgramPaths.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/KnownFolders.h"
+#include "filesystem/LogTrim.h"
 #include "filesystem/PathParts.h"
 #include "filesystem/ShellOps.h"
+#include "filesystem/TreeWalk.h"
 #include "filesystem/WinLibraries.h"
+#include "platform/NativeName.h"
 #include "profiles/Placeholders.h"
+#include "profiles/ProfileList.h"
+#include "settings/DateTimeFormats.h"
+#include "settings/Ini.h"
 #include "settings/LogArchive.h"
+#include "settings/ProgramOptions.h"
 #include "settings/Translate.h"
 #include "system/Sound.h"
 #include "ui/CommonDialog.h"
+#include "ui/HelpTopic.h"
 #include "ui/Tooltip.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +38,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -40,6 +48,13 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace options_dialog;
 
@@ -197,6 +212,70 @@ void frmMainOptions::OptionsPage::addFontButton(int index)
     m_dialog.attachButtons(sample, {b});
 }
 
+QLineEdit* frmMainOptions::txtBeispieltext(int index) const
+{
+    return index >= 0 && index < 3 ? m_txtBeispieltext[index] : nullptr;
+}
+
+void frmMainOptions::fillFontSamples()
+{
+    for (int index = 0; index < 3; ++index) {
+        if (!m_txtBeispieltext[index])
+            continue;
+        const auto [name, size] = fontRowsOf(index);
+        showSample(m_txtBeispieltext[index], m_doc.Value(name), m_doc.Value(size));
+    }
+}
+
+void frmMainOptions::collectFontSamples()
+{
+    for (int index = 0; index < 3; ++index) {
+        // A sample never filled leaves the loaded values as they are.
+        if (!m_txtBeispieltext[index] || !m_txtBeispieltext[index]->property("fontName").isValid())
+            continue;
+        const auto [name, size] = fontRowsOf(index);
+        m_doc.SetValue(name, m_txtBeispieltext[index]->property("fontName").toString());
+        m_doc.SetValue(size, m_txtBeispieltext[index]->property("fontSize").toString());
+    }
+}
+
+void frmMainOptions::cmdSchriftgroesse_Click(int index)
+{
+    QLineEdit* sample = txtBeispieltext(index);
+    if (!sample)
+        return;
+    // Name and size only: the samples are never bold, and a chosen style,
+    // colour or script is not taken over.
+    QFont font(sample->property("fontName").toString());
+    font.setPointSizeF(sample->font().pointSizeF());
+    font.setBold(false);
+    cCommonDialog dialog;
+    long printer = -1;
+    long colour = 0;
+    long flags = 0;
+    if (!dialog.VBChooseFont(font, printer, this, colour, 0, 0, flags))
+        return;
+    showSample(sample, font.family(), FontSizeText(font.pointSizeF()));
+    Options_Changed();
+}
+
+void frmMainOptions::cmdOpenFolder_Click(int index)
+{
+    QString folder;
+    if (index == 0) {
+        if (auto* program = editOf(this, "Options|FileCompareApp"))
+            folder = xGetPath(program->text().trimmed());
+    } else if (index == 1) {
+        if (auto* zip = editOf(this, "ZIP|TempFolder"))
+            folder = ExpandedZipFolder(zip->text().trimmed(), false);
+    } else if (index == 2) {
+        folder = Paths().ArchiveFolder;
+    }
+    // A folder that does not exist opens nothing and shows no message.
+    if (!folder.isEmpty())
+        xOpenFolderInExplorer(folder, true);
+}
+
 // "Allgemein": the update check with its interval, and where the data
 // lives. Only the public system folder, the data folder in force, can be
 // chosen; nothing moves the data.
@@ -270,6 +349,40 @@ private:
     }
 };
 
+void frmMainOptions::optBenutzer_Click(int index)
+{
+    // The shared and the per-user folder are shown for information only.
+    if (index != 2)
+        return;
+    if (auto* publicFolder = findChild<QLineEdit*>(QStringLiteral("txtAppDataFolder"))) {
+        publicFolder->setText(Paths().MachineDataFolder);
+        publicFolder->setEnabled(true);
+    }
+    for (const char* name : {"txtBenutzerSpeicherort", "txtBenutzerMehrere"})
+        if (auto* edit = findChild<QLineEdit*>(QString::fromLatin1(name)))
+            edit->setEnabled(false);
+    for (const char* name : {"cmdBenutzerSpeicherpfad(0)", "cmdBenutzerSpeicherpfad(1)", "cmdBenutzerSpeicherpfad2(0)"})
+        if (auto* b = findChild<QPushButton*>(QString::fromLatin1(name)))
+            b->setEnabled(false);
+    if (auto* b = findChild<QPushButton*>(QStringLiteral("cmdBenutzerSpeicherpfad2(1)")))
+        b->setEnabled(true);
+    Options_Changed();
+}
+
+void frmMainOptions::cmdBenutzerSpeicherpfad2_Click(int index)
+{
+    if (index != 1)
+        return;
+    if (auto* publicFolder = findChild<QLineEdit*>(QStringLiteral("txtAppDataFolder")))
+        xOpenFolderInExplorer(publicFolder->text(), true);
+}
+
+void frmMainOptions::chkNeueVersion_Click()
+{
+    auto* box = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Options|UpdateCheck")));
+    setFieldEnabled(m_controls.value(QStringLiteral("Options|UpdateCheckDays")), box && box->checkState() == Qt::Checked);
+}
+
 // "Sicherheit": the program password and the areas it protects.
 class frmMainOptions::SecurityPage final : public frmMainOptions::OptionsPage {
 public:
@@ -277,6 +390,59 @@ public:
         : OptionsPage(dialog, 2, heading, parent)
     {}
 };
+
+namespace {
+
+// The captions of the password areas and of the archivable logs.
+QString areaCaption(int area)
+{
+    switch (area) {
+    case 0: return QStringLiteral("Dorader");
+    case 1: return TL(1907, QStringLiteral("Dorader-Optionen"));
+    case 2: return TL(6520, QStringLiteral("Dorader Update-Tool"));
+    case 3: return QStringLiteral("Scheduler");
+    case 4: return TL(1910, QStringLiteral("Scheduler-Optionen"));
+    case 5: return TL(1911, QStringLiteral("Scheduler-Task bearbeiten/hinzufügen"));
+    case 6: return QStringLiteral("Dorader Service Tool");
+    default: return TL(1477, QStringLiteral("Profil-Eigenschaften"));
+    }
+}
+
+} // namespace
+
+void frmMainOptions::Init_List_PW()
+{
+    QListWidget* areas = m_lists.value(QStringLiteral("lstPW"));
+    if (!areas)
+        return;
+    // Item i protects area i ("Userpos", "Userpos1" .. "Userpos7").
+    for (int i = 0; i < areas->count(); ++i) {
+        QListWidgetItem* item = areas->item(i);
+        const QString key = item->data(Qt::UserRole).toString().section(u'|', 1);
+        item->setText(areaCaption(key.mid(7).toInt()));
+    }
+}
+
+void frmMainOptions::ShowPasswordButtons(bool on)
+{
+    for (int i = 0; i < 2; ++i) {
+        if (!m_cmdShowPassword[i])
+            continue;
+        m_cmdShowPassword[i]->setVisible(on);
+        m_cmdShowPassword[i]->setEnabled(on);
+        if (!on)
+            m_passwordFields[i]->setEchoMode(QLineEdit::Password);
+    }
+}
+
+void frmMainOptions::cmdShowPassword_Click(int index)
+{
+    auto* spwd = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Options|SPWD")));
+    if ((spwd && spwd->isChecked()) || index < 0 || index > 1 || !m_passwordFields[index])
+        return;
+    QLineEdit* field = m_passwordFields[index];
+    field->setEchoMode(field->echoMode() == QLineEdit::Password ? QLineEdit::Normal : QLineEdit::Password);
+}
 
 // "Sounds": one frame per event, its switch above its file field and the
 // buttons to choose, play and stop (the lists are filled by Init_Controls).
@@ -333,6 +499,117 @@ private:
     }
 };
 
+QString& frmMainOptions::SoundFolder()
+{
+    static QString folder = QStringLiteral("/usr/share/sounds");
+    return folder;
+}
+
+namespace {
+
+// The wave files of the folder open as fd and below it. Folders are entered
+// as themselves, never through a link; a link to a file counts as the file.
+void collectWaveFiles(int fd, const QString& folder, QStringList& files)
+{
+    std::vector<FolderEntry> entries;
+    if (!ListFolder(fd, entries))
+        return;
+    for (const FolderEntry& entry : entries) {
+        const QString path = folder + u'/' + NativeNameText(entry.Name);
+        struct stat own {};
+        unsigned char type = entry.Type;
+        if (type == DT_UNKNOWN && ::fstatat(fd, entry.Name.constData(), &own, AT_SYMLINK_NOFOLLOW) == 0)
+            type = S_ISDIR(own.st_mode) ? DT_DIR : S_ISLNK(own.st_mode) ? DT_LNK : DT_REG;
+        if (type == DT_DIR) {
+            const int child = ::openat(fd, entry.Name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child >= 0) {
+                collectWaveFiles(child, path, files);
+                ::close(child);
+            }
+            continue;
+        }
+        if (!path.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive))
+            continue;
+        struct stat target {};
+        if (::fstatat(fd, entry.Name.constData(), &target, 0) == 0 && S_ISREG(target.st_mode))
+            files << path;
+    }
+}
+
+} // namespace
+
+QStringList WaveFiles(const QString& folder)
+{
+    // Every sub-folder is searched, whatever its name; names that are not
+    // UTF-8 keep their bytes.
+    QStringList files;
+    QString base = folder;
+    while (base.size() > 1 && base.endsWith(u'/'))
+        base.chop(1);
+    const int fd = ::open(NativeNameBytes(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return files;
+    collectWaveFiles(fd, base, files);
+    ::close(fd);
+    files.sort();
+    return files;
+}
+
+int frmMainOptions::SoundFieldOf(int button)
+{
+    // Error, end, start and profile change: the buttons' order differs from
+    // the fields' in two frames.
+    static const int fields[4] = {2, 1, 0, 3};
+    return button >= 0 && button < 4 ? fields[button] : -1;
+}
+
+QComboBox* frmMainOptions::cboSoundFile(int field) const
+{
+    return findChild<QComboBox*>(QStringLiteral("cboSoundFile(%1)").arg(field));
+}
+
+void frmMainOptions::FillSoundFileLists(const QString& folder)
+{
+    const QStringList sounds = WaveFiles(folder);
+    for (int field = 0; field < 4; ++field) {
+        QComboBox* list = cboSoundFile(field);
+        if (!list)
+            continue;
+        const QSignalBlocker quiet(list);
+        const QString text = list->currentText();
+        list->clear();
+        list->addItem(QString());
+        list->addItems(sounds);
+        list->setCurrentText(text);
+    }
+}
+
+void frmMainOptions::cmdSoundWaehlen_Click(int button)
+{
+    QComboBox* field = cboSoundFile(SoundFieldOf(button));
+    if (!field)
+        return;
+    const QString chosen = pickFile(startFolderOf(field->currentText(), SoundFolder()), QStringLiteral("wav"));
+    if (chosen.isEmpty())
+        return;
+    field->setCurrentText(chosen);
+    Options_Changed();
+}
+
+void frmMainOptions::cmdSoundAbspielen_Click(int button)
+{
+    QComboBox* field = cboSoundFile(SoundFieldOf(button));
+    // The path is not checked first; a missing file plays nothing.
+    if (field && !field->currentText().trimmed().isEmpty())
+        PlayWaveSound(field->currentText(), false);
+}
+
+void frmMainOptions::cmdSoundStoppen_Click(int button)
+{
+    Q_UNUSED(button);
+    SoundStoppen();
+}
+
 // "Kopiervorgang".
 class frmMainOptions::CopyRunPage final : public frmMainOptions::OptionsPage {
 public:
@@ -369,6 +646,37 @@ public:
     }
 };
 
+void frmMainOptions::chkOrdnerOeffnen_Click(const QString& id)
+{
+    auto* clicked = qobject_cast<QCheckBox*>(m_controls.value(id));
+    if (clicked && clicked->checkState() == Qt::Checked)
+        for (const char* option : kExpandOptions)
+            if (id != QLatin1String(option))
+                if (auto* other = qobject_cast<QCheckBox*>(m_controls.value(QString::fromLatin1(option))))
+                    other->setCheckState(Qt::Unchecked);
+    Options_Changed();
+}
+
+void frmMainOptions::cmdPrgVergleich_Click()
+{
+    auto* program = editOf(this, "Options|FileCompareApp");
+    if (!program)
+        return;
+    // Programs here carry no extension of their own: every file is offered.
+    const QString chosen = pickFile(startFolderOf(program->text(), QString()), QString());
+    if (chosen.isEmpty())
+        return;
+    program->setMaxLength(std::max<int>(program->maxLength(), chosen.size()));
+    program->setText(chosen);
+    Options_Changed();
+}
+
+void frmMainOptions::cmdPrgVergleichDownload_Click()
+{
+    // The help's page of recommended compare programs; nothing is downloaded.
+    ShowHelpTopic(QStringLiteral("software-empfehlungen.htm#a7"));
+}
+
 // "Layout": the theme and dark mode, which go together, and the boxes that
 // hide the parts of the main window under a heading that says what a tick
 // does.
@@ -397,6 +705,36 @@ public:
     }
 };
 
+int frmMainOptions::SelectedTheme() const
+{
+    auto* theme = qobject_cast<QComboBox*>(m_controls.value(QStringLiteral("Options|ToolbarTheme")));
+    return theme ? theme->currentData().toInt() : Options().ToolbarTheme;
+}
+
+void frmMainOptions::cboTheme_Click()
+{
+    if (m_bLoading || !m_host)
+        return;
+    m_host->PreviewTheme(SelectedTheme());
+}
+
+void frmMainOptions::chkDarkMode_Click()
+{
+    if (m_bLoading)
+        return;
+    auto* dark = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Options|ThemeDarkMode")));
+    auto* theme = qobject_cast<QComboBox*>(m_controls.value(QStringLiteral("Options|ToolbarTheme")));
+    if (!dark || !theme)
+        return;
+    if (dark->isChecked()) {
+        if (theme->currentData().toInt() != 25)
+            theme->setCurrentIndex(theme->findData(25));
+    } else {
+        theme->setCurrentIndex(theme->findData(16));
+    }
+    Options_Changed();
+}
+
 // "Profile".
 class frmMainOptions::ProfilesPage final : public frmMainOptions::OptionsPage {
 public:
@@ -414,6 +752,15 @@ public:
         addFontButton(1);
     }
 };
+
+void frmMainOptions::icFolderIcon_Click()
+{
+    auto* icons = qobject_cast<QComboBox*>(m_controls.value(QStringLiteral("ProfileList|FolderIcon")));
+    if (!icons || icons->currentIndex() == m_icFolderIconTag)
+        return;
+    m_icFolderIconTag = icons->currentIndex();
+    Options_Changed();
+}
 
 // "Protokolle": the log font, and the switches that govern their fields,
 // which start disabled, and the archivable logs.
@@ -444,6 +791,48 @@ public:
     }
 };
 
+void frmMainOptions::chkOptProtokollEintraegeLoeschen_Click()
+{
+    auto* box = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Log|RemoveOldLogEntries")));
+    setFieldEnabled(m_controls.value(QStringLiteral("Log|RemoveOldLogEntriesDays")),
+                    box && box->checkState() == Qt::Checked);
+}
+
+void frmMainOptions::chkDelDailyCopyLog_Click()
+{
+    auto* box = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Log|DelDailyCopyLogs")));
+    setFieldEnabled(m_controls.value(QStringLiteral("Log|DelDailyCopyLogsMaxDays")),
+                    box && box->checkState() == Qt::Checked);
+}
+
+void frmMainOptions::chkArchiveLogFiles_Click()
+{
+    auto* box = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Log|ArchiveLogFiles")));
+    const bool on = box && box->checkState() == Qt::Checked;
+    // Unticking keeps the list's ticks and the size; they are saved as they stand.
+    setFieldEnabled(m_controls.value(QStringLiteral("Log|ArchiveMB")), on);
+    setFieldEnabled(m_controls.value(QStringLiteral("Log|ArchiveLogFilesZIP")), on);
+    if (QListWidget* logs = m_lists.value(QStringLiteral("lbLogFiles")))
+        logs->setEnabled(on);
+}
+
+void frmMainOptions::Init_List_LogFiles()
+{
+    QListWidget* logs = m_lists.value(QStringLiteral("lbLogFiles"));
+    if (!logs)
+        return;
+    for (int i = 0; i < logs->count(); ++i) {
+        QListWidgetItem* item = logs->item(i);
+        const QString id = item->data(Qt::UserRole).toString();
+        for (const ArchivableLog& log : ArchivableLogs()) {
+            if (id != QStringLiteral("Log|%1ArchiveLogFile").arg(log.Index))
+                continue;
+            const QString path = logFileOf(log.Index);
+            item->setText(path.isEmpty() ? log.FileName : xGetFileName(path));
+        }
+    }
+}
+
 // "Report": the spacing sample right under its control, and the report font.
 class frmMainOptions::ReportPage final : public frmMainOptions::OptionsPage {
 public:
@@ -469,6 +858,43 @@ public:
         addFontButton(2);
     }
 };
+
+namespace {
+
+// The pixels a report level is indented by for a spacing step, as the
+// report grids take it.
+int ReportIndentPixels(int step) { return std::max(1, step / 15); }
+
+} // namespace
+
+void frmMainOptions::Init_TVW_Space()
+{
+    if (!m_tvwAbstand)
+        return;
+    m_tvwAbstand->clear();
+    // A source folder and two levels of folders without action, with the
+    // report's pictures of their action codes.
+    const std::pair<const char*, int> levels[] = {{"/", 11}, {"usr", 1}, {"share", 1}};
+    QTreeWidgetItem* parent = nullptr;
+    for (const auto& [text, code] : levels) {
+        const QStringList cells{QString::fromLatin1(text)};
+        auto* item = parent ? new QTreeWidgetItem(parent, cells) : new QTreeWidgetItem(m_tvwAbstand, cells);
+        if (m_host)
+            item->setIcon(0, m_host->IconOf(code));
+        parent = item;
+    }
+    m_tvwAbstand->expandAll();
+    if (auto* spacing = qobject_cast<QSpinBox*>(m_controls.value(QStringLiteral("Report|NodesShiftStep"))))
+        m_tvwAbstand->setIndentation(ReportIndentPixels(spacing->value()));
+}
+
+void frmMainOptions::HScroll1_Change()
+{
+    auto* spacing = qobject_cast<QSpinBox*>(m_controls.value(QStringLiteral("Report|NodesShiftStep")));
+    if (m_tvwAbstand && spacing)
+        m_tvwAbstand->setIndentation(ReportIndentPixels(spacing->value()));
+    Options_Changed();
+}
 
 // "Reportfarben": the colour rows, filled from the legend, the preview box,
 // the two palettes and the reset buttons.
@@ -534,6 +960,109 @@ private:
     }
 };
 
+namespace {
+
+constexpr qint32 kLightBack = 0xFFFFFF;
+constexpr qint32 kDarkBack = 2368548;
+constexpr qint32 kDarkText = 0xFFFFFF;
+
+QColor defaultBack() { return fromWin(Options().ThemeDarkMode ? kDarkBack : kLightBack); }
+QColor defaultText() { return fromWin(Options().ThemeDarkMode ? kDarkText : 0); }
+
+} // namespace
+
+void frmMainOptions::tvwReportColor_ItemClick()
+{
+    const QList<QTreeWidgetItem*> selected = m_tvwReportColor->selectedItems();
+    QTreeWidgetItem* current = m_tvwReportColor->currentItem();
+    m_txtReportColor->setText(current ? current->text(0) : QString());
+    m_previewBack = selected.size() == 1 ? selected.first()->background(0).color() : defaultBack();
+    m_previewText = selected.size() == 1 ? selected.first()->foreground(0).color() : defaultText();
+    m_txtReportColor->setStyleSheet(
+        QStringLiteral("background: %1; color: %2;").arg(m_previewBack.name(), m_previewText.name()));
+}
+
+void frmMainOptions::Col_Palette_MouseDown(int index, int button, int shift, int x, int y)
+{
+    Q_UNUSED(shift);
+    auto* picture = findChild<PalettePicture*>(QStringLiteral("Col_Palette(%1)").arg(index));
+    if (!picture || !picture->image().valid(x, y))
+        return;
+    const QColor colour = picture->image().pixelColor(x, y);
+    if (button == 1)
+        m_previewText = colour;
+    else if (button == 2)
+        m_previewBack = colour;
+    else
+        return;
+    m_txtReportColor->setStyleSheet(
+        QStringLiteral("background: %1; color: %2;").arg(m_previewBack.name(), m_previewText.name()));
+}
+
+void frmMainOptions::Col_Palette_MouseMove(int index, int button, int shift, int x, int y)
+{
+    Col_Palette_MouseDown(index, button, shift, x, y);
+}
+
+void frmMainOptions::Col_Palette_MouseUp(int index, int button, int shift, int x, int y)
+{
+    Q_UNUSED(index);
+    Q_UNUSED(shift);
+    Q_UNUSED(x);
+    Q_UNUSED(y);
+    if (button != 1 && button != 2)
+        return;
+    for (QTreeWidgetItem* item : m_tvwReportColor->selectedItems()) {
+        if (button == 2 && m_previewBack.isValid())
+            item->setBackground(0, m_previewBack);
+        if (button == 1 && m_previewText.isValid())
+            item->setForeground(0, m_previewText);
+    }
+    Options_Changed();
+}
+
+void frmMainOptions::cmdFarbeZuruecksetzen_Click()
+{
+    const QList<QTreeWidgetItem*> selected = m_tvwReportColor->selectedItems();
+    if (selected.isEmpty())
+        return;
+    for (QTreeWidgetItem* item : selected) {
+        item->setBackground(0, defaultBack());
+        item->setForeground(0, defaultText());
+    }
+    m_previewBack = defaultBack();
+    m_previewText = defaultText();
+    m_txtReportColor->setStyleSheet(
+        QStringLiteral("background: %1; color: %2;").arg(m_previewBack.name(), m_previewText.name()));
+    Options_Changed();
+}
+
+void frmMainOptions::Init_Colors()
+{
+    const QColor back = defaultBack();
+    const QColor text = defaultText();
+    // The grid repaints once, after every row has its colours.
+    m_tvwReportColor->setUpdatesEnabled(false);
+    QPalette palette = m_tvwReportColor->palette();
+    palette.setColor(QPalette::Base, back);
+    m_tvwReportColor->setPalette(palette);
+    for (int i = 0; i < m_tvwReportColor->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_tvwReportColor->topLevelItem(i);
+        item->setBackground(0, back);
+        item->setForeground(0, text);
+    }
+    m_tvwReportColor->setUpdatesEnabled(true);
+}
+
+void frmMainOptions::cmdFarbenZuruecksetzen_Click()
+{
+    // The preview box keeps the colours being picked.
+    if (!AskYesNo || !AskYesNo(TL(741, QStringLiteral("Soll die Farbauswahl für alle Einträge zurückgesetzt werden?"))))
+        return;
+    Init_Colors();
+    Options_Changed();
+}
+
 // "Zeitformat": the format choice governs its side's controls; the system's
 // present moment above its variants, an example under each pattern and the
 // note whether the log trimming can read the form in force.
@@ -578,6 +1107,111 @@ public:
     }
 };
 
+bool frmMainOptions::TimeFormatKeyAllowed(QChar c)
+{
+    return c == u' ' || c == u'"' || QStringLiteral("-:/.cdwmqyhnstap").contains(c.toLower());
+}
+
+bool frmMainOptions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (text.size() == 1 && text.at(0).isPrint() && !TimeFormatKeyAllowed(text.at(0))) {
+            QApplication::beep();
+            return true;
+        }
+        if (text.size() == 1 && (text.at(0).isPrint() || key->key() == Qt::Key_Backspace))
+            Options_Changed();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmMainOptions::ShowTimeFormatExamples()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const char* ids[] = {"TimeFormat|UserDateTimeFormat", "TimeFormat|UserDateFormat", "TimeFormat|UserTimeFormat"};
+    QString dateTimeFormat;
+    for (int i = 0; i < 3; ++i) {
+        auto* edit = qobject_cast<QLineEdit*>(m_controls.value(QString::fromLatin1(ids[i])));
+        const QString format = edit ? edit->text() : QString();
+        if (i == 0)
+            dateTimeFormat = format;
+        if (m_lblFormatbeispiel[i])
+            m_lblFormatbeispiel[i]->setText(FormatDate(now, format));
+    }
+    Check_Time_Format(dateTimeFormat);
+}
+
+void frmMainOptions::Init_Time_Format()
+{
+    if (m_lblSystemDateTime)
+        m_lblSystemDateTime->setText(
+            TL(661, QStringLiteral("Datum und Uhrzeit")) + QStringLiteral(":  ")
+            + FormatDate(QDateTime::currentDateTime(), ExpandNamedDateFormat(QStringLiteral("General Date"))));
+    // Entry 0 the long form, 1 the medium, 2 the short one.
+    const std::pair<const char*, std::array<const char*, 3>> variants[] = {
+        {kSystemFormatControls[0], {"Long Date", "Medium Date", "Short Date"}},
+        {kSystemFormatControls[1], {"Long Time", "Medium Time", "Short Time"}},
+    };
+    for (const auto& [id, forms] : variants) {
+        auto* list = qobject_cast<QComboBox*>(m_controls.value(QString::fromLatin1(id)));
+        for (int i = 0; list && i < list->count() && i < int(forms.size()); ++i)
+            list->setItemText(
+                i, FormatDate(QDateTime::currentDateTime(), ExpandNamedDateFormat(QString::fromLatin1(forms[i]))));
+    }
+}
+
+bool frmMainOptions::Check_Time_Format(const QString& format)
+{
+    const QString example = FormatDate(QDateTime::currentDateTime(), format);
+    QDateTime moment;
+    const bool readable = ParseDateTimeByFormat(example, format, &moment);
+    if (m_timeFormatNote) {
+        if (readable) {
+            m_timeFormatNote->setText(
+                TL(6328,
+                   QStringLiteral("Die Einstellungen sind mit dem Löschen von alten Protokolleinträgen kompatibel")));
+            m_timeFormatNote->setStyleSheet(QString());
+        } else {
+            m_timeFormatNote->setText(
+                TL(6329,
+                   QStringLiteral(
+                       "Die Einstellungen sind mit dem Löschen von alten Protokolleinträgen NICHT kompatibel")));
+            m_timeFormatNote->setStyleSheet(QStringLiteral("font-weight: bold; color: #FF504B;"));
+        }
+    }
+    return readable;
+}
+
+void frmMainOptions::optDatumZeitFormat_Click(int index)
+{
+    const bool system = index == 0;
+    for (const char* id : kSystemFormatControls)
+        setFieldEnabled(m_controls.value(QString::fromLatin1(id)), system);
+    for (int i = 0; i < 3; ++i) {
+        setFieldEnabled(m_controls.value(QString::fromLatin1(kPatternControls[i])), !system);
+        if (m_lblFormatbeispiel[i])
+            m_lblFormatbeispiel[i]->setEnabled(!system);
+    }
+    if (system) {
+        // The system's date variant, a blank and its time variant: 0 long,
+        // 1 medium, 2 short.
+        static const char* const dates[] = {"Long Date", "Medium Date", "Short Date"};
+        static const char* const times[] = {"Long Time", "Medium Time", "Short Time"};
+        const auto variant = [this](const char* id) {
+            auto* list = qobject_cast<QComboBox*>(m_controls.value(QString::fromLatin1(id)));
+            return list ? std::clamp(list->currentIndex(), 0, 2) : 0;
+        };
+        Check_Time_Format(ExpandNamedDateFormat(QString::fromLatin1(dates[variant(kSystemFormatControls[0])])) + u' '
+                          + ExpandNamedDateFormat(QString::fromLatin1(times[variant(kSystemFormatControls[1])])));
+    } else {
+        auto* pattern = qobject_cast<QLineEdit*>(m_controls.value(QString::fromLatin1(kPatternControls[0])));
+        Check_Time_Format(pattern ? pattern->text() : QString());
+    }
+    Options_Changed();
+}
+
 // "ZIP": the ZIP folder with its picker, its open button and the tooltip of
 // its expanded path.
 class frmMainOptions::ZipPage final : public frmMainOptions::OptionsPage {
@@ -598,6 +1232,49 @@ public:
     }
 };
 
+QString frmMainOptions::ExpandedZipFolder(const QString& text, bool environmentOnly)
+{
+    QString expanded = ReplaceSystemvariablen(text, environmentOnly);
+    // The loader takes the system's temporary folder for "%TEMP%".
+    if (xGetEnvironmentVariableWide(QStringLiteral("TEMP")).isEmpty())
+        expanded.replace(QStringLiteral("%TEMP%"), QDir::tempPath(), Qt::CaseInsensitive);
+    return expanded;
+}
+
+void frmMainOptions::cmdZipordner_Click()
+{
+    auto* zip = editOf(this, "ZIP|TempFolder");
+    if (!zip)
+        return;
+    const QString start = ExpandedZipFolder(zip->text(), true);
+    const QString chosen = xBrowseForFolder(start, QString(), true, false, false, false, false, true);
+    if (chosen.isEmpty())
+        return;
+    if (chosen.size() >= 256) {
+        if (ShowNote)
+            ShowNote(TL(2625, QStringLiteral("Der Pfad darf nicht länger als 255 Zeichen sein!")));
+        return;
+    }
+    zip->setText(chosen);
+    Options_Changed();
+}
+
+void frmMainOptions::txtZipordner_MouseMove()
+{
+    auto* zip = editOf(this, "ZIP|TempFolder");
+    if (!zip)
+        return;
+    const QString expanded = ExpandedZipFolder(zip->text(), true);
+    if (!m_tipZipordner) {
+        m_tipZipordner = new CTooltip;
+        m_tipZipordner->setParent(this);
+        m_tipZipordner->setObjectName(QStringLiteral("tipZipordner"));
+    } else if (m_tipZipordner->TipText == expanded) {
+        return;
+    }
+    SetToolTipText(zip, *m_tipZipordner, expanded, QString(), false);
+}
+
 // "Mail-Server": the server's fields and the test mail.
 class frmMainOptions::MailServerPage final : public frmMainOptions::OptionsPage {
 public:
@@ -611,6 +1288,44 @@ public:
         form()->addRow(test);
     }
 };
+
+MailSettings frmMainOptions::TestMailSettings() const
+{
+    // The page's values serve this one mail; the program's options stay.
+    MailSettings settings = MailSettingsFromOptions();
+    const auto text = [this](const char* id) {
+        auto* edit = qobject_cast<QLineEdit*>(m_controls.value(QString::fromLatin1(id)));
+        return edit ? edit->text().trimmed() : QString();
+    };
+    settings.SMTPserver = text("Email|SMTPserver");
+    settings.SMTPserverPort = text("Email|SMTPserverPort").toInt();
+    settings.MailSender = text("Email|MailSender");
+    settings.MailSenderName = text("Email|MailSenderName");
+    settings.MailSubject = text("Email|MailSubject");
+    settings.POP3Username = text("Email|POP3Username");
+    settings.POP3PW = text("Email|POP3PW");
+    auto* ssl = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Email|UseSSL")));
+    settings.UseSSL = ssl && ssl->isChecked() ? 1 : 0;
+    settings.ThemeDarkMode = Options().ThemeDarkMode;
+    return settings;
+}
+
+void frmMainOptions::cmdTestmail_Click()
+{
+    MailSettings settings = TestMailSettings();
+    if (settings.MailSender.isEmpty() || settings.SMTPserver.isEmpty()) {
+        ShowNote(TL(1381,
+                    QStringLiteral("Es konnte keine E-Mail gesendet werden, da erforderliche Angaben in den "
+                                   "Optionen nicht vorhanden sind!")));
+        return;
+    }
+    // The mail goes to the address the user names, the sender's by default.
+    settings.MailAddresses = AskRecipient ? AskRecipient(settings.MailSender).trimmed() : QString();
+    if (settings.MailAddresses.isEmpty())
+        return;
+    if (OpenTestMail)
+        OpenTestMail(settings);
+}
 
 // "Ordnervorlagen": the template list, its buttons and its search. The long
 // button has a row of its own, so that its text fits beside nothing.
@@ -665,6 +1380,106 @@ private:
     }
 };
 
+bool frmMainOptions::AddTemplate(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    for (int i = 0; i < m_lbTemplates->count(); ++i)
+        if (m_lbTemplates->item(i)->text() == folder)
+            return false;
+    m_lbTemplates->addItem(folder);
+    return true;
+}
+
+void frmMainOptions::SearchFolderTemplates()
+{
+    const int count = m_lbTemplates->count();
+    const QString text = m_txtFolderTemplateSearch ? m_txtFolderTemplateSearch->text() : QString();
+    if (count < 2 || text.isEmpty())
+        return;
+    // From the entry after the selected one to the end, then from the top:
+    // the selected entry itself is tried last.
+    const int selected = m_lbTemplates->currentRow();
+    const int start = selected >= 0 && selected < count - 1 ? selected + 1 : 0;
+    for (int step = 0; step < count; ++step) {
+        const int row = (start + step) % count;
+        if (m_lbTemplates->item(row)->text().contains(text, Qt::CaseInsensitive)) {
+            m_lbTemplates->setCurrentRow(row);
+            return;
+        }
+    }
+}
+
+void frmMainOptions::cmdTemplateAdd_Click()
+{
+    QListWidgetItem* selected = m_lbTemplates->currentItem();
+    const QString folder = PickFolder ? PickFolder(selected ? selected->text() : QString()) : QString();
+    if (AddTemplate(folder))
+        Options_Changed();
+}
+
+void frmMainOptions::Template_Edit()
+{
+    QListWidgetItem* selected = m_lbTemplates->currentItem();
+    if (!selected || !InputBox)
+        return;
+    const QString answer = InputBox(TL(69, QStringLiteral("Ordner umbenennen")), selected->text());
+    // Refused only when the text is unchanged; a change of letter case is a change here.
+    if (answer.isEmpty() || answer == selected->text())
+        return;
+    selected->setText(answer);
+    Options_Changed();
+}
+
+void frmMainOptions::cmdTemplateDelFolder_Click()
+{
+    if (QListWidgetItem* selected = m_lbTemplates->currentItem()) {
+        delete selected;
+        Options_Changed();
+    }
+}
+
+void frmMainOptions::cmdTemplateDelAll_Click()
+{
+    if (m_lbTemplates->count() == 0)
+        return;
+    if (AskYesNo && AskYesNo(TL(6303, QStringLiteral("Sollen alle Ordner in der Liste gelöscht werden?")))) {
+        m_lbTemplates->clear();
+        Options_Changed();
+    }
+}
+
+void frmMainOptions::GetAllFoldersFromProfiles()
+{
+    const ProfileList* rows = m_host ? m_host->ProfileRows() : nullptr;
+    const QString caption = windowTitle();
+    const int n = rows ? rows->Count() - 1 : 0;
+    for (int r = 1; r <= n; ++r) {
+        const ProfileListNode* row = rows->Row(r);
+        setWindowTitle(TL(6302, QStringLiteral("Fortschritt: %1/%2"), r, n));
+        if (!row || row->Kind() != ProfileRowKind::Profile)
+            continue;
+        SettingsDictionary dic;
+        ProfileLoadDIC(row->Path(), dic);
+        for (const auto& [section, prefix] :
+             {std::pair{QStringLiteral("SourceFolder"), u'Q'}, std::pair{QStringLiteral("DestFolder"), u'Z'}}) {
+            for (int k = 0;; ++k) {
+                const QString key = QString(prefix) + QString::number(k);
+                const QString path = ProfileGetItemDIC(section, key, QString(), dic);
+                if (path.isEmpty())
+                    break;
+                bool ok = false;
+                const int check =
+                    ProfileGetItemDIC(section, key + QStringLiteral("Check"), QStringLiteral("0"), dic).toInt(&ok);
+                if (ok && check != 0)
+                    AddTemplate(path);
+            }
+        }
+    }
+    setWindowTitle(caption);
+    Options_Changed();
+}
+
 frmMainOptions::OptionsPage* frmMainOptions::OptionsPage::Create(frmMainOptions& dialog, int index,
                                                                  const QString& heading, QWidget* parent)
 {
@@ -686,265 +1501,4 @@ frmMainOptions::OptionsPage* frmMainOptions::OptionsPage::Create(frmMainOptions&
     case 16: return new FolderTemplatesPage(dialog, heading, parent);
     default: return nullptr;
     }
-}
-
-QLineEdit* frmMainOptions::txtBeispieltext(int index) const
-{
-    return index >= 0 && index < 3 ? m_txtBeispieltext[index] : nullptr;
-}
-
-void frmMainOptions::fillFontSamples()
-{
-    for (int index = 0; index < 3; ++index) {
-        if (!m_txtBeispieltext[index])
-            continue;
-        const auto [name, size] = fontRowsOf(index);
-        showSample(m_txtBeispieltext[index], m_doc.Value(name), m_doc.Value(size));
-    }
-}
-
-void frmMainOptions::collectFontSamples()
-{
-    for (int index = 0; index < 3; ++index) {
-        // A sample never filled leaves the loaded values as they are.
-        if (!m_txtBeispieltext[index] || !m_txtBeispieltext[index]->property("fontName").isValid())
-            continue;
-        const auto [name, size] = fontRowsOf(index);
-        m_doc.SetValue(name, m_txtBeispieltext[index]->property("fontName").toString());
-        m_doc.SetValue(size, m_txtBeispieltext[index]->property("fontSize").toString());
-    }
-}
-
-void frmMainOptions::cmdSchriftgroesse_Click(int index)
-{
-    QLineEdit* sample = txtBeispieltext(index);
-    if (!sample)
-        return;
-    // Name and size only: the samples are never bold, and a chosen style,
-    // colour or script is not taken over.
-    QFont font(sample->property("fontName").toString());
-    font.setPointSizeF(sample->font().pointSizeF());
-    font.setBold(false);
-    cCommonDialog dialog;
-    long printer = -1;
-    long colour = 0;
-    long flags = 0;
-    if (!dialog.VBChooseFont(font, printer, this, colour, 0, 0, flags))
-        return;
-    showSample(sample, font.family(), FontSizeText(font.pointSizeF()));
-    Options_Changed();
-}
-
-void frmMainOptions::icFolderIcon_Click()
-{
-    auto* icons = qobject_cast<QComboBox*>(m_controls.value(QStringLiteral("ProfileList|FolderIcon")));
-    if (!icons || icons->currentIndex() == m_icFolderIconTag)
-        return;
-    m_icFolderIconTag = icons->currentIndex();
-    Options_Changed();
-}
-
-void frmMainOptions::optBenutzer_Click(int index)
-{
-    // The shared and the per-user folder are shown for information only.
-    if (index != 2)
-        return;
-    if (auto* publicFolder = findChild<QLineEdit*>(QStringLiteral("txtAppDataFolder"))) {
-        publicFolder->setText(Paths().MachineDataFolder);
-        publicFolder->setEnabled(true);
-    }
-    for (const char* name : {"txtBenutzerSpeicherort", "txtBenutzerMehrere"})
-        if (auto* edit = findChild<QLineEdit*>(QString::fromLatin1(name)))
-            edit->setEnabled(false);
-    for (const char* name : {"cmdBenutzerSpeicherpfad(0)", "cmdBenutzerSpeicherpfad(1)", "cmdBenutzerSpeicherpfad2(0)"})
-        if (auto* b = findChild<QPushButton*>(QString::fromLatin1(name)))
-            b->setEnabled(false);
-    if (auto* b = findChild<QPushButton*>(QStringLiteral("cmdBenutzerSpeicherpfad2(1)")))
-        b->setEnabled(true);
-    Options_Changed();
-}
-
-void frmMainOptions::cmdBenutzerSpeicherpfad2_Click(int index)
-{
-    if (index != 1)
-        return;
-    if (auto* publicFolder = findChild<QLineEdit*>(QStringLiteral("txtAppDataFolder")))
-        xOpenFolderInExplorer(publicFolder->text(), true);
-}
-
-void frmMainOptions::chkNeueVersion_Click()
-{
-    auto* box = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Options|UpdateCheck")));
-    setFieldEnabled(m_controls.value(QStringLiteral("Options|UpdateCheckDays")), box && box->checkState() == Qt::Checked);
-}
-
-void frmMainOptions::chkOptProtokollEintraegeLoeschen_Click()
-{
-    auto* box = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Log|RemoveOldLogEntries")));
-    setFieldEnabled(m_controls.value(QStringLiteral("Log|RemoveOldLogEntriesDays")),
-                    box && box->checkState() == Qt::Checked);
-}
-
-void frmMainOptions::chkDelDailyCopyLog_Click()
-{
-    auto* box = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Log|DelDailyCopyLogs")));
-    setFieldEnabled(m_controls.value(QStringLiteral("Log|DelDailyCopyLogsMaxDays")),
-                    box && box->checkState() == Qt::Checked);
-}
-
-void frmMainOptions::chkArchiveLogFiles_Click()
-{
-    auto* box = qobject_cast<QCheckBox*>(m_controls.value(QStringLiteral("Log|ArchiveLogFiles")));
-    const bool on = box && box->checkState() == Qt::Checked;
-    // Unticking keeps the list's ticks and the size; they are saved as they stand.
-    setFieldEnabled(m_controls.value(QStringLiteral("Log|ArchiveMB")), on);
-    setFieldEnabled(m_controls.value(QStringLiteral("Log|ArchiveLogFilesZIP")), on);
-    if (QListWidget* logs = m_lists.value(QStringLiteral("lbLogFiles")))
-        logs->setEnabled(on);
-}
-
-void frmMainOptions::Init_List_LogFiles()
-{
-    QListWidget* logs = m_lists.value(QStringLiteral("lbLogFiles"));
-    if (!logs)
-        return;
-    for (int i = 0; i < logs->count(); ++i) {
-        QListWidgetItem* item = logs->item(i);
-        const QString id = item->data(Qt::UserRole).toString();
-        for (const ArchivableLog& log : ArchivableLogs()) {
-            if (id != QStringLiteral("Log|%1ArchiveLogFile").arg(log.Index))
-                continue;
-            const QString path = logFileOf(log.Index);
-            item->setText(path.isEmpty() ? log.FileName : xGetFileName(path));
-        }
-    }
-}
-
-QString frmMainOptions::ExpandedZipFolder(const QString& text, bool environmentOnly)
-{
-    QString expanded = ReplaceSystemvariablen(text, environmentOnly);
-    // The loader takes the system's temporary folder for "%TEMP%".
-    if (xGetEnvironmentVariableWide(QStringLiteral("TEMP")).isEmpty())
-        expanded.replace(QStringLiteral("%TEMP%"), QDir::tempPath(), Qt::CaseInsensitive);
-    return expanded;
-}
-
-void frmMainOptions::cmdOpenFolder_Click(int index)
-{
-    QString folder;
-    if (index == 0) {
-        if (auto* program = editOf(this, "Options|FileCompareApp"))
-            folder = xGetPath(program->text().trimmed());
-    } else if (index == 1) {
-        if (auto* zip = editOf(this, "ZIP|TempFolder"))
-            folder = ExpandedZipFolder(zip->text().trimmed(), false);
-    } else if (index == 2) {
-        folder = Paths().ArchiveFolder;
-    }
-    // A folder that does not exist opens nothing and shows no message.
-    if (!folder.isEmpty())
-        xOpenFolderInExplorer(folder, true);
-}
-
-void frmMainOptions::cmdPrgVergleich_Click()
-{
-    auto* program = editOf(this, "Options|FileCompareApp");
-    if (!program)
-        return;
-    // Programs here carry no extension of their own: every file is offered.
-    const QString chosen = pickFile(startFolderOf(program->text(), QString()), QString());
-    if (chosen.isEmpty())
-        return;
-    program->setMaxLength(std::max<int>(program->maxLength(), chosen.size()));
-    program->setText(chosen);
-    Options_Changed();
-}
-
-void frmMainOptions::cmdZipordner_Click()
-{
-    auto* zip = editOf(this, "ZIP|TempFolder");
-    if (!zip)
-        return;
-    const QString start = ExpandedZipFolder(zip->text(), true);
-    const QString chosen = xBrowseForFolder(start, QString(), true, false, false, false, false, true);
-    if (chosen.isEmpty())
-        return;
-    if (chosen.size() >= 256) {
-        if (ShowNote)
-            ShowNote(TL(2625, QStringLiteral("Der Pfad darf nicht länger als 255 Zeichen sein!")));
-        return;
-    }
-    zip->setText(chosen);
-    Options_Changed();
-}
-
-void frmMainOptions::txtZipordner_MouseMove()
-{
-    auto* zip = editOf(this, "ZIP|TempFolder");
-    if (!zip)
-        return;
-    const QString expanded = ExpandedZipFolder(zip->text(), true);
-    if (!m_tipZipordner) {
-        m_tipZipordner = new CTooltip;
-        m_tipZipordner->setParent(this);
-        m_tipZipordner->setObjectName(QStringLiteral("tipZipordner"));
-    } else if (m_tipZipordner->TipText == expanded) {
-        return;
-    }
-    SetToolTipText(zip, *m_tipZipordner, expanded, QString(), false);
-}
-
-int frmMainOptions::SoundFieldOf(int button)
-{
-    // Error, end, start and profile change: the buttons' order differs from
-    // the fields' in two frames.
-    static const int fields[4] = {2, 1, 0, 3};
-    return button >= 0 && button < 4 ? fields[button] : -1;
-}
-
-QComboBox* frmMainOptions::cboSoundFile(int field) const
-{
-    return findChild<QComboBox*>(QStringLiteral("cboSoundFile(%1)").arg(field));
-}
-
-void frmMainOptions::FillSoundFileLists(const QString& folder)
-{
-    const QStringList sounds = WaveFiles(folder);
-    for (int field = 0; field < 4; ++field) {
-        QComboBox* list = cboSoundFile(field);
-        if (!list)
-            continue;
-        const QSignalBlocker quiet(list);
-        const QString text = list->currentText();
-        list->clear();
-        list->addItem(QString());
-        list->addItems(sounds);
-        list->setCurrentText(text);
-    }
-}
-
-void frmMainOptions::cmdSoundWaehlen_Click(int button)
-{
-    QComboBox* field = cboSoundFile(SoundFieldOf(button));
-    if (!field)
-        return;
-    const QString chosen = pickFile(startFolderOf(field->currentText(), SoundFolder()), QStringLiteral("wav"));
-    if (chosen.isEmpty())
-        return;
-    field->setCurrentText(chosen);
-    Options_Changed();
-}
-
-void frmMainOptions::cmdSoundAbspielen_Click(int button)
-{
-    QComboBox* field = cboSoundFile(SoundFieldOf(button));
-    // The path is not checked first; a missing file plays nothing.
-    if (field && !field->currentText().trimmed().isEmpty())
-        PlayWaveSound(field->currentText(), false);
-}
-
-void frmMainOptions::cmdSoundStoppen_Click(int button)
-{
-    Q_UNUSED(button);
-    SoundStoppen();
 }

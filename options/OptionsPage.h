@@ -20,11 +20,6 @@ class QLineEdit;
 class QMouseEvent;
 
 class frmMainOptions::OptionsPage : public QWidget {
-public:
-    // The page of a page index (1 .. 16), built; null for an index that no
-    // page has.
-    static OptionsPage* Create(frmMainOptions& dialog, int index, const QString& heading, QWidget* parent);
-
 protected:
     // The page picOptionen(index) with its heading and a control for each
     // schema row of the page, in the schema's order.

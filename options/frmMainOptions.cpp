@@ -1,7 +1,5 @@
 #include "options/frmMainOptions.h"
 
-#include "options/OptionsPage.h"
-
 #include "core/ProgramPaths.h"
 #include "filesystem/WinLibraries.h"
 #include "settings/Ini.h"
@@ -31,8 +29,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-using namespace options_dialog;
 
 namespace {
 
@@ -201,7 +197,7 @@ void frmMainOptions::buildPages()
 {
     for (const PageEntry& e : kPages) {
         const QString caption = TL(e.textId, QString::fromUtf8(e.caption));
-        QWidget* page = OptionsPage::Create(*this, e.page, caption, m_stack);
+        QWidget* page = CreatePage(*this, e.page, caption, m_stack);
         m_pages.insert(e.page, page);
         m_pageIndex.insert(e.page, m_stack->addWidget(page));
         auto* item = new QTreeWidgetItem(m_tvwMenu, {caption});
@@ -250,16 +246,7 @@ void frmMainOptions::fillControls()
         m_icFolderIconTag = icons->currentIndex();
     m_lbTemplates->clear();
     m_lbTemplates->addItems(m_doc.FolderTemplates);
-    m_tvwReportColor->clear();
-    if (m_host)
-        for (const ReportColourRow& r : m_host->Init_Reportlegende()) {
-            auto* item = new QTreeWidgetItem(m_tvwReportColor, {r.Caption});
-            item->setData(0, Qt::UserRole, r.Aktion);
-            item->setBackground(0, fromWin(r.Backcolor));
-            item->setForeground(0, fromWin(r.Frontcolor));
-            m_doc.SetValue(QStringLiteral("Report|%1Backcolor").arg(r.Aktion), QString::number(r.Backcolor));
-            m_doc.SetValue(QStringLiteral("Report|%1Frontcolor").arg(r.Aktion), QString::number(r.Frontcolor));
-        }
+    fillReportColours();
 }
 
 void frmMainOptions::collectControls()
@@ -291,12 +278,7 @@ void frmMainOptions::collectControls()
         }
         m_doc.SetValue(it.key(), value);
     }
-    for (int i = 0; i < m_tvwReportColor->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = m_tvwReportColor->topLevelItem(i);
-        const int code = item->data(0, Qt::UserRole).toInt();
-        m_doc.SetValue(QStringLiteral("Report|%1Backcolor").arg(code), QString::number(toWin(item->background(0).color())));
-        m_doc.SetValue(QStringLiteral("Report|%1Frontcolor").arg(code), QString::number(toWin(item->foreground(0).color())));
-    }
+    collectReportColours();
     collectFontSamples();
     m_doc.FolderTemplates.clear();
     for (int i = 0; i < m_lbTemplates->count(); ++i)
@@ -495,24 +477,4 @@ void frmMainOptions::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void frmMainOptions::enableDependents(const QString& governor)
-{
-    auto* box = qobject_cast<QCheckBox*>(m_controls.value(governor));
-    if (!box)
-        return;
-    // Only a tick enables: the third state of a stored 2 does not.
-    const bool on = box->checkState() == Qt::Checked;
-    for (const DependentControls& rule : kDependentControls)
-        if (governor == QLatin1String(rule.governor))
-            setFieldEnabled(m_controls.value(QString::fromLatin1(rule.dependent)), on);
-}
-
-void frmMainOptions::Enable_Dependent_Controls()
-{
-    for (const DependentControls& rule : kDependentControls)
-        enableDependents(QString::fromLatin1(rule.governor));
-    if (auto* choice = qobject_cast<QComboBox*>(m_controls.value(QStringLiteral("TimeFormat|DateTimeFormat"))))
-        optDatumZeitFormat_Click(choice->currentIndex());
 }

@@ -225,8 +225,14 @@ private:
 
     // Every page into the stack and its row into the page tree.
     void buildPages();
+    // The page of a page index (1 .. 16), built; null for an index that no
+    // page has.
+    static QWidget* CreatePage(frmMainOptions& dialog, int index, const QString& heading, QWidget* parent);
     void fillFontSamples();
     void collectFontSamples();
+    // The report-colours page's rows: from the legend, and into the options.
+    void fillReportColours();
+    void collectReportColours();
     void setFieldEnabled(QWidget* field, bool on);
     void attachButtons(QWidget* field, const QList<QWidget*>& buttons);
     void ShowPasswordButtons(bool on);

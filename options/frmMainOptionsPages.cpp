@@ -276,6 +276,26 @@ void frmMainOptions::cmdOpenFolder_Click(int index)
         xOpenFolderInExplorer(folder, true);
 }
 
+void frmMainOptions::enableDependents(const QString& governor)
+{
+    auto* box = qobject_cast<QCheckBox*>(m_controls.value(governor));
+    if (!box)
+        return;
+    // Only a tick enables: the third state of a stored 2 does not.
+    const bool on = box->checkState() == Qt::Checked;
+    for (const DependentControls& rule : kDependentControls)
+        if (governor == QLatin1String(rule.governor))
+            setFieldEnabled(m_controls.value(QString::fromLatin1(rule.dependent)), on);
+}
+
+void frmMainOptions::Enable_Dependent_Controls()
+{
+    for (const DependentControls& rule : kDependentControls)
+        enableDependents(QString::fromLatin1(rule.governor));
+    if (auto* choice = qobject_cast<QComboBox*>(m_controls.value(QStringLiteral("TimeFormat|DateTimeFormat"))))
+        optDatumZeitFormat_Click(choice->currentIndex());
+}
+
 // "Allgemein": the update check with its interval, and where the data
 // lives. Only the public system folder, the data folder in force, can be
 // chosen; nothing moves the data.
@@ -971,6 +991,32 @@ QColor defaultText() { return fromWin(Options().ThemeDarkMode ? kDarkText : 0); 
 
 } // namespace
 
+void frmMainOptions::fillReportColours()
+{
+    m_tvwReportColor->clear();
+    if (m_host)
+        for (const ReportColourRow& r : m_host->Init_Reportlegende()) {
+            auto* item = new QTreeWidgetItem(m_tvwReportColor, {r.Caption});
+            item->setData(0, Qt::UserRole, r.Aktion);
+            item->setBackground(0, fromWin(r.Backcolor));
+            item->setForeground(0, fromWin(r.Frontcolor));
+            m_doc.SetValue(QStringLiteral("Report|%1Backcolor").arg(r.Aktion), QString::number(r.Backcolor));
+            m_doc.SetValue(QStringLiteral("Report|%1Frontcolor").arg(r.Aktion), QString::number(r.Frontcolor));
+        }
+}
+
+void frmMainOptions::collectReportColours()
+{
+    for (int i = 0; i < m_tvwReportColor->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = m_tvwReportColor->topLevelItem(i);
+        const int code = item->data(0, Qt::UserRole).toInt();
+        m_doc.SetValue(QStringLiteral("Report|%1Backcolor").arg(code),
+                       QString::number(toWin(item->background(0).color())));
+        m_doc.SetValue(QStringLiteral("Report|%1Frontcolor").arg(code),
+                       QString::number(toWin(item->foreground(0).color())));
+    }
+}
+
 void frmMainOptions::tvwReportColor_ItemClick()
 {
     const QList<QTreeWidgetItem*> selected = m_tvwReportColor->selectedItems();
@@ -1480,8 +1526,7 @@ void frmMainOptions::GetAllFoldersFromProfiles()
     Options_Changed();
 }
 
-frmMainOptions::OptionsPage* frmMainOptions::OptionsPage::Create(frmMainOptions& dialog, int index,
-                                                                 const QString& heading, QWidget* parent)
+QWidget* frmMainOptions::CreatePage(frmMainOptions& dialog, int index, const QString& heading, QWidget* parent)
 {
     switch (index) {
     case 1: return new GeneralPage(dialog, heading, parent);

@@ -205,19 +205,40 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The pages, one class each (OptionsPage.h, frmMainOptionsPages.cpp).
+    class OptionsPage;
+    class GeneralPage;
+    class SecurityPage;
+    class SoundsPage;
+    class CopyRunPage;
+    class PreviewPage;
+    class LayoutPage;
+    class ProfilesPage;
+    class ProfileListPage;
+    class LogsPage;
+    class ReportPage;
+    class ReportColoursPage;
+    class TimeFormatPage;
+    class ZipPage;
+    class MailServerPage;
+    class FolderTemplatesPage;
+
+    // Every page into the stack and its row into the page tree.
     void buildPages();
-    // The pages' own buttons, samples and dependent fields (font, file,
-    // folder and sound buttons; the general and log pages' rules).
-    void buildPageButtons();
+    // The page of a page index (1 .. 16), built; null for an index that no
+    // page has.
+    static QWidget* CreatePage(frmMainOptions& dialog, int index, const QString& heading, QWidget* parent);
     void fillFontSamples();
     void collectFontSamples();
+    // The report-colours page's rows: from the legend, and into the options.
+    void fillReportColours();
+    void collectReportColours();
     void setFieldEnabled(QWidget* field, bool on);
     void attachButtons(QWidget* field, const QList<QWidget*>& buttons);
     void ShowPasswordButtons(bool on);
     void enableDependents(const QString& governor);
     void fillControls();
     void collectControls();
-    QWidget* makeControl(const OptionRow& row, QWidget* page);
 
     OptionsHost* m_host = nullptr;
     OptionsDocument m_doc;

@@ -1,7 +1,6 @@
 #include "copyrun/FileConflicts.h"
 
 #include "core/ErrorHandler.h"
-#include "core/RunMode.h"
 #include "copyrun/ReportModel.h"
 #include "copyrun/RunStatistics.h"
 #include "filesystem/FileNames.h"
@@ -72,8 +71,8 @@ quint8 AskUserForAction(ConflictDialogRequest request)
     int line = 10;
     const QString givenCode = request.ConflictCode;
     try {
-        // The service shows nothing: nobody sits before it.
-        if (Mode().IsSchedulerService)
+        // Nobody can answer where nobody sees the dialog (the service).
+        if (!Presenter().CanAsk())
             return 0;
         line = 20;
         QString& code = request.ConflictCode;

@@ -28,8 +28,11 @@ void reportUnexpected(const char* procedure, const std::exception& e, const QVar
 }
 
 // The scheduler window's commands and task row while a run pauses or goes on.
-void showSchedulerPause(RunHost* host, bool paused)
+void showSchedulerPause(RunHost* runHost, bool paused)
 {
+    SchedulerRunHost* host = runHost->SchedulerPart();
+    if (!host)
+        return;
     host->SetSchedulerCommandEnabled(7, paused);
     host->SetSchedulerCommandEnabled(8, !paused);
     host->SetSchedulerCommandEnabled(9, !paused);

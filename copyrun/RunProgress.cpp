@@ -8,7 +8,7 @@
 #include "core/RunState.h"
 #include "copyrun/RunStatistics.h"
 #include "copyrun/WaitClock.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "profiles/ProfileLog.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/Translate.h"

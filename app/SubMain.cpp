@@ -95,8 +95,7 @@ int SubMain(int argc, char** argv)
     // Without a display the toolkit would abort at its start. The program
     // then draws into memory: the modes without a window run, a window mode
     // says that it needs a display. A platform the user chose is kept.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    if (!DisplayOrPlatformNamed()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         g_noDisplay = true;
     }

@@ -1,8 +1,8 @@
 #include "app/frmSyncAction.h"
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
-#include "filesystem/NumberFormat.h"
-#include "filesystem/TextFormat.h"
+#include "settings/NumberFormat.h"
+#include "settings/TextFormat.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/ShellOps.h"
@@ -102,8 +102,8 @@ int SyncActionResult(int row, double sourceModified, double targetModified)
         const qint64 target = DateValueSeconds(targetModified);
         // Neither file is newer: there is nothing to prefer.
         if (source == target)
-            return 0;
-        return source > target ? 1 : 2;
+            return ConflictAnswerNoCopy;
+        return source > target ? ConflictAnswerCopySource : ConflictAnswerCopyTarget;
     }
     return row - 1;
 }
@@ -369,7 +369,7 @@ void frmSyncAction::Timer1_Timer()
                 ++p.ConflictDialogTimeouts;
                 if (p.ConflictDialogTimeouts == p.AutoHideDialogCount) {
                     p.ShowDialog = false;
-                    p.FileConflictAction = 0;
+                    p.FileConflictAction = ConflictAnswerNoCopy;
                 }
             }
             cmdOK_Click();

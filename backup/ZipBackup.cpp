@@ -11,7 +11,7 @@
 #include "copyrun/RunStatistics.h"
 #include "backup/ZipComponent.h"
 #include "backup/ZipSetup.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/Folders.h"
 #include "core/LongPath.h"

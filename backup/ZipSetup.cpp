@@ -9,7 +9,7 @@
 #include "copyrun/RunProgress.h"
 #include "copyrun/RunStatistics.h"
 #include "filesystem/Folders.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "core/LongPath.h"
 #include "filesystem/PathParts.h"
 #include "platform/FileAttributes.h"

@@ -126,19 +126,19 @@ bool CheckDateiKopieren(const ProfileRecord& p, qint64 difference, const QString
 
         if (p.CopyFileRule2 && checkState == 1) {
             switch (p.CopyFileRule2Type) {
-            case 0:
+            case CopyFileRule2OrOtherContent:
                 if (!copy)
                     copy = contentsDiffer(p, sourcePath, targetPath);
                 break;
-            case 1:
+            case CopyFileRule2AndOtherContent:
                 if (copy)
                     copy = contentsDiffer(p, sourcePath, targetPath);
                 break;
-            case 2:
+            case CopyFileRule2OrOtherSize:
                 if (!copy)
                     copy = sourceSize != targetSize;
                 break;
-            case 3:
+            case CopyFileRule2AndOtherSize:
                 if (copy)
                     copy = sourceSize != targetSize;
                 break;
@@ -158,7 +158,7 @@ bool UseCryptProvider(const ProfileRecord& p)
     if (p.FileContentCompareMethod <= 2)
         return false;
     return p.CheckContent || p.CompareFileContent || p.CopyFileRule == CopyFileRuleOtherContent
-           || (p.CopyFileRule2 && p.CopyFileRule2Type < 2);
+           || (p.CopyFileRule2 && p.CopyFileRule2Type <= CopyFileRule2AndOtherContent);
 }
 
 void Init_CryptVariables(const ProfileRecord& p)

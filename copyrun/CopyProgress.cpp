@@ -6,7 +6,7 @@
 #include "copyrun/RunProgress.h"
 #include "core/RunState.h"
 #include "copyrun/RunStatistics.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 
 #include <QLocale>
 

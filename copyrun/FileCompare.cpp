@@ -6,7 +6,7 @@
 #include "copyrun/RunProgress.h"
 #include "core/ReadBuffer.h"
 #include "core/RunState.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "filesystem/FileHash.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/FileOps.h"

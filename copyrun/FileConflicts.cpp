@@ -1,7 +1,6 @@
 #include "copyrun/FileConflicts.h"
 
 #include "core/ErrorHandler.h"
-#include "core/RunMode.h"
 #include "copyrun/ReportModel.h"
 #include "copyrun/RunStatistics.h"
 #include "filesystem/FileNames.h"
@@ -68,13 +67,13 @@ void showNewName(const ReportNodeRef& node, const QString& name)
 
 quint8 AskUserForAction(ConflictDialogRequest request)
 {
-    quint8 action = 0;
+    quint8 action = ConflictAnswerNoCopy;
     int line = 10;
     const QString givenCode = request.ConflictCode;
     try {
-        // The service shows nothing: nobody sits before it.
-        if (Mode().IsSchedulerService)
-            return 0;
+        // Nobody can answer where nobody sees the dialog (the service).
+        if (!Presenter().CanAsk())
+            return ConflictAnswerNoCopy;
         line = 20;
         QString& code = request.ConflictCode;
         if (code.isEmpty())
@@ -89,7 +88,7 @@ quint8 AskUserForAction(ConflictDialogRequest request)
         line = 30;
         action = Presenter().AskConflict(request);
     } catch (const std::exception& e) {
-        action = 0;
+        action = ConflictAnswerNoCopy;
         Fehlerbehandlung(QStringLiteral("AskUserForAction"), kModuleRun, line,
                          AppErrorFromException(e, QStringLiteral("AskUserForAction")),
                          {request.SourcePath, request.TargetPath, givenCode});

@@ -7,7 +7,7 @@
 #include "copyrun/RunProgress.h"
 #include "core/RunMode.h"
 #include "core/RunState.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "settings/DateTimeFormats.h"
 #include "core/DateValue.h"
 

@@ -1,5 +1,5 @@
 #include "copyrun/ProgressTimes.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 
 #include <QElapsedTimer>
 

@@ -1,5 +1,5 @@
 #include "copyrun/ReportModel.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "filesystem/FileTimes.h"
 #include "settings/ProgramOptions.h"
 

@@ -8,7 +8,7 @@
 #include "core/RunState.h"
 #include "copyrun/RunStatistics.h"
 #include "copyrun/WaitClock.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "profiles/ProfileLog.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/Translate.h"
@@ -28,8 +28,11 @@ void reportUnexpected(const char* procedure, const std::exception& e, const QVar
 }
 
 // The scheduler window's commands and task row while a run pauses or goes on.
-void showSchedulerPause(RunHost* host, bool paused)
+void showSchedulerPause(RunHost* runHost, bool paused)
 {
+    SchedulerRunHost* host = runHost->SchedulerPart();
+    if (!host)
+        return;
     host->SetSchedulerCommandEnabled(7, paused);
     host->SetSchedulerCommandEnabled(8, !paused);
     host->SetSchedulerCommandEnabled(9, !paused);

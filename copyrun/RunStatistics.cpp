@@ -1,7 +1,7 @@
 #include "copyrun/RunStatistics.h"
 #include "core/ErrorHandler.h"
 #include "copyrun/RunContext.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "filesystem/DriveInfo.h"
 #include "filesystem/Folders.h"
 #include "filesystem/SystemError.h"

@@ -51,6 +51,11 @@ struct ProgramPaths {
 // The one instance of the process.
 ProgramPaths& Paths();
 
+// The file of a profile: its folder and name, or its name alone, with the
+// ending of a profile file added as they stand (letter case and separators
+// kept, and a name that ends in ".v4p" already gets one more).
+inline QString ProfileFilePath(const QString& folderAndName) { return folderAndName + QStringLiteral(".v4p"); }
+
 // Shared constants the layout step sets.
 struct SharedConstants {
     double OneSecond = 0.000011574;           // one second as a fraction of a day

@@ -23,6 +23,8 @@ void WithMainWindowHost(const std::function<void(MainWindowRunHost&)>& action)
         action(*host);
 }
 
+SchedulerRunHost* SchedulerHostForm() { return g_host ? g_host->SchedulerPart() : nullptr; }
+
 void RecordingRunHost::SetVorgangInfo(int index, const QString& caption)
 {
     if (inRange(index, VorgangInfo))

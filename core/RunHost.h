@@ -4,7 +4,9 @@
 // command-line run window and the scheduler window implement it, and
 // RecordingRunHost stands in for them where no window exists. What only the
 // main window has (its views and commands, the report) is a part of its own,
-// MainWindowRunHost, which the other hosts do not have.
+// MainWindowRunHost, which the other hosts do not have; what only the
+// scheduler has (its commands, its log, the running task's row and the link
+// to the service tool) is another, SchedulerRunHost.
 #include "core/RgbColor.h"
 
 #include <QString>
@@ -25,6 +27,7 @@ struct LiveLogRow {
 };
 
 class MainWindowRunHost;
+class SchedulerRunHost;
 
 class RunHost {
 public:
@@ -58,14 +61,6 @@ public:
     // The notification-area icon shows picture 0 or 1 of the host's two
     // animation pictures (picTaskbar).
     virtual void ShowTaskbarPicture(int index) { (void)index; }
-    // Scheduler window only: enabling a command of its second command bar by
-    // id (7 start or continue, 8 pause, 9 stop the profile), a line of its
-    // log, and the status of the task being run (1 started, 4 paused) with
-    // the status column fitted when asked. Other hosts ignore them.
-    virtual void SetSchedulerCommandEnabled(int commandId, bool enabled) { (void)commandId; (void)enabled; }
-    virtual void LogScheduler(const QString& text) { (void)text; }
-    virtual void SetRunningTaskStatus(int status, bool fitColumn) { (void)status; (void)fitColumn; }
-
     // The live log pane; a host without one ignores the rows.
     virtual void AddLiveLogRow(const LiveLogRow& row) = 0;
     // The live log pane stops and starts taking rows again; a host without
@@ -78,9 +73,6 @@ public:
     virtual void Systray_Stop_Icon_Animation() = 0;
     // The left text of the status bar; a host without one ignores it.
     virtual void StatusbarSetTextLeft(const QString& text) { (void)text; }
-    // A line of the service's state for the service tool; only the
-    // scheduler of the service has the link to send it on.
-    virtual void Send_Service_State(const QString& text) { (void)text; }
     // Process pending window events (the long loops' keep-alive).
     virtual void ProcessEvents() = 0;
 
@@ -97,6 +89,29 @@ public:
     // nullptr for a host that is no main window: what a run asks of that
     // part is then left undone.
     virtual MainWindowRunHost* MainWindowPart() { return nullptr; }
+    // The scheduler's own part, or nullptr for a host that is no scheduler:
+    // what a run tells that part is then left out.
+    virtual SchedulerRunHost* SchedulerPart() { return nullptr; }
+};
+
+// What only the scheduler has: the commands of its second command bar, its
+// log, the row of the task being run, and the link of the service's
+// scheduler to the service tool.
+class SchedulerRunHost {
+public:
+    virtual ~SchedulerRunHost() = default;
+
+    // Enables a command of the second command bar by id (7 start or
+    // continue, 8 pause, 9 stop the profile).
+    virtual void SetSchedulerCommandEnabled(int commandId, bool enabled) = 0;
+    // A line of the scheduler's log.
+    virtual void LogScheduler(const QString& text) = 0;
+    // The status of the task being run (1 started, 4 paused), with the
+    // status column fitted when asked.
+    virtual void SetRunningTaskStatus(int status, bool fitColumn) = 0;
+    // A line of the service's state for the service tool; only the
+    // scheduler of the service has the link to send it on.
+    virtual void Send_Service_State(const QString& text) = 0;
 };
 
 // What only the main window has: its views and commands, and the report
@@ -147,6 +162,9 @@ void SetRunHostForm(RunHost* host);
 MainWindowRunHost* MainWindowHostForm();
 // Runs the action on the current host's main-window part when there is one.
 void WithMainWindowHost(const std::function<void(MainWindowRunHost&)>& action);
+// The current host's scheduler part, or nullptr (no host, or one that is no
+// scheduler).
+SchedulerRunHost* SchedulerHostForm();
 // Lets pending window events run: through the host when there is one, else
 // the application's own event loop. What the run's display holds is painted
 // first (PaintRunDisplay).
@@ -168,7 +186,7 @@ void SetRunDisplayStep(RunDisplayStep step, void (*paint)());
 
 // A host that remembers everything it is told: the headless run modes and the
 // tests use it. Each call becomes one line "Name(args)" in Calls.
-class RecordingRunHost : public RunHost, public MainWindowRunHost {
+class RecordingRunHost : public RunHost, public MainWindowRunHost, public SchedulerRunHost {
 public:
     QStringList Calls;
     QVector<LiveLogRow> LiveLog;
@@ -223,4 +241,5 @@ public:
     bool MainWindowMinimized() const override { return Minimized; }
     void SetProgressCaption(const QString& caption) override;
     MainWindowRunHost* MainWindowPart() override { return this; }
+    SchedulerRunHost* SchedulerPart() override { return this; }
 };

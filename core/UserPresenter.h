@@ -87,6 +87,18 @@ struct UserTextRequest {
     QObject* Owner = nullptr;
 };
 
+// What is done with a file conflict: the answer of the conflict dialog and
+// the profile's [FileConflict] "Action", stored as these numbers in the order
+// the profile editor lists them.
+enum ConflictAnswer : quint8 {
+    ConflictAnswerNoCopy = 0,
+    ConflictAnswerCopySource = 1,
+    ConflictAnswerCopyTarget = 2,
+    ConflictAnswerMakeCopies = 3,
+    ConflictAnswerRenameAndMakeCopies = 4,
+    ConflictAnswerRenameBoth = 5,
+};
+
 // One file conflict of a run: the two files, the conflict code (the walk's
 // or the preview's; empty: none given) and its explanation, and what the
 // dialog compares. Dates are date values; reference dates are -1 when the
@@ -116,8 +128,8 @@ public:
     virtual int Show(const UserBox& box) = 0;
     // The text entered; empty after Cancel.
     virtual QString AskText(const UserTextRequest& request) = 0;
-    // The action chosen for a file conflict (0 no copy .. 5 rename both);
-    // 0 where nobody chooses.
+    // The action chosen for a file conflict (a ConflictAnswer);
+    // ConflictAnswerNoCopy where nobody chooses.
     virtual quint8 AskConflict(const ConflictDialogRequest& request) = 0;
 };
 
@@ -130,7 +142,7 @@ public:
     bool CanAsk() const override { return false; }
     int Show(const UserBox& box) override;
     QString AskText(const UserTextRequest& request) override;
-    quint8 AskConflict(const ConflictDialogRequest&) override { return 0; }
+    quint8 AskConflict(const ConflictDialogRequest&) override { return ConflictAnswerNoCopy; }
 
 private:
     std::function<void(const QString&)> m_log;

@@ -6,7 +6,7 @@
 #include "editor/EditorTemplates.h"
 #include "copyrun/DrivesAfterRun.h"
 #include "core/ProgramPaths.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "filesystem/FileOps.h"
 #include "platform/CommandRunner.h"
 #include "profiles/CopyTemplates.h"

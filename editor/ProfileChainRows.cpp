@@ -1,6 +1,7 @@
 #include "editor/ProfileChainRows.h"
 
 #include "core/ErrorHandler.h"
+#include "core/ProgramPaths.h"
 #include "profiles/ProfileChain.h"
 #include "profiles/ProfileFolderOps.h"
 #include "controls/ProfileListImages.h"
@@ -188,7 +189,7 @@ ProfileChainRow* ProfileChainRows::followerOf(const QString& reference) const
     if (relative.isEmpty())
         return nullptr;
     // The reference as written names the file exactly in most lists.
-    if (ProfileChainRow* exact = m_byPath.value(m_base + relative + QStringLiteral(".v4p")))
+    if (ProfileChainRow* exact = m_byPath.value(ProfileFilePath(m_base + relative)))
         return exact;
     const QString found = ResolveChainReference(m_base, reference);
     return found.isEmpty() ? nullptr : m_byPath.value(found);

@@ -10,7 +10,7 @@
 // and are carried out by it, whatever their ids.
 #include "editor/frmPE.h"
 
-#include "filesystem/TextFormat.h"
+#include "settings/TextFormat.h"
 #include "core/ErrorHandler.h"
 #include "editor/EditorPages.h"
 #include "editor/FilterPresets.h"

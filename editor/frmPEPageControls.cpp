@@ -394,7 +394,7 @@ void frmPE::showProfileFile()
 {
     const QFileInfo file(m_sProfilpfad);
     if (auto* name = qobject_cast<QLineEdit*>(widgetOf(QStringLiteral("txtProfildateiname"))))
-        name->setText(m_sProfilname + QStringLiteral(".v4p"));
+        name->setText(ProfileFilePath(m_sProfilname));
     if (auto* folder = qobject_cast<QLineEdit*>(widgetOf(QStringLiteral("txtProfilordner")))) {
         QString path = file.absolutePath();
         if (!path.endsWith(u'/'))

@@ -3,7 +3,7 @@
 #include "core/ErrorHandler.h"
 #include "core/ProgramPaths.h"
 #include "core/RunHost.h"
-#include "filesystem/TextLists.h"
+#include "settings/TextLists.h"
 #include "filesystem/WinLibraries.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"

@@ -327,7 +327,7 @@ QStringList ownFiles(const ProfileRecord& p)
 {
     if (p.ProfileName.isEmpty())
         return {};
-    return {p.ProfileFolder + p.ProfileName + QStringLiteral(".v4p"), Paths().ProgramLogFile};
+    return {ProfileFilePath(p.ProfileFolder + p.ProfileName), Paths().ProgramLogFile};
 }
 
 bool fileGone(const QString& file)

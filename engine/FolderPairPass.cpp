@@ -38,7 +38,7 @@
 #include "platform/StoredFiles.h"
 #include "copyrun/TargetPaths.h"
 #include "engine/frmKV.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "filesystem/DriveInfo.h"
 #include "filesystem/FileHash.h"
 #include "filesystem/FileTimes.h"

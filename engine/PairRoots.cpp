@@ -1,6 +1,7 @@
 #include "engine/PairRoots.h"
 #include <QDir>
 #include <QFileInfo>
+#include "core/ProgramPaths.h"
 #include "engine/RunFolders.h"
 #include "engine/SyncWalkSupport.h"
 #include "filesystem/DriveReady.h"
@@ -38,7 +39,7 @@ QString withoutTrailingSlash(QString folder)
 QString profileFile()
 {
     const ProfileRecord& p = CurrentProfile();
-    return p.ProfileFolder + p.ProfileName + QStringLiteral(".v4p");
+    return ProfileFilePath(p.ProfileFolder + p.ProfileName);
 }
 
 // A folder may hold what a key cannot ("=", a leading "["): the key is a

@@ -425,11 +425,12 @@ int ConflictDecisionFromTag(qint32 tag, bool& removeKey)
 
 bool ResolutionRenamesWalkedFile(quint8 action, int decision)
 {
-    if (action == 2)
+    if (action == ConflictAnswerCopyTarget)
         return false; // the walked file replaces the other one
-    if (action == 5 || decision == DecisionConflictRenameBoth)
+    if (action == ConflictAnswerRenameBoth || decision == DecisionConflictRenameBoth)
         return true;
-    return decision == DecisionConflictSideTemplate || (action == 4 && decision != DecisionConflictCopyTemplate);
+    return decision == DecisionConflictSideTemplate
+           || (action == ConflictAnswerRenameAndMakeCopies && decision != DecisionConflictCopyTemplate);
 }
 
 int ConflictCopyTemplate(const SyncPass& pass, int decision)
@@ -451,7 +452,7 @@ int ResolveFileConflict(const ProfileRecord& p, const SyncPass& pass, int decisi
                         const QString& twinName, bool throughLink)
 {
     const quint8 action = p.FileConflictAction;
-    if (action == 0 && decision == DecisionBothPresent)
+    if (action == ConflictAnswerNoCopy && decision == DecisionBothPresent)
         decision = DecisionConflictLeft;
     if (decision < 3)
         return decision;
@@ -459,7 +460,7 @@ int ResolveFileConflict(const ProfileRecord& p, const SyncPass& pass, int decisi
     // resolving it again would make one more name of it on every run.
     const bool byTemplate = decision == DecisionConflictCopyTemplate || decision == DecisionConflictSideTemplate
                             || decision == DecisionConflictRenameBoth
-                            || (action >= 3 && decision == DecisionBothPresent);
+                            || (action >= ConflictAnswerMakeCopies && decision == DecisionBothPresent);
     if (byTemplate) {
         for (const QString& t : p.FileNameTemplate)
             if (IsConflictFileName(t, name) || IsConflictFileName(t, twinName))
@@ -469,13 +470,14 @@ int ResolveFileConflict(const ProfileRecord& p, const SyncPass& pass, int decisi
     // there, and the pair stays as it is for the next run to meet again.
     if (throughLink && pass.SecondPass && ResolutionRenamesWalkedFile(action, decision))
         return DecisionConflictLeft;
-    if (action == 1 && pass.First())
+    if (action == ConflictAnswerCopySource && pass.First())
         return DecisionConflictSourceWins;
-    if (action == 2 && pass.SecondPass)
+    if (action == ConflictAnswerCopyTarget && pass.SecondPass)
         return DecisionConflictWalkedWins;
-    if (action == 5 || decision == DecisionConflictRenameBoth)
+    if (action == ConflictAnswerRenameBoth || decision == DecisionConflictRenameBoth)
         return DecisionConflictRenameBoth;
-    if (action < 3 && decision != DecisionConflictCopyTemplate && decision != DecisionConflictSideTemplate)
+    if (action < ConflictAnswerMakeCopies && decision != DecisionConflictCopyTemplate
+        && decision != DecisionConflictSideTemplate)
         return decision == DecisionConflictLeft ? DecisionConflictLeft : DecisionNothing;
     if (decision != DecisionConflictCopyTemplate && decision != DecisionConflictSideTemplate)
         return action;

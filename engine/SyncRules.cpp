@@ -223,13 +223,13 @@ int askDialog(SyncReferences& refs, SyncEntry& e)
     request.TargetReferenceDate = referenceDate(refs, e.TargetPath);
     const quint8 answer = AskUserForAction(request);
     switch (answer) {
-    case 1:
-    case 3:
-    case 4:
+    case ConflictAnswerCopySource:
+    case ConflictAnswerMakeCopies:
+    case ConflictAnswerRenameAndMakeCopies:
         return answer;
-    case 5:
+    case ConflictAnswerRenameBoth:
         return DecisionConflictRenameBoth;
-    case 2:
+    case ConflictAnswerCopyTarget:
         if (e.ConflictState[0] == u'9') {
             // A day earlier than the files, so the second pass finds the
             // conflict again and carries the choice out.
@@ -261,7 +261,7 @@ void FileConflictStep(frmKV& form, SyncReferences& refs, SyncEntry& e, QString& 
     if (first)
         LogProfil(ProfileLogFileConflict, e.SourcePath + QStringLiteral(" <--> ") + e.TargetPath);
 
-    if (p.FileConflictAction == 0) {
+    if (p.FileConflictAction == ConflictAnswerNoCopy) {
         e.Decision = DecisionConflictLeft;
         if (first && p.ShowDialog && form.m_bKonfliktDialog) {
             e.Decision = askDialog(refs, e);

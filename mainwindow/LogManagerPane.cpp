@@ -1,7 +1,7 @@
 #include "mainwindow/LogManagerPane.h"
 
 #include "core/ProgramPaths.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/ShellOps.h"

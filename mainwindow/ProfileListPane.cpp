@@ -1258,9 +1258,9 @@ QString ProfileListPane::WriteAssistantProfile(const AssistantResult& r)
     const ProfileListNode* folder = list.Root();
     if (row)
         folder = row->Kind() == ProfileRowKind::Profile ? row->Parent() : row;
-    const QString path = folder->Path() + r.Name + QStringLiteral(".v4p");
+    const QString path = ProfileFilePath(folder->Path() + r.Name);
     // A new file only: the selected profile and any other are never written.
-    if (xExistFile_W(path) || NameTakenInFolder(folder->Path(), r.Name + QStringLiteral(".v4p"), false)) {
+    if (xExistFile_W(path) || NameTakenInFolder(folder->Path(), ProfileFilePath(r.Name), false)) {
         MsgBoxW(TL(307, QStringLiteral("Ein Profil mit dem Namen '%1' existiert bereits in diesem Ordner!"), r.Name),
                 MsgBoxStyle::Exclamation, {.Owner = &m_window});
         return QString();
@@ -1441,8 +1441,8 @@ bool ProfileListPane::runAssistantWindow(AssistantResult& result, const QString&
     pa.m_ProfilPfad = folder;
     const QString base = TL(8043, QStringLiteral("Neues Profil"));
     QString name = base;
-    for (int n = 2; n < 1000 && (xExistFile_W(folder + name + QStringLiteral(".v4p"))
-                                 || NameTakenInFolder(folder, name + QStringLiteral(".v4p"), false));
+    for (int n = 2; n < 1000
+         && (xExistFile_W(ProfileFilePath(folder + name)) || NameTakenInFolder(folder, ProfileFilePath(name), false));
          ++n)
         name = base + QStringLiteral(" (%1)").arg(n);
     pa.txtProfilname->setText(name);

@@ -49,6 +49,14 @@ void withoutWindowManagerNotes(QtMsgType type, const QMessageLogContext& context
 
 } // namespace
 
+bool DisplayOrPlatformNamed()
+{
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return true;
+    return false;
+}
+
 QString EnsureRuntimeFolder()
 {
     const QString given = qEnvironmentVariable("XDG_RUNTIME_DIR");

@@ -6,6 +6,11 @@
 // a time zone the C library reads once rather than at every conversion.
 #include <QString>
 
+// True when the environment names a display (DISPLAY, WAYLAND_DISPLAY) or a
+// platform for Qt (QT_QPA_PLATFORM), set and not empty: a start without any
+// of them has no display, and the toolkit would abort at its start.
+bool DisplayOrPlatformNamed();
+
 // Sets XDG_RUNTIME_DIR when it is unset or not an absolute path: to the folder
 // Qt would fall back to (the temp folder's "runtime-" + user name), made with
 // mode 0700; when that name is taken by anything but a folder of this user's

@@ -29,7 +29,7 @@
 #include "engine/SyncWalkSupport.h"
 #include "engine/TreePrefetch.h"
 #include "engine/WalkBounds.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "filesystem/DriveInfo.h"
 #include "filesystem/FileHash.h"
 #include "filesystem/FileTimes.h"

@@ -214,7 +214,7 @@ int resolveConflict(WalkState& w, int node)
     if (!p.ShowDialog || g1.Aktion(node) != AktionFileConflict)
         return 0;
     int choice = p.FileConflictAction;
-    if (choice == 0) {
+    if (choice == ConflictAnswerNoCopy) {
         const CStringCollection* refs = ProcessingReferences(w, true);
         const ReportInfo info = g0.Info(node);
         ConflictDialogRequest request;
@@ -234,7 +234,7 @@ int resolveConflict(WalkState& w, int node)
         request.TargetReferenceDate = referenceDate(refs, targetPath);
         choice = AskUserForAction(request);
     }
-    if (choice >= 3 && choice <= 5) {
+    if (choice >= ConflictAnswerMakeCopies && choice <= ConflictAnswerRenameBoth) {
         // A pair that a resolution already named by a template stays as it
         // is: resolving it again would make one more name of it every run.
         const QString names[2] = {g0.NameView(node).toString(), g1.NameView(node).toString()};
@@ -243,19 +243,19 @@ int resolveConflict(WalkState& w, int node)
                 return 0;
     }
     switch (choice) {
-    case 1:
+    case ConflictAnswerCopySource:
         g0.SetAktionWithPicture(node, AktionFileCopyRight);
         g1.SetAktionWithPicture(node, AktionFileOverwritten);
         Processing().CopyDirection = 0;
         Abarbeiten_Datei_kopieren(w, node, 0);
         return 3;
-    case 2:
+    case ConflictAnswerCopyTarget:
         g0.SetAktionWithPicture(node, AktionFileOverwritten);
         g1.SetAktionWithPicture(node, AktionFileCopyLeft);
         return 3;
-    case 3:
-    case 4:
-    case 5: {
+    case ConflictAnswerMakeCopies:
+    case ConflictAnswerRenameAndMakeCopies:
+    case ConflictAnswerRenameBoth: {
         g0.SetAktionWithPicture(node, AktionFileConflictAction);
         g1.SetAktionWithPicture(node, AktionFileConflictTwin);
         const QString info = u'd' + QString::number(choice);

@@ -576,7 +576,7 @@ void Abarbeiten_Datei_Kopie_Erstellen(WalkState& w, int node, int direction)
             choice = info.Text[1] - u'0';
 
         line = 20;
-        if (choice == 5) {
+        if (choice == ConflictAnswerRenameBoth) {
             // Each file gets its new name in its own folder; nothing is copied.
             const QString& t = p.FileNameTemplate[TemplateSourceDest];
             if (ConflictNameChecked(t, name, here).isEmpty())
@@ -588,7 +588,7 @@ void Abarbeiten_Datei_Kopie_Erstellen(WalkState& w, int node, int direction)
                 QZ_umbenennen(t, t, ownPath, otherPath, name, name, 1, {}, ref);
             return;
         }
-        if (choice != 3 && choice != 4)
+        if (choice != ConflictAnswerMakeCopies && choice != ConflictAnswerRenameAndMakeCopies)
             return;
         if (here == 0)
             if (CStringCollection* refs = ProcessingReferences(w, true)) {
@@ -603,7 +603,7 @@ void Abarbeiten_Datei_Kopie_Erstellen(WalkState& w, int node, int direction)
                     refs->SetTag(otherPath, 3, true);
                 }
             }
-        const QString& nameTemplate = p.FileNameTemplate[choice == 3 ? TemplateCopy
+        const QString& nameTemplate = p.FileNameTemplate[choice == ConflictAnswerMakeCopies ? TemplateCopy
                                                           : here == 0 ? TemplateSource
                                                                       : TemplateDest];
         const QString newName = ConflictNameChecked(nameTemplate, name, here);

@@ -4,7 +4,7 @@
 #include "copyrun/ReportNodes.h"
 #include "copyrun/RunStatistics.h"
 #include "core/ErrorHandler.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "preview/PreviewState.h"
 #include "settings/ProgramOptions.h"
 #include "settings/Translate.h"

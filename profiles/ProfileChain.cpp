@@ -103,7 +103,7 @@ QString ResolveChainReference(const QString& profileFolder, const QString& refer
         if (part == u"." || part == u"..")
             return {};
         const bool last = i == parts.size() - 1;
-        current = findEntry(current, last ? part + QStringLiteral(".v4p") : part, last);
+        current = findEntry(current, last ? ProfileFilePath(part) : part, last);
         if (current.isEmpty())
             return {};
     }
@@ -144,7 +144,7 @@ QString GetNextProfilVerkettung(bool isPreview, const QStringList& profilesInRun
         result = ResolveChainReference(base, p.ChainProfile);
         if (result.isEmpty()) {
             line = 3;
-            const QString named = base + u'/' + referenceParts(p.ChainProfile).join(u'/') + QStringLiteral(".v4p");
+            const QString named = ProfileFilePath(base + u'/' + referenceParts(p.ChainProfile).join(u'/'));
             LogErrorForTerminal(TL(1425,
                                    QStringLiteral("Das Profil '%1' konnte nicht gefunden werden. Bitte überprüfen Sie "
                                                   "die Einstellungen der Profil-Verkettung von Profil '%2'."),
@@ -154,7 +154,7 @@ QString GetNextProfilVerkettung(bool isPreview, const QStringList& profilesInRun
 
         line = 4;
         QStringList inRun = profilesInRun;
-        inRun << p.ProfileFolder + p.ProfileName + QStringLiteral(".v4p");
+        inRun << ProfileFilePath(p.ProfileFolder + p.ProfileName);
         const QString next = canonical(result);
         for (const QString& started : std::as_const(inRun)) {
             if (canonical(started) != next)

@@ -24,6 +24,15 @@ enum CopyFileRuleValue : quint8 {
     CopyFileRuleOtherContent = 5,
 };
 
+// [Options] "CopyFileRule2Type": the second check, read on from the date rule
+// ("or"/"and" the contents or the sizes of the files differ).
+enum CopyFileRule2TypeValue : quint8 {
+    CopyFileRule2OrOtherContent = 0,  // not copied by the date rule: copied if the contents differ
+    CopyFileRule2AndOtherContent = 1, // copied by the date rule: only if the contents differ
+    CopyFileRule2OrOtherSize = 2,     // as the first, by size
+    CopyFileRule2AndOtherSize = 3,    // as the second, by size
+};
+
 // The two modes that copy in both directions.
 inline bool IsTwoWayCopyMode(int mode) { return mode == CopyModeSynchronise || mode == CopyModeFillUp; }
 
@@ -50,7 +59,7 @@ struct ProfileCopyRules {
     bool BackupWhenFileWithArchivAttrExist = false;
     quint8 CopyFileRule = 0;             // see CopyFileRuleValue
     bool CopyFileRule2 = false;
-    quint8 CopyFileRule2Type = 0;
+    quint8 CopyFileRule2Type = 0;        // see CopyFileRule2TypeValue
     bool DontCreateEmptyFolders = false;
     bool BackupDifferential = false;
     QString BackupDifferentialFolder;

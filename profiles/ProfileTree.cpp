@@ -261,8 +261,6 @@ QString Profilliste_GetFullpathOfNode(const ProfileList& list, int index)
 
 namespace {
 
-const QString kV4p = QStringLiteral(".v4p");
-
 // A profile name from the user, checked as a file name; empty on cancel.
 // A name taken in the folder in any letter case (other than `except`, the
 // profile's own file name) is refused with text 307 and asked again.
@@ -277,9 +275,10 @@ QString askProfileName(ProfileList& list, const QString& folder, const QString& 
         answer = Presenter().AskText(request);
         if (answer.isEmpty())
             return QString();
-        if (!except.isEmpty() && answer + kV4p == except)
+        if (!except.isEmpty() && ProfileFilePath(answer) == except)
             return QString();
-        if (!NameTakenInFolder(folder, answer + kV4p, false, except) && !xExistFile_W(folder + answer + kV4p))
+        if (!NameTakenInFolder(folder, ProfileFilePath(answer), false, except)
+            && !xExistFile_W(ProfileFilePath(folder + answer)))
             return answer;
         warn(list, TL(307, QStringLiteral("Ein Profil mit dem Namen '%1' existiert bereits in diesem Ordner!"), answer));
     }
@@ -343,7 +342,7 @@ QString Profil_Neu(ProfileList& list, bool withAssistant)
             ProfileLoadDIC(Paths().TemplateProfile, dic);
         else
             ProfileSaveItemDIC(QStringLiteral("General"), QStringLiteral("CopyMode"), QStringLiteral("0"), dic, false);
-        const QString path = target->Path() + answer + kV4p;
+        const QString path = ProfileFilePath(target->Path() + answer);
         if (!saveNewProfile(list, dic, path))
             return QString();
         step = 40;
@@ -372,7 +371,7 @@ void Profil_Umbenennen(ProfileList& list)
         if (answer.isEmpty())
             return;
         step = 30;
-        const QString newPath = folder + answer + kV4p;
+        const QString newPath = ProfileFilePath(folder + answer);
         const QString error = xMoveFileNoReplace_W(oldPath, newPath);
         if (!error.isEmpty()) {
             warn(list, TL(7403, QStringLiteral("Das Profil '%1' konnte nicht in '%2' umbenannt werden: %3"), row->Name(),
@@ -430,7 +429,7 @@ QString Profil_KopierenAls(ProfileList& list, bool forRozodUzar)
         ProfileLoadDIC(source, dic);
         // The copy starts without a run of its own behind it.
         ProfileSaveItemDIC(QStringLiteral("General"), QStringLiteral("LastStart"), QStringLiteral("0"), dic, false);
-        const QString path = target->Path() + answer + kV4p;
+        const QString path = ProfileFilePath(target->Path() + answer);
         if (!saveNewProfile(list, dic, path))
             return QString();
         step = 40;

@@ -1,6 +1,6 @@
 #include "report/ReportGridInput.h"
 
-#include "filesystem/TextFormat.h"
+#include "settings/TextFormat.h"
 #include "core/RunState.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/Folders.h"

@@ -1,7 +1,7 @@
 #include "report/ReportTooltip.h"
 
 #include "copyrun/FileConflicts.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "report/ReportLegend.h"
 #include "settings/Translate.h"
 

@@ -724,7 +724,7 @@ long SchedulerEngine::collectTaskProfiles(const TaskRow& row, CStringCollection&
             continue;
         QString relative = p.Name;
         relative.replace(u'\\', u'/');
-        const QString wanted = Paths().ProfileFolder + relative + QStringLiteral(".v4p");
+        const QString wanted = ProfileFilePath(Paths().ProfileFolder + relative);
         const QString file = ResolvePathCase(wanted);
         if (file.isEmpty() || !QFileInfo(file).isFile()) {
             errorLines << TL(493, QStringLiteral("Das Profil '%1' konnte nicht gefunden werden."), wanted);

@@ -84,7 +84,7 @@ inline constexpr auto kSchedulerEngineCallSlots = ListHookSlots(
     HookSlotOf("Start_Kopiervorgang", &SchedulerEngineCalls::Start_Kopiervorgang));
 static_assert(ListsEveryMember<SchedulerEngineCalls>(kSchedulerEngineCallSlots));
 
-class SchedulerEngine : public QObject, public RunHost, public SchedulerEngineCalls {
+class SchedulerEngine : public QObject, public RunHost, public SchedulerRunHost, public SchedulerEngineCalls {
     Q_OBJECT
 public:
     explicit SchedulerEngine(SchedulerView& view, QObject* parent = nullptr);
@@ -206,17 +206,21 @@ public:
     void ShowTaskbarPicture(int index) override;
     int AccessDelayMs() const override;
     bool MainWindowMinimized() const override;
-    void SetSchedulerCommandEnabled(int commandId, bool enabled) override;
-    void LogScheduler(const QString& text) override;
-    void SetRunningTaskStatus(int status, bool fitColumn) override;
     void AddLiveLogRow(const LiveLogRow& row) override;
     void Systray_Start_Icon_Animation() override;
     void Systray_Change_ToolTipText(const QString& text) override;
     void Systray_Stop_Icon_Animation() override;
-    void Send_Service_State(const QString& text) override;
     void LogWindow_Disable() override;
     void LogWindow_Enable() override;
     void ProcessEvents() override;
+    SchedulerRunHost* SchedulerPart() override { return this; }
+
+    // SchedulerRunHost: the window's commands, log and task row, and the
+    // service's link.
+    void SetSchedulerCommandEnabled(int commandId, bool enabled) override;
+    void LogScheduler(const QString& text) override;
+    void SetRunningTaskStatus(int status, bool fitColumn) override;
+    void Send_Service_State(const QString& text) override;
 
 Q_SIGNALS:
     // The window's unload ran (the process may end).

@@ -275,7 +275,7 @@ void FillTaskDisplayCells(TaskRow& row, const QString& profileFolder)
             rel.remove(0, 1);
         if (rel.isEmpty())
             continue;
-        const QString file = QDir(folder).filePath(QString(rel).replace(u'\\', u'/') + QStringLiteral(".v4p"));
+        const QString file = QDir(folder).filePath(ProfileFilePath(QString(rel).replace(u'\\', u'/')));
         if (QFileInfo::exists(file))
             shown.append(rel.split(u'\\', Qt::SkipEmptyParts).join(QStringLiteral(" \\ ")));
     }

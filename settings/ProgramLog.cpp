@@ -245,7 +245,7 @@ void LogService(const QString& message, bool send)
         line = NowTimeStamp() + QLatin1String(" - ") + LogSeparatorText(message, false);
         step = 3;
         if (send && Mode().IsSchedulerService)
-            if (RunHost* host = RunHostForm())
+            if (SchedulerRunHost* host = SchedulerHostForm())
                 host->Send_Service_State(line);
         step = 4;
         QString error;

@@ -22,9 +22,8 @@
 
 bool StartBelongsToWindowProgram(const QStringList& args)
 {
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        if (!qEnvironmentVariableIsEmpty(variable))
-            return true;
+    if (DisplayOrPlatformNamed())
+        return true;
     if (!args.isEmpty()) {
         // Every mode a first switch chooses is the window program's;
         // "-ServiceUninstall" is one of "-S".

@@ -54,7 +54,7 @@ CompletedEntry completeEntry(QString entry, const QString& profileFolder)
     else if (entry.endsWith(u'\\'))
         entry[entry.size() - 1] = u'/';
     if (!isFolderEntry(entry) && entry.right(4).toLower() != u".v4p") {
-        entry += QStringLiteral(".v4p");
+        entry = ProfileFilePath(entry);
         done.AddedExtension = true;
     }
     if (!absolute) {

@@ -1,5 +1,5 @@
 #include "ui/CommonDialog.h"
-#include "filesystem/TextFormat.h"
+#include "settings/TextFormat.h"
 #include "ui/DarkMode.h"
 
 #include <QApplication>

@@ -35,7 +35,7 @@ void SetCommonDialogRunner(CommonDialogRunner runner);
 bool CommonDialogRunnerInstalled();
 int RunCommonDialog(QDialog& dialog);
 
-// TrimNull, the class's text helper, is the one of filesystem/TextFormat.
+// TrimNull, the class's text helper, is the one of settings/TextFormat.
 
 // What the last confirmed print dialog chose, kept in the object.
 struct PrinterDeviceMode {

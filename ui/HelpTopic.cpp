@@ -5,6 +5,7 @@
 #include "ui/HelpNames.h"
 #include "ui/DarkMode.h"
 #include "ui/MsgBoxW.h"
+#include "ui/WidgetPresenter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,15 +45,6 @@ HelpPageOpener& pageOpener()
 
 const char* const kTopicProperty = "doraderHelpTopic";
 
-// On a platform nobody sees (offscreen, minimal) a help window would only
-// stand in the way of the program's own windows; the desktop's refusal
-// names the page there.
-bool helpWindowSeen()
-{
-    const QString platform = QGuiApplication::platformName();
-    return platform != u"offscreen" && platform != u"minimal";
-}
-
 // The help window's pages in the program's own mode: the pages follow the
 // desktop's colour scheme in a browser, which the window's renderer does
 // not read, so in dark mode their colours are those of the dark scheme.
@@ -85,7 +77,10 @@ void openTopic(const QString& procedure, const QString& topic)
             return;
         HelpFileCheckHTMLfileName(mapped);
         const QUrl page = HelpTopicUrl(mapped);
-        if (pageOpener() ? !pageOpener()(page) : !QDesktopServices::openUrl(page) && helpWindowSeen())
+        // On a platform nobody sees (offscreen, minimal) a help window would
+        // only stand in the way of the program's own windows; the desktop's
+        // refusal names the page there.
+        if (pageOpener() ? !pageOpener()(page) : !QDesktopServices::openUrl(page) && ScreenVisible())
             ShowHelpPageWindow(page);
     } catch (const std::exception& e) {
         Fehlerbehandlung(procedure, kModule, 0, AppErrorFromException(e, kModule),

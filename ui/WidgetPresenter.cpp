@@ -28,7 +28,7 @@ bool WidgetPresenter::CanAsk() const { return ScreenVisible(); }
 
 quint8 WidgetPresenter::AskConflict(const ConflictDialogRequest& request)
 {
-    return conflictDialog() ? conflictDialog()(request) : quint8(0);
+    return conflictDialog() ? conflictDialog()(request) : quint8(ConflictAnswerNoCopy);
 }
 
 int WidgetPresenter::Show(const UserBox& box) { return MsgBoxW(box); }

@@ -1,8 +1,8 @@
 #include "scheduler/reports/TaskRunReport.h"
 
 #include "core/DateValue.h"
-#include "filesystem/NumberFormat.h"
-#include "filesystem/TextFormat.h"
+#include "settings/NumberFormat.h"
+#include "settings/TextFormat.h"
 #include "platform/LargeBuffers.h"
 #include "scheduler/timelines/TimelineFrame.h"
 #include "settings/DateTimeFormats.h"

@@ -1,6 +1,6 @@
 #include "scheduler/reports/TaskStateReport.h"
 #include "core/DateValue.h"
-#include "filesystem/TextFormat.h"
+#include "settings/TextFormat.h"
 #include "filesystem/FindData.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/NativeFile.h"

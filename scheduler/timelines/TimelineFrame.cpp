@@ -1,6 +1,6 @@
 #include "scheduler/timelines/TimelineFrame.h"
 
-#include "filesystem/TextFormat.h"
+#include "settings/TextFormat.h"
 #include "settings/ProgramOptions.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "scheduler/timelines/TimelinePages.h"
 
 #include "core/DateValue.h"
-#include "filesystem/TextFormat.h"
+#include "settings/TextFormat.h"
 #include "scheduler/timelines/PlannedStarts.h"
 #include "settings/DateTimeFormats.h"
 #include "settings/Translate.h"

@@ -1,5 +1,5 @@
 #include "scheduler/views/PrintCopy.h"
-#include "filesystem/TextFormat.h"
+#include "settings/TextFormat.h"
 #include "settings/Translate.h"
 
 #include <QHash>

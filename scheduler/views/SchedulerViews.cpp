@@ -8,7 +8,7 @@
 #include "ui/CommandBarSetup.h"
 #include "ui/CommandBars.h"
 
-#include "filesystem/TextFormat.h"
+#include "settings/TextFormat.h"
 #include "filesystem/TextFile.h"
 #include "scheduler/timelines/TimelineFrame.h"
 #include "scheduler/views/PrintCopy.h"

@@ -7,7 +7,7 @@
 #include "controls/Splitter2.h"
 #include "core/DateValue.h"
 #include "core/ProgramPaths.h"
-#include "filesystem/TextFormat.h"
+#include "settings/TextFormat.h"
 #include "scheduler/SchedulerClock.h"
 #include "scheduler/TaskList.h"
 #include "settings/Ini.h"

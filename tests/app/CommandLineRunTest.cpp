@@ -12,7 +12,7 @@
 #include "app/frmKZProfilInfos.h"
 #include "controls/ProgressBar.h"
 #include "engine/CopyRun.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/ProgressTimes.h"

@@ -5,7 +5,7 @@
 // that count errors only where the profile has one.
 #include "ZipRunFixture.h"
 #include "backup/ZipBackup.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

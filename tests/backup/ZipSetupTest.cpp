@@ -4,7 +4,7 @@
 // snapshot or silent), warnings, the totals, and the source files after a
 // backup during the snapshot pass.
 #include "ZipRunFixture.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 
 using namespace ziptest;
 

@@ -5,7 +5,6 @@
 #include "PresenterScope.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
-#include "core/RunMode.h"
 #include "copyrun/FileConflicts.h"
 #include "copyrun/ReportModel.h"
 #include "platform/CommandRunner.h"
@@ -53,12 +52,13 @@ class AskUser : public ::testing::Test {
 protected:
     AskUser()
     {
+        // The user sits before the dialog.
+        presenter.CanAsk = true;
         presenter.ConflictAnswer = [this](const ConflictDialogRequest& r) {
             shown.push_back(r);
             return answer;
         };
     }
-    ~AskUser() override { Mode().IsSchedulerService = false; }
 
     quint8 ask(const QString& code, double sourceRef, double targetRef)
     {
@@ -118,11 +118,12 @@ TEST_F(AskUser, CodesWithoutTextOrWithALeadingZero)
 
 TEST_F(AskUser, TheServiceAndAMissingDialogAnswerNoCopy)
 {
-    Mode().IsSchedulerService = true;
+    // The service's presenter can ask nobody.
+    presenter.CanAsk = false;
     EXPECT_EQ(ask(QStringLiteral("77"), 1, 1), 0);
     EXPECT_TRUE(shown.empty());
     EXPECT_TRUE(presenter.Conflicts.isEmpty());
-    Mode().IsSchedulerService = false;
+    presenter.CanAsk = true;
     presenter.ConflictAnswer = nullptr;
     EXPECT_EQ(ask(QStringLiteral("77"), 1, 1), 0);
 }

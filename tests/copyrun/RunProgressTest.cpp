@@ -5,7 +5,7 @@
 #include "copyrun/RunContext.h"
 #include "copyrun/RunProgress.h"
 #include "copyrun/RunStatistics.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "core/RunMode.h"
 #include "profiles/CurrentProfile.h"
 #include "core/DateValue.h"

@@ -9,7 +9,7 @@
 #include "core/RunMode.h"
 #include "copyrun/RunContext.h"
 #include "copyrun/RunStatistics.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "filesystem/DriveInfo.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileLog.h"

@@ -10,7 +10,7 @@
 #include "engine/CopyEntry.h"
 #include "engine/CopyTarget.h"
 #include "copyrun/RunContext.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/TemporaryNames.h"
 

@@ -1,6 +1,6 @@
-// What the program settles before Qt starts: the runtime folder it gives
-// itself where the session has none, and the toolkit notes it keeps out of
-// the output.
+// What the program settles before Qt starts: whether a display is named,
+// the runtime folder it gives itself where the session has none, and the
+// toolkit notes it keeps out of the output.
 #include "platform/SessionEnvironment.h"
 
 #include <QDir>
@@ -48,6 +48,24 @@ mode_t modeOf(const QString& path)
 }
 
 } // namespace
+
+TEST(DisplayOrPlatform, EachNameCountsOnlyWhenItIsNotEmpty)
+{
+    const char* const names[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    const VariableScope display(names[0], {}, false);
+    const VariableScope wayland(names[1], {}, false);
+    const VariableScope platform(names[2], {}, false);
+    EXPECT_FALSE(DisplayOrPlatformNamed());
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        {
+            const VariableScope empty(name, QByteArray());
+            EXPECT_FALSE(DisplayOrPlatformNamed());
+        }
+        const VariableScope given(name, "x");
+        EXPECT_TRUE(DisplayOrPlatformNamed());
+    }
+}
 
 TEST(RuntimeFolder, AMissingOneIsMadeForTheUserAlone)
 {

@@ -99,13 +99,15 @@ TEST_F(ProcessingActions, ConflictChoicesSettleBothFiles)
         // Where the case gives no answer, the program's presenter has no
         // dialog to answer the conflict.
         std::optional<PresenterScope> presenter;
-        if (c.answer >= 0)
-            presenter.emplace().ConflictAnswer = [&](const ConflictDialogRequest& r) {
+        if (c.answer >= 0) {
+            presenter.emplace().CanAsk = true;
+            presenter->ConflictAnswer = [&](const ConflictDialogRequest& r) {
                 ++asked;
                 EXPECT_EQ(r.SourcePath, src + u'/' + c.conflicted);
                 EXPECT_EQ(r.TargetPath, dst + u'/' + c.conflicted);
                 return quint8(c.answer);
             };
+        }
         process();
         EXPECT_EQ(asked, c.answer >= 0 && c.more.startsWith(ask) ? 1 : 0);
         EXPECT_EQ(treeOf(src), c.source) << show(treeOf(src));

@@ -12,7 +12,7 @@
 #include "copyrun/RunProgress.h"
 #include "copyrun/RunRefresh.h"
 #include "copyrun/RunStatistics.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "profiles/CurrentProfile.h"
 #include "core/RunHost.h"
 #include "core/RunState.h"

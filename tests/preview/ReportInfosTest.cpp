@@ -7,7 +7,7 @@
 #include "copyrun/ReportAktion.h"
 #include "copyrun/ReportModel.h"
 #include "copyrun/RunStatistics.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "preview/PreviewState.h"
 #include "preview/ReportInfos.h"
 #include "settings/ProgramOptions.h"

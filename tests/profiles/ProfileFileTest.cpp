@@ -6,6 +6,7 @@
 #include "ProfileFixtures.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
+#include "core/UserPresenter.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileCopyMethod.h"
 #include "profiles/ProfileFile.h"
@@ -578,6 +579,41 @@ TEST_F(ProfileFileTest, PresentValuesConvertOrFailTheLoad)
         }
         ASSERT_TRUE(loaded) << errorLog();
         EXPECT_EQ(c.field(CurrentProfile()), QString::fromUtf8(c.expected));
+    }
+}
+
+// The names of the conflict answer and of the second copy check stand for
+// the numbers the profile file holds: a reordering would change what every
+// stored profile means.
+TEST_F(ProfileFileTest, TheNamedConflictAnswersAndSecondChecksAreTheStoredNumbers)
+{
+    const std::pair<int, const char*> answers[] = {
+        {ConflictAnswerNoCopy, "0"},     {ConflictAnswerCopySource, "1"},          {ConflictAnswerCopyTarget, "2"},
+        {ConflictAnswerMakeCopies, "3"}, {ConflictAnswerRenameAndMakeCopies, "4"}, {ConflictAnswerRenameBoth, "5"},
+    };
+    for (const auto& [answer, stored] : answers) {
+        SCOPED_TRACE(stored);
+        // Only a synchronisation keeps its conflict action.
+        ASSERT_TRUE(ProfilLaden(write(QStringLiteral("Answer.v4p"),
+                                      QStringLiteral("[General]\r\nCopyMode=3\r\n[FileConflict]\r\nAction=")
+                                          + QLatin1String(stored) + QStringLiteral("\r\n"))))
+            << errorLog();
+        EXPECT_EQ(CurrentProfile().FileConflictAction, answer);
+    }
+    const std::pair<int, const char*> checks[] = {
+        {CopyFileRule2OrOtherContent, "0"},
+        {CopyFileRule2AndOtherContent, "1"},
+        {CopyFileRule2OrOtherSize, "2"},
+        {CopyFileRule2AndOtherSize, "3"},
+    };
+    for (const auto& [check, stored] : checks) {
+        SCOPED_TRACE(stored);
+        // Only the user-defined mode keeps its copy rules.
+        ASSERT_TRUE(ProfilLaden(write(QStringLiteral("Check.v4p"),
+                                      QStringLiteral("[General]\r\nCopyMode=2\r\n[Options]\r\nCopyFileRule2Type=")
+                                          + QLatin1String(stored) + QStringLiteral("\r\n"))))
+            << errorLog();
+        EXPECT_EQ(CurrentProfile().CopyFileRule2Type, check);
     }
 }
 

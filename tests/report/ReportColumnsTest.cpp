@@ -12,7 +12,7 @@
 #include "copyrun/ReportModel.h"
 #include "core/AppError.h"
 #include "core/ErrorHandler.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "core/ProgramPaths.h"
 #include "report/ReportToolbar.h"
 #include "report/ReportView.h"

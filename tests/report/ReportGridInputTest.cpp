@@ -6,7 +6,7 @@
 #include "report/ReportGridInput.h"
 
 #include "Screenshot.h"
-#include "filesystem/TextFormat.h"
+#include "settings/TextFormat.h"
 #include "core/RunState.h"
 #include "report/ReportActionEdit.h"
 #include "report/ReportCommandDispatch.h"

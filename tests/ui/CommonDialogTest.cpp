@@ -3,7 +3,7 @@
 // would, the print dialog printing into a PDF whose text is read back.
 #include "ModalDriver.h"
 #include "Screenshot.h"
-#include "filesystem/TextFormat.h"
+#include "settings/TextFormat.h"
 #include "settings/ProgramLog.h"
 #include "settings/ProgramOptions.h"
 #include "ui/CommonDialog.h"

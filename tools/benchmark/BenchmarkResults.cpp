@@ -1,6 +1,6 @@
 #include "tools/benchmark/BenchmarkResults.h"
 
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "settings/Translate.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "core/DateValue.h"
 #include "core/LongPath.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "filesystem/DriveInfo.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/LogTrim.h"

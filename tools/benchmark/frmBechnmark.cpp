@@ -3,7 +3,7 @@
 #include "controls/ProgressBar.h"
 #include "core/ProgramPaths.h"
 #include "editor/FolderTemplates.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "filesystem/DriveInfo.h"
 #include "filesystem/ShellOps.h"
 #include "filesystem/WinLibraries.h"

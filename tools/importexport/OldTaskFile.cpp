@@ -137,7 +137,7 @@ bool profileExists(const QString& profileFolder, const QString& name)
     while (relative.startsWith(u'/'))
         relative.remove(0, 1);
     const QString folder = profileFolder.isEmpty() ? Paths().ProfileFolder : profileFolder;
-    const QString file = ResolvePathCase(folder + relative + QStringLiteral(".v4p"));
+    const QString file = ResolvePathCase(ProfileFilePath(folder + relative));
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return false;
     // A name that climbs out of the profile folder ("..") names no profile of it.

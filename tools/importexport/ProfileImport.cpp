@@ -1,6 +1,7 @@
 #include "tools/importexport/ProfileImport.h"
 
 #include "core/LongPath.h"
+#include "core/ProgramPaths.h"
 #include "filesystem/KnownFolders.h"
 #include "profiles/CurrentProfile.h"
 #include "profiles/ProfileFile.h"
@@ -195,17 +196,17 @@ ProfileImportCounts ImportProfiles(const OldProfileNode& root, const ProfileImpo
             continue;
         }
 
-        QString newPath = target + node->Text + QStringLiteral(".v4p");
+        QString newPath = ProfileFilePath(target + node->Text);
         if (!options.NewFolder && options.Rule == ProfileImportRule::Rename && QFileInfo::exists(MakeLongPath(newPath))) {
             QString free;
             for (int k = 1; k <= 100 && free.isEmpty(); ++k) {
-                const QString candidate = target + node->Text + QStringLiteral(" (%1).v4p").arg(k);
+                const QString candidate = ProfileFilePath(target + node->Text + QStringLiteral(" (%1)").arg(k));
                 if (!QFileInfo::exists(MakeLongPath(candidate)))
                     free = candidate;
             }
             if (free.isEmpty()) {
                 logError(TL(8021, QStringLiteral("Die Profilnamen '%1' bis '%2' sind alle vergeben."),
-                            node->Text + QStringLiteral(".v4p"), node->Text + QStringLiteral(" (100).v4p")));
+                            ProfileFilePath(node->Text), ProfileFilePath(node->Text + QStringLiteral(" (100)"))));
                 continue;
             }
             newPath = free;

@@ -1,6 +1,6 @@
 #include "tools/textviewer/frmTextEditor.h"
 #include "core/ProgramPaths.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/ShellOps.h"

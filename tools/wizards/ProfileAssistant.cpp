@@ -1,5 +1,6 @@
 #include "tools/wizards/ProfileAssistant.h"
 
+#include "core/ProgramPaths.h"
 #include "filesystem/PathParts.h"
 #include "settings/Translate.h"
 
@@ -24,7 +25,7 @@ QString AssistantStepTitle(int step)
 
 bool IsProfilNameUnique(const QString& folder, const QString& name)
 {
-    return !QFileInfo::exists(folder + name + QStringLiteral(".v4p"));
+    return !QFileInfo::exists(ProfileFilePath(folder + name));
 }
 
 bool Read_SubFolders(const QString& folder, QList<SubFolderEntry>& entries)

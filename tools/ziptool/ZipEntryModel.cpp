@@ -1,7 +1,7 @@
 #include "tools/ziptool/ZipEntryModel.h"
 
 #include "core/DateValue.h"
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "filesystem/FileTimes.h"
 #include "settings/Translate.h"
 #include "settings/Language.h"

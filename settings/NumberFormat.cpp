@@ -1,4 +1,4 @@
-#include "filesystem/NumberFormat.h"
+#include "settings/NumberFormat.h"
 #include "settings/GlobalWords.h"
 
 #include <QLocale>

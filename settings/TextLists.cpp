@@ -1,4 +1,4 @@
-#include "filesystem/TextLists.h"
+#include "settings/TextLists.h"
 
 #include <algorithm>
 

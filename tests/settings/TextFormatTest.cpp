@@ -1,9 +1,9 @@
 // The text routines: error texts, the small text helpers, attribute
 // tooltips and the case-blind stable sort.
 #include "core/LongPath.h"
-#include "filesystem/NumberFormat.h"
-#include "filesystem/TextFormat.h"
-#include "filesystem/TextLists.h"
+#include "settings/NumberFormat.h"
+#include "settings/TextFormat.h"
+#include "settings/TextLists.h"
 #include "TestSupport.h"
 
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "filesystem/ProgramStubs.h"
+#include "core/ProgramStubs.h"
 
 void NoAction(const QVariant&) {}
 

@@ -1,4 +1,4 @@
-#include "filesystem/TextFormat.h"
+#include "settings/TextFormat.h"
 
 #include "core/ErrorHandler.h"
 #include "settings/GlobalWords.h"

@@ -18,6 +18,7 @@
 #include "filesystem/FileOps.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/FindData.h"
+#include "filesystem/NativeFile.h"
 #include "filesystem/Folders.h"
 #include "core/LongPath.h"
 #include "filesystem/PathParts.h"
@@ -29,6 +30,10 @@
 #include "settings/GlobalWords.h"
 #include "profiles/ProfileLog.h"
 #include "settings/Log.h"
+#include <optional>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include "settings/ProgramLog.h"
 #include "settings/Translate.h"
 #include "core/DateValue.h"
@@ -212,11 +217,18 @@ QVector<BackupListEntry> ListProtectionFolder(const QString& folder)
     // its path leads to now) and those in it are reached from its
     // descriptor, no link followed; the folders the run makes, moves into
     // and removes are reached the same way.
+    if (const std::optional<int> fd = OpenHeldProtectionFolder(folder))
+        return ListBackupFolderAt(*fd);
+    return ListBackupFolder(folder);
+}
+
+std::optional<int> OpenHeldProtectionFolder(const QString& folder)
+{
     const HeldRoot* held = heldBackupordner().get();
     const QString path = MakeLongPath(WithoutTrailingSlash(folder));
     if (held && held->IsHeld() && xWithBackslash(path).startsWith(xWithBackslash(MakeLongPath(held->Path()))))
-        return ListBackupFolderAt(OpenFolderAsHeld(path));
-    return ListBackupFolder(folder);
+        return OpenFolderAsHeld(path);
+    return std::nullopt;
 }
 
 QVector<BackupListEntry> ListBackupFolderAt(int fd)
@@ -562,11 +574,29 @@ QString GetBackupDateiname(const QString& folder, const QString& fileName)
             return suffix = QStringLiteral(".0001");
         if (highest < limit)
             return suffix = u'.' + QString::asprintf("%04d", highest + 1);
+        // The numbered copies move down by name in the held folder, as it
+        // was listed; a folder the run does not hold is reached by path.
+        const std::optional<int> held = OpenHeldProtectionFolder(folder);
+        const FdCloser at(held.value_or(-1)); // -1 where the held open failed: each step then fails
+        auto stem = [&](int n) { return NativeNameBytes(name + u'.' + QString::asprintf("%04d", n)); };
         QString error;
-        xDeleteFile_W(MakeLongPath(numbered(1)), true, error);
+        if (held) {
+            ::unlinkat(at.get(), stem(1).constData(), 0);
+        } else {
+            xDeleteFile_W(MakeLongPath(numbered(1)), true, error);
+        }
         for (int n = 2; n <= limit; ++n) {
-            error = xMoveFile_W(MakeLongPath(numbered(n)), MakeLongPath(numbered(n - 1)));
-            if (!error.isEmpty() && xExistFile_W(numbered(n))) {
+            bool stays = false;
+            if (held) {
+                struct stat st {};
+                error = ::renameat(at.get(), stem(n).constData(), at.get(), stem(n - 1).constData()) == 0 ? QString()
+                                                                                                        : LastErrorText();
+                stays = !error.isEmpty() && ::fstatat(at.get(), stem(n).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+            } else {
+                error = xMoveFile_W(MakeLongPath(numbered(n)), MakeLongPath(numbered(n - 1)));
+                stays = !error.isEmpty() && xExistFile_W(numbered(n));
+            }
+            if (stays) {
                 // The copy that could not move stays; the new one takes the
                 // number that is free now, so no copy is overwritten.
                 ZipLogLine(TL(8024,

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // The data-protection backup folder of a profile run ([DataProtection] Mode
 // 2): BackupordnerExist makes it once per profile (connected with its
 // account, named by the profile's folder template with an optional dated
@@ -89,6 +90,10 @@ QVector<BackupListEntry> ListBackupFolder(const QString& folder);
 // holds the data-protection folder (BackupordnerExist), the folder it holds,
 // reached from its descriptor however its path leads now.
 QVector<BackupListEntry> ListProtectionFolder(const QString& folder);
+// The protection folder's descriptor, opened from the held folder without
+// following a link, while the run holds the folder it lies in (-1 where that
+// open fails); nothing where the run does not hold it.
+std::optional<int> OpenHeldProtectionFolder(const QString& folder);
 // The same of the folder open as dirFd (O_RDONLY | O_DIRECTORY), which it
 // closes.
 QVector<BackupListEntry> ListBackupFolderAt(int dirFd);

@@ -1,5 +1,5 @@
 #include "engine/RunEnd.h"
-#include "engine/WalkState.h"
+#include "copyrun/WalkState.h"
 #include "core/CommandLineOptions.h"
 #include "core/ErrorHandler.h"
 #include "core/RunHost.h"

@@ -1,5 +1,5 @@
 #include "engine/RunFolders.h"
-#include "engine/WalkState.h"
+#include "copyrun/WalkState.h"
 #include "core/ErrorHandler.h"
 #include "core/RunMode.h"
 #include "copyrun/CopyState.h"

@@ -14,7 +14,7 @@
 #include "engine/SyncWalk.h"
 #include "engine/SyncWalkSupport.h"
 #include "engine/WalkBounds.h"
-#include "engine/WalkState.h"
+#include "copyrun/WalkState.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/Folders.h"
 #include "core/LongPath.h"

@@ -7,7 +7,7 @@
 // which it leaves to its callers.
 #include "copyrun/ReferenceTable.h"
 #include "copyrun/RunRecords.h"
-#include "engine/WalkState.h"
+#include "copyrun/WalkState.h"
 #include "settings/StringCollection.h"
 
 #include <functional>

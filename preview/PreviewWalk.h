@@ -1,6 +1,6 @@
 #pragma once
 // The state the preview's decisions and the walk of its processing are
-// handed, of the same kind as the copy run's walk (engine/WalkState.h): the
+// handed, of the same kind as the copy run's walk (copyrun/WalkState.h): the
 // records of one run (its context, the copy engine's state and the
 // statistics) beside the process records a run reads and sets (the profile
 // being run, the run state, the start mode, the report and the bounds of the
@@ -15,7 +15,7 @@
 #include "core/RunMode.h"
 #include "core/RunState.h"
 #include "engine/WalkBounds.h"
-#include "engine/WalkState.h"
+#include "copyrun/WalkState.h"
 #include "profiles/CurrentProfile.h"
 
 // The state of the given run records.

@@ -15,7 +15,8 @@ class PassBounds;
 // run, the run state the user's pause and stop buttons set, the start mode,
 // the main window's report and the bounds of the pass being walked. The
 // run hands it to the profile's frame, the folder-pair pass, each level of
-// the walk and the delete pass, which hand it on to what they call.
+// the walk and the delete pass, which hand it on to what they call, here
+// below the walk too; only the walk reads the pass bounds (engine/WalkBounds.h).
 struct WalkState {
     RunContext& Run;
     CopyEngineState& Copy;

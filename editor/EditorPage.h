@@ -1,11 +1,12 @@
 #pragma once
-// One page of the profile editor: the page container `picPE`(n) of the page
-// stack, which builds the page its layout declares (PageLayouts.h) into its
-// own column: headings, the field table's controls with their captions,
-// option groups, buttons, notes, frames, rows and splitters. The widgets it
-// makes are the window's: the page hands each to its host, the window, which
-// keeps and follows them as any other. A page declares no signals, so it
-// stays a plain widget to the meta-object system, as the container was.
+// The base of the profile editor's pages (frmPEPages.h): the page container
+// `picPE`(n) of the page stack, which builds the page its layout declares
+// (PageLayouts.h) into its own column: headings, the field table's controls
+// with their captions, option groups, buttons, notes, frames, rows and
+// splitters. The widgets it makes are the window's: the page hands each to
+// its host, the window, which keeps and follows them as any other. A page
+// declares no signals, so it stays a plain widget to the meta-object
+// system, as the container was.
 #include <QHash>
 #include <QList>
 #include <QString>

@@ -382,7 +382,7 @@ QBoxLayout* frmPE::buildPageArea()
     m_pages = new PageStack;
     m_pages->layout()->setSizeConstraint(QLayout::SetNoConstraint);
     for (int n = 0; n < kEditorPageCount; ++n) {
-        auto* page = new EditorPage(*this, n);
+        EditorPage* page = CreatePage(*this, n);
         m_pages->addWidget(page);
         m_panels.append(page);
     }

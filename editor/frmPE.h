@@ -395,6 +395,46 @@ protected:
 
 private:
     friend class LoadingGuard;
+    // The pages, one class each by page number (frmPEPages.h).
+    class CopyModePage;
+    class FileConflictPage;
+    class ProfilePage;
+    class BackupPage;
+    class CopyOptionsPage;
+    class FoldersPage;
+    class RetriesPage;
+    class ReferencePage;
+    class MailPage;
+    class DataProtectionPage;
+    class FolderChecksPage;
+    class ChainPage;
+    class ProgramsPage;
+    class DrivesPage;
+    class RemotePage;
+    class LogPage;
+    class CopyRulesPage;
+    class PreviewPage;
+    class ScriptsPage;
+    class CryptPage;
+    class ServicesPage;
+    class ActionOrderPage;
+    class GeneralOptionsPage;
+    class EnvironmentPage;
+    class FiltersPage;
+    class TasksPage;
+    class UserDefinedPage;
+    class CompressionPage;
+    class StructureConflictPage;
+    class MasterPage;
+    class FilterPreviewPage;
+    class DeletePage;
+    class FolderOptionsPage;
+    class CopyMethodPage;
+    class AttributesPage;
+    // The page of a number 0 to 34, built into nothing yet.
+    static EditorPage* CreatePage(frmPE& window, int number);
+    // A page by its class.
+    template <class Page> Page& page() const;
     // The host of the pages (EditorPageHost): the controls the pages make
     // go into the window's tables, and their option groups and buttons run
     // the window's procedures.

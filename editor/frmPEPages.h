@@ -1,0 +1,258 @@
+#pragma once
+// The pages of the profile editor, one class each, by page number: each
+// stands on its rows of the page layouts (PageLayouts.h), which its base
+// turns into widgets, and adds what it builds of its own: buttons beside
+// its controls, the events of its lists, its toolbars. The window builds
+// the rows of every page after its frame, so the frame's buttons come first
+// in the focus chain, and then asks each page for its own parts in the
+// order of the load's set-up steps (frmPE::buildPageControls). Only the
+// window's own files include this header.
+#include "editor/EditorPage.h"
+#include "editor/frmPE.h"
+
+// Page 0: the copy mode and the copy templates.
+class frmPE::CopyModePage final : public EditorPage {
+public:
+    static constexpr int Number = 0;
+    explicit CopyModePage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 1: what a synchronisation does with a file changed on both sides.
+class frmPE::FileConflictPage final : public EditorPage {
+public:
+    static constexpr int Number = 1;
+    explicit FileConflictPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 2: the profile's name, file, folder and icon.
+class frmPE::ProfilePage final : public EditorPage {
+public:
+    static constexpr int Number = 2;
+    explicit ProfilePage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 3: the backup mode's options.
+class frmPE::BackupPage final : public EditorPage {
+public:
+    static constexpr int Number = 3;
+    explicit BackupPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 4: integrity checks, file properties and locked files.
+class frmPE::CopyOptionsPage final : public EditorPage {
+public:
+    static constexpr int Number = 4;
+    explicit CopyOptionsPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 5: the source and target folder lists and the folder-assignment preview.
+class frmPE::FoldersPage final : public EditorPage {
+public:
+    static constexpr int Number = 5;
+    explicit FoldersPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 6: copy attempts and their retry rules.
+class frmPE::RetriesPage final : public EditorPage {
+public:
+    static constexpr int Number = 6;
+    explicit RetriesPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 7: the reference list of the last synchronisation.
+class frmPE::ReferencePage final : public EditorPage {
+public:
+    static constexpr int Number = 7;
+    explicit ReferencePage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 8: the e-mail after a run.
+class frmPE::MailPage final : public EditorPage {
+public:
+    static constexpr int Number = 8;
+    explicit MailPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 9: the data protection's backup folder.
+class frmPE::DataProtectionPage final : public EditorPage {
+public:
+    static constexpr int Number = 9;
+    explicit DataProtectionPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 10: junction points, the 64-bit redirection and the folders' reachability.
+class frmPE::FolderChecksPage final : public EditorPage {
+public:
+    static constexpr int Number = 10;
+    explicit FolderChecksPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 11: the profiles chained after this one.
+class frmPE::ChainPage final : public EditorPage {
+public:
+    static constexpr int Number = 11;
+    explicit ChainPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 12: the programs started before and after the run.
+class frmPE::ProgramsPage final : public EditorPage {
+public:
+    static constexpr int Number = 12;
+    explicit ProgramsPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 13: the drives connected for the run.
+class frmPE::DrivesPage final : public EditorPage {
+public:
+    static constexpr int Number = 13;
+    explicit DrivesPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 14: the remote connection dialled for the run.
+class frmPE::RemotePage final : public EditorPage {
+public:
+    static constexpr int Number = 14;
+    explicit RemotePage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 15: the run's log.
+class frmPE::LogPage final : public EditorPage {
+public:
+    static constexpr int Number = 15;
+    explicit LogPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 16: which files are taken and how existing ones are overwritten.
+class frmPE::CopyRulesPage final : public EditorPage {
+public:
+    static constexpr int Number = 16;
+    explicit CopyRulesPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 17: the copy preview.
+class frmPE::PreviewPage final : public EditorPage {
+public:
+    static constexpr int Number = 17;
+    explicit PreviewPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 18: the scripts run before and after the run.
+class frmPE::ScriptsPage final : public EditorPage {
+public:
+    static constexpr int Number = 18;
+    explicit ScriptsPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 19: the encryption programs and their command templates.
+class frmPE::CryptPage final : public EditorPage {
+public:
+    static constexpr int Number = 19;
+    explicit CryptPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 20: the services stopped and started around the run.
+class frmPE::ServicesPage final : public EditorPage {
+public:
+    static constexpr int Number = 20;
+    explicit ServicesPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 21: the order of the external actions before and after the run.
+class frmPE::ActionOrderPage final : public EditorPage {
+public:
+    static constexpr int Number = 21;
+    explicit ActionOrderPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 22: what a run shows and determines besides copying.
+class frmPE::GeneralOptionsPage final : public EditorPage {
+public:
+    static constexpr int Number = 22;
+    explicit GeneralOptionsPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 23: the environment variables.
+class frmPE::EnvironmentPage final : public EditorPage {
+public:
+    static constexpr int Number = 23;
+    explicit EnvironmentPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 24: the filter rules.
+class frmPE::FiltersPage final : public EditorPage {
+public:
+    static constexpr int Number = 24;
+    explicit FiltersPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 25: the scheduler's tasks of the profile.
+class frmPE::TasksPage final : public EditorPage {
+public:
+    static constexpr int Number = 25;
+    explicit TasksPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 26: the user-defined mode's own rules.
+class frmPE::UserDefinedPage final : public EditorPage {
+public:
+    static constexpr int Number = 26;
+    explicit UserDefinedPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 27: the data compression.
+class frmPE::CompressionPage final : public EditorPage {
+public:
+    static constexpr int Number = 27;
+    explicit CompressionPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 28: deletions of what the other side removed since the last run.
+class frmPE::StructureConflictPage final : public EditorPage {
+public:
+    static constexpr int Number = 28;
+    explicit StructureConflictPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 29: one side as the master for deletions.
+class frmPE::MasterPage final : public EditorPage {
+public:
+    static constexpr int Number = 29;
+    explicit MasterPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 30: the filter preview's source and target trees.
+class frmPE::FilterPreviewPage final : public EditorPage {
+public:
+    static constexpr int Number = 30;
+    explicit FilterPreviewPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 31: target data deleted when missing in, or filtered from, the source.
+class frmPE::DeletePage final : public EditorPage {
+public:
+    static constexpr int Number = 31;
+    explicit DeletePage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 32: what is done with folders.
+class frmPE::FolderOptionsPage final : public EditorPage {
+public:
+    static constexpr int Number = 32;
+    explicit FolderOptionsPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 33: the copy method and its parameters.
+class frmPE::CopyMethodPage final : public EditorPage {
+public:
+    static constexpr int Number = 33;
+    explicit CopyMethodPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+// Page 34: the file attributes changed after copying.
+class frmPE::AttributesPage final : public EditorPage {
+public:
+    static constexpr int Number = 34;
+    explicit AttributesPage(frmPE& window) : EditorPage(window, Number) {}
+};
+
+template <class Page> Page& frmPE::page() const { return *static_cast<Page*>(m_panels.at(Page::Number)); }

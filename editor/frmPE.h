@@ -495,7 +495,6 @@ private:
     void bindPageRules();
     void showProfileFile();
     void showIconOfCombo();
-    void bindFolderPage();
     int currentFolderRow(int list);
     void putFolderRows(int list, const EditorRows& rows, int selectRow);
     void folderListChanged(int list, bool check, bool fit);
@@ -511,14 +510,15 @@ private:
     bool removeListRow(const QString& list, bool selectFirst);
     void fitListColumns(const QString& list); // the shown columns to their contents
     // The drive, encryption-program and remote-connection pages.
-    void buildDrivePages();
     void driveTest(bool connectIt);
     bool m_lwPasswordsShown = false;
     void showListPasswords(const QString& list, void (*show)(EditorRows&, bool));
     bool m_lwSortDescending = false;
     QPushButton* m_dfuButtons[7] = {};
-    // The program, service, script and order pages.
-    void buildActionPages();
+    // The program, service, script and order pages: what their lists
+    // share (frmPEActionPages.cpp).
+    void bindActionList(const QString& list);
+    void storeListTicks(class QTreeWidget* view, const QString& list);
     void moveActionRow(const QString& list, bool up);
     bool m_servicePasswordsShown = false;
     QHash<QString, bool> m_actionSortDescending;

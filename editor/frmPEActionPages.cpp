@@ -2,7 +2,7 @@
 // commands, the dialogs they open, the test start and the test run), the
 // order lists of the external actions with their up and down buttons, and
 // the environment list's double click.
-#include "editor/frmPE.h"
+#include "editor/frmPEPages.h"
 
 #include "actions/ScriptActions.h"
 #include "editor/frmPE_Service.h"
@@ -95,87 +95,124 @@ void report(const char* procedure, const std::exception& e)
 
 // ---- building ----
 
-void frmPE::buildActionPages()
+void frmPE::ProgramsPage::addOwnParts()
 {
-    ShowProgramDialogHook = [](frmPE_Program& d) { d.exec(); };
-    ShowServiceDialogHook = [](frmPE_Service& d) { d.exec(); };
-    ShowScriptDialogHook = [](frmPE_VBScript& d) { d.exec(); };
-
+    frmPE* const w = &m_window;
+    w->ShowProgramDialogHook = [](frmPE_Program& d) { d.exec(); };
     for (int i = 0; i < 6; ++i)
-        RegisterProcedure(QStringLiteral("cmdPrg(%1)").arg(i), [this, i] { cmdPrg_Click(i); });
-    for (int i = 0; i < 7; ++i)
-        RegisterProcedure(QStringLiteral("cmdService(%1)").arg(i), [this, i] { cmdService_Click(i); });
-    for (int i = 0; i < 7; ++i)
-        RegisterProcedure(QStringLiteral("cmdVBScript(%1)").arg(i), [this, i] { cmdVBScript_Click(i); });
-    for (int i = 0; i < 2; ++i) {
-        RegisterProcedure(QStringLiteral("cmdUpExtern(%1)").arg(i), [this, i] { cmdUpExtern_Click(i); });
-        RegisterProcedure(QStringLiteral("cmdDownExtern(%1)").arg(i), [this, i] { cmdDownExtern_Click(i); });
-    }
-    // There is no services console to open here.
-    if (QWidget* console = widgetOf(QStringLiteral("cmdService(6)")))
-        console->setVisible(false);
+        w->RegisterProcedure(QStringLiteral("cmdPrg(%1)").arg(i), [w, i] { w->cmdPrg_Click(i); });
+    w->bindActionList(kPrograms);
+}
 
-    for (const QString& list : {kPrograms, kServices, kScripts, orderList(0), orderList(1)}) {
-        auto* view = qobject_cast<QTreeWidget*>(widgetOf(list));
+// The services console has no counterpart here: its button is hidden.
+void frmPE::ServicesPage::addOwnParts()
+{
+    frmPE* const w = &m_window;
+    w->ShowServiceDialogHook = [](frmPE_Service& d) { d.exec(); };
+    for (int i = 0; i < 7; ++i)
+        w->RegisterProcedure(QStringLiteral("cmdService(%1)").arg(i), [w, i] { w->cmdService_Click(i); });
+    if (QWidget* console = w->widgetOf(QStringLiteral("cmdService(6)")))
+        console->setVisible(false);
+    w->bindActionList(kServices);
+}
+
+void frmPE::ScriptsPage::addOwnParts()
+{
+    frmPE* const w = &m_window;
+    w->ShowScriptDialogHook = [](frmPE_VBScript& d) { d.exec(); };
+    for (int i = 0; i < 7; ++i)
+        w->RegisterProcedure(QStringLiteral("cmdVBScript(%1)").arg(i), [w, i] { w->cmdVBScript_Click(i); });
+    w->bindActionList(kScripts);
+}
+
+// Each order list holds five entries at most and is as tall as they are; a
+// filled list shows its first entry selected, as the load leaves it.
+void frmPE::ActionOrderPage::addOwnParts()
+{
+    frmPE* const w = &m_window;
+    for (int i = 0; i < 2; ++i) {
+        w->RegisterProcedure(QStringLiteral("cmdUpExtern(%1)").arg(i), [w, i] { w->cmdUpExtern_Click(i); });
+        w->RegisterProcedure(QStringLiteral("cmdDownExtern(%1)").arg(i), [w, i] { w->cmdDownExtern_Click(i); });
+    }
+    for (const QString& list : {orderList(0), orderList(1)}) {
+        auto* view = qobject_cast<QTreeWidget*>(w->widgetOf(list));
         if (!view)
             continue;
-        const bool order = list.startsWith(u"lst");
-        if (order) {
-            // Five entries at most: the list is as tall as they are.
-            view->setMaximumHeight(view->fontMetrics().height() * 5 + 3 * view->frameWidth() + 12);
-            view->setMinimumHeight(view->maximumHeight());
-            view->setHeaderHidden(true);
-            // A filled list shows its first entry selected, as the load leaves it.
-            connect(view->model(), &QAbstractItemModel::rowsInserted, this, [this, view] {
-                QMetaObject::invokeMethod(
-                    this,
-                    [view] {
-                        if (!view->currentItem() && view->topLevelItemCount() > 0)
-                            view->setCurrentItem(view->topLevelItem(0));
-                    },
-                    Qt::QueuedConnection);
-            });
-            view->setRootIsDecorated(false);
-            view->setSelectionMode(QAbstractItemView::SingleSelection);
-        } else {
-            view->header()->setSectionsClickable(true);
-            connect(view->header(), &QHeaderView::sectionClicked, this,
-                    [this, list](int c) { ActionList_ColumnClick(list, c); });
-            connect(view, &QTreeWidget::itemDoubleClicked, this, [this, list](QTreeWidgetItem*, int) {
-                if (!leftDoubleClick())
-                    return;
-                if (list == kPrograms)
-                    Prg_Edit();
-                else if (list == kServices)
-                    Dienst_Edit();
-                else
-                    VBScript_Edit();
-            });
-            new ConditionTip(view, [this, list] { return m_values.Rows(list); }, conditionColumn(list));
-        }
-        // A row's check box: stored in the row at once, the profile changed.
-        connect(view, &QTreeWidget::itemChanged, this, [this, view, list](QTreeWidgetItem* item, int column) {
-            const int i = view->indexOfTopLevelItem(item);
-            EditorRows rows = m_values.Rows(list);
-            if (column != 0 || i < 0 || i >= rows.size())
-                return;
-            const bool checked = item->checkState(0) == Qt::Checked;
-            if (rows[i].Checked == checked)
-                return;
-            rows[i].Checked = checked;
-            // The view shows the change already: only the store takes it.
-            const auto show = m_values.OnPutRows;
-            m_values.OnPutRows = [this](const QString& c, const EditorRows& r) { m_rows.insert(c, r); };
-            m_values.PutRows(list, rows);
-            m_values.OnPutRows = show;
-            ProfilGeändert();
+        view->setMaximumHeight(view->fontMetrics().height() * 5 + 3 * view->frameWidth() + 12);
+        view->setMinimumHeight(view->maximumHeight());
+        view->setHeaderHidden(true);
+        connect(view->model(), &QAbstractItemModel::rowsInserted, w, [w, view] {
+            QMetaObject::invokeMethod(
+                w,
+                [view] {
+                    if (!view->currentItem() && view->topLevelItemCount() > 0)
+                        view->setCurrentItem(view->topLevelItem(0));
+                },
+                Qt::QueuedConnection);
         });
+        view->setRootIsDecorated(false);
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        w->storeListTicks(view, list);
     }
-    if (auto* vars = qobject_cast<QTreeWidget*>(widgetOf(kVars)))
-        connect(vars, &QTreeWidget::itemDoubleClicked, this, [this, vars](QTreeWidgetItem* item, int column) {
+}
+
+// A double click on a variable's cell.
+void frmPE::EnvironmentPage::addOwnParts()
+{
+    frmPE* const w = &m_window;
+    if (auto* vars = qobject_cast<QTreeWidget*>(w->widgetOf(kVars)))
+        connect(vars, &QTreeWidget::itemDoubleClicked, w, [w, vars](QTreeWidgetItem* item, int column) {
             if (leftDoubleClick())
-                lvwVars_ItemDblClick(vars->indexOfTopLevelItem(item), column);
+                w->lvwVars_ItemDblClick(vars->indexOfTopLevelItem(item), column);
         });
+}
+
+// A program, service or script list: a column click sorts it, a double
+// click edits the row, the start-condition cell shows the conditions as its
+// tooltip; a tick is stored at once.
+void frmPE::bindActionList(const QString& list)
+{
+    auto* view = qobject_cast<QTreeWidget*>(widgetOf(list));
+    if (!view)
+        return;
+    view->header()->setSectionsClickable(true);
+    connect(view->header(), &QHeaderView::sectionClicked, this,
+            [this, list](int c) { ActionList_ColumnClick(list, c); });
+    connect(view, &QTreeWidget::itemDoubleClicked, this, [this, list](QTreeWidgetItem*, int) {
+        if (!leftDoubleClick())
+            return;
+        if (list == kPrograms)
+            Prg_Edit();
+        else if (list == kServices)
+            Dienst_Edit();
+        else
+            VBScript_Edit();
+    });
+    new ConditionTip(
+        view, [this, list] { return m_values.Rows(list); }, conditionColumn(list));
+    storeListTicks(view, list);
+}
+
+// A row's check box of an action list: stored in the row at once, the
+// profile changed.
+void frmPE::storeListTicks(QTreeWidget* view, const QString& list)
+{
+    connect(view, &QTreeWidget::itemChanged, this, [this, view, list](QTreeWidgetItem* item, int column) {
+        const int i = view->indexOfTopLevelItem(item);
+        EditorRows rows = m_values.Rows(list);
+        if (column != 0 || i < 0 || i >= rows.size())
+            return;
+        const bool checked = item->checkState(0) == Qt::Checked;
+        if (rows[i].Checked == checked)
+            return;
+        rows[i].Checked = checked;
+        // The view shows the change already: only the store takes it.
+        const auto show = m_values.OnPutRows;
+        m_values.OnPutRows = [this](const QString& c, const EditorRows& r) { m_rows.insert(c, r); };
+        m_values.PutRows(list, rows);
+        m_values.OnPutRows = show;
+        ProfilGeändert();
+    });
 }
 
 // ---- shared by the lists ----

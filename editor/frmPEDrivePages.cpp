@@ -2,7 +2,7 @@
 // the encryption-program page (pickers, open and start buttons, the reset
 // buttons) and the remote-connection page (NetworkManager connections) of
 // the profile editor.
-#include "editor/frmPE.h"
+#include "editor/frmPEPages.h"
 
 #include "actions/DriveActions.h"
 #include "core/ErrorHandler.h"
@@ -171,11 +171,13 @@ QString connectionEditor() { return QStandardPaths::findExecutable(QStringLitera
 
 // ---- building ----
 
-void frmPE::buildDrivePages()
+// The drive list's eight buttons under it, its column clicks, double
+// clicks and ticks, and the box that cancels the profile.
+void frmPE::DrivesPage::addOwnParts()
 {
-    ShowDriveDialogHook = [](frmPE_Drive& dialog) { dialog.exec(); };
+    frmPE* const w = &m_window;
+    w->ShowDriveDialogHook = [](frmPE_Drive& dialog) { dialog.exec(); };
 
-    // The drive list's eight buttons under it.
     static const struct {
         int Id;
         const char* Tip;
@@ -188,70 +190,79 @@ void frmPE::buildDrivePages()
     for (int i = 0; i < 8; ++i) {
         QPushButton* b = pageButton(QStringLiteral("cmdLW"), i, QString::fromUtf8(drives[i].Text),
                                     TL(drives[i].Id, QString::fromUtf8(drives[i].Tip)));
-        connect(b, &QPushButton::clicked, this, [this, i] { cmdLW_Click(i); });
+        connect(b, &QPushButton::clicked, w, [w, i] { w->cmdLW_Click(i); });
         lw << b;
     }
-    placeButtons(widgetOf(kDrives), lw, true);
-    if (auto* view = qobject_cast<QTreeWidget*>(widgetOf(kDrives))) {
+    placeButtons(w->widgetOf(kDrives), lw, true);
+    if (auto* view = qobject_cast<QTreeWidget*>(w->widgetOf(kDrives))) {
         if (Options().ThemeDarkMode)
             SetListItemsDarkForeColor(view);
         view->header()->setSectionsClickable(true);
-        connect(view->header(), &QHeaderView::sectionClicked, this, [this](int c) { lvwLW_ColumnClick(c); });
-        connect(view, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) {
+        connect(view->header(), &QHeaderView::sectionClicked, w, [w](int c) { w->lvwLW_ColumnClick(c); });
+        connect(view, &QTreeWidget::itemDoubleClicked, w, [w](QTreeWidgetItem*, int) {
             if (QApplication::mouseButtons() == Qt::NoButton || QApplication::mouseButtons() & Qt::LeftButton)
-                LWbearbeiten();
+                w->LWbearbeiten();
         });
-        connect(view, &QTreeWidget::itemChanged, this, [this, view](QTreeWidgetItem* item, int column) {
+        connect(view, &QTreeWidget::itemChanged, w, [w, view](QTreeWidgetItem* item, int column) {
             const int i = view->indexOfTopLevelItem(item);
-            EditorRows rows = m_values.Rows(kDrives);
+            EditorRows rows = w->m_values.Rows(kDrives);
             if (column != 0 || i < 0 || i >= rows.size())
                 return;
             const bool checked = item->checkState(0) == Qt::Checked;
             if (rows[i].Checked == checked)
                 return; // the list being built
             rows[i].Checked = checked;
-            m_rows.insert(kDrives, rows);
+            w->m_rows.insert(kDrives, rows);
             QMetaObject::invokeMethod(
-                this,
-                [this, i] {
-                    EditorRows now = m_values.Rows(kDrives);
+                w,
+                [w, i] {
+                    EditorRows now = w->m_values.Rows(kDrives);
                     if (i < now.size()) {
-                        now[i].Checked = m_rows.value(kDrives).value(i).Checked;
-                        putListRows(kDrives, now, i);
+                        now[i].Checked = w->m_rows.value(kDrives).value(i).Checked;
+                        w->putListRows(kDrives, now, i);
                     }
-                    ProfilGeändert();
+                    w->ProfilGeändert();
                 },
                 Qt::QueuedConnection);
         });
     }
-    if (QWidget* box = widgetOf(QStringLiteral("chkLW_ProfilAbbrechen")))
+    if (QWidget* box = w->widgetOf(QStringLiteral("chkLW_ProfilAbbrechen")))
         if (auto* check = qobject_cast<QCheckBox*>(box))
-            connect(check, &QCheckBox::clicked, this, [this] { ProfilGeändert(); });
+            connect(check, &QCheckBox::clicked, w, [w] { w->ProfilGeändert(); });
+}
 
-    // The encryption programs: choose, open, start beside each path; a
-    // reset button beside each template.
+// The encryption programs: choose, open, start beside each path; a reset
+// button beside each template.
+void frmPE::CryptPage::addOwnParts()
+{
+    frmPE* const w = &m_window;
     for (int i = 0; i < 3; ++i) {
         QList<QPushButton*> b;
         b << pageButton(QStringLiteral("cmdSelectCryptApp"), i, QStringLiteral("..."),
                         TL(5954, QStringLiteral("Programm auswählen")));
         b << pageButton(QStringLiteral("cmdCryptAppOpen"), i, QStringLiteral("↗"), TL(1602, QStringLiteral("Ordner öffnen")));
         b << pageButton(QStringLiteral("cmdCryptAppStart"), i, QStringLiteral("▶"), TL(6003, QStringLiteral("Programm starten")));
-        connect(b[0], &QPushButton::clicked, this, [this, i] { cmdSelectCryptApp_Click(i); });
-        connect(b[1], &QPushButton::clicked, this, [this, i] { cmdCryptAppOpen_Click(i); });
-        connect(b[2], &QPushButton::clicked, this, [this, i] { cmdCryptAppStart_Click(i); });
-        placeButtons(widgetOf(ix("txtCryptApp", i)), b, false);
+        connect(b[0], &QPushButton::clicked, w, [w, i] { w->cmdSelectCryptApp_Click(i); });
+        connect(b[1], &QPushButton::clicked, w, [w, i] { w->cmdCryptAppOpen_Click(i); });
+        connect(b[2], &QPushButton::clicked, w, [w, i] { w->cmdCryptAppStart_Click(i); });
+        placeButtons(w->widgetOf(ix("txtCryptApp", i)), b, false);
         // The templates' defaults follow the program that is shown.
-        if (auto* path = qobject_cast<QLineEdit*>(widgetOf(ix("txtCryptApp", i))))
-            connect(path, &QLineEdit::textChanged, this, [this] { Init_CryptApps(); });
+        if (auto* path = qobject_cast<QLineEdit*>(w->widgetOf(ix("txtCryptApp", i))))
+            connect(path, &QLineEdit::textChanged, w, [w] { w->Init_CryptApps(); });
     }
     for (int i = 0; i < 8; ++i) {
         QPushButton* b = pageButton(QStringLiteral("cmdStandardwerte"), i, QStringLiteral("↺"),
                                     TL(5968, QStringLiteral("Einstellungen zurücksetzen")));
-        connect(b, &QPushButton::clicked, this, [this, i] { cmdStandardwerte_Click(i); });
-        placeButtons(widgetOf(resetField(i)), {b}, false);
+        connect(b, &QPushButton::clicked, w, [w, i] { w->cmdStandardwerte_Click(i); });
+        placeButtons(w->widgetOf(resetField(i)), {b}, false);
     }
+}
 
-    // The remote connection's seven buttons beside its list; 2 is hidden.
+// The remote connection's seven buttons beside its list (2 is hidden), and
+// the box that follows its value.
+void frmPE::RemotePage::addOwnParts()
+{
+    frmPE* const w = &m_window;
     static const struct {
         int Id;
         const char* Tip;
@@ -267,21 +278,21 @@ void frmPE::buildDrivePages()
     for (int i = 0; i < 7; ++i) {
         QPushButton* b = pageButton(QStringLiteral("cmdDFU"), i, QString::fromUtf8(dfu[i].Text),
                                     TL(dfu[i].Id, QString::fromUtf8(dfu[i].Tip)));
-        connect(b, &QPushButton::clicked, this, [this, i] { cmdDFU_Click(i); });
+        connect(b, &QPushButton::clicked, w, [w, i] { w->cmdDFU_Click(i); });
         if (i == 2)
             b->setVisible(false);
-        m_dfuButtons[i] = b;
+        w->m_dfuButtons[i] = b;
         ras << b;
     }
-    placeButtons(widgetOf(ix("cboStandard", 3)), ras, false);
+    placeButtons(w->widgetOf(ix("cboStandard", 3)), ras, false);
     // The box follows its value, whether the user ticked it or the load put
     // it in: without connections it does not stay ticked.
-    const auto changed = m_values.OnChanged;
-    m_values.OnChanged = [this, changed](const QString& control) {
+    const auto changed = w->m_values.OnChanged;
+    w->m_values.OnChanged = [w, changed](const QString& control) {
         if (changed)
             changed(control);
         if (control == u"chkRAS")
-            chkRAS_Click();
+            w->chkRAS_Click();
     };
 }
 

@@ -3,7 +3,7 @@
 // check after each change, the two toolbars and the row menus through one
 // dispatcher, the lists' check, key, mouse and drop events, and the
 // assignment preview below the lists.
-#include "editor/frmPE.h"
+#include "editor/frmPEPages.h"
 
 #include "actions/DriveActions.h"
 #include "controls/Splitter2.h"
@@ -537,17 +537,22 @@ static void addIconSizeEntry(CommandBar* bar, CommandBar* popup)
     c->SetChecked(iconSize() == 32);
 }
 
-void frmPE::Init_Toolbar_Ordner()
+void frmPE::Init_Toolbar_Ordner() { page<FoldersPage>().addOwnParts(); }
+
+// The lists' events, then the two toolbars over the lists, with the icons
+// of the size the options choose.
+void frmPE::FoldersPage::addOwnParts()
 {
-    bindFolderPage();
-    auto* split = qobject_cast<Splitter2*>(widgetOf(QStringLiteral("splOrdner1")));
+    frmPE* const w = &m_window;
+    bindLists();
+    auto* split = qobject_cast<Splitter2*>(w->widgetOf(QStringLiteral("splOrdner1")));
     const int orientation = split ? split->SplitterOrientation() : 2;
-    auto* images = new CommandBarsImageManager(this);
+    auto* images = new CommandBarsImageManager(w);
     loadFolderIcons(images);
     for (const char* name : {"cbrOrdner1", "cbrOrdner2"})
-        if (CommandBars* bars = Bars(QString::fromLatin1(name)))
+        if (CommandBars* bars = w->Bars(QString::fromLatin1(name)))
             bars->SetIcons(images);
-    if (CommandBars* bars = Bars(QStringLiteral("cbrOrdner1"))) {
+    if (CommandBars* bars = w->Bars(QStringLiteral("cbrOrdner1"))) {
         fillBar(bars->Add(QStringLiteral("Ordner")), 1, false, false, orientation);
         // The filter page's menus live on this host; the filter page fills them.
         bars->AddContextMenu(1000, QStringLiteral("FilterAdd"));
@@ -555,13 +560,13 @@ void frmPE::Init_Toolbar_Ordner()
         multi->Add(xtpControlSplitButtonPopup, 1100, TL(5834, QStringLiteral("Mehrere Dateifilter hinzufügen")));
         multi->Add(xtpControlSplitButtonPopup, 1500, TL(5835, QStringLiteral("Mehrere Ordnerfilter hinzufügen")));
         bars->AddContextMenu(2000, QStringLiteral("FilterDelete"));
-        connect(bars, &CommandBars::Execute, this, [this](int id, CommandBarControl* c) { cbrOrdner1_Execute(id, c); });
-        connect(bars, &CommandBars::ToolBarContextMenu, this, addIconSizeEntry);
+        connect(bars, &CommandBars::Execute, w, [w](int id, CommandBarControl* c) { w->cbrOrdner1_Execute(id, c); });
+        connect(bars, &CommandBars::ToolBarContextMenu, w, addIconSizeEntry);
     }
-    if (CommandBars* bars = Bars(QStringLiteral("cbrOrdner2"))) {
+    if (CommandBars* bars = w->Bars(QStringLiteral("cbrOrdner2"))) {
         fillBar(bars->Add(QStringLiteral("Ordner")), 2, false, false, orientation);
-        connect(bars, &CommandBars::Execute, this, [this](int id, CommandBarControl* c) { cbrOrdner2_Execute(id, c); });
-        connect(bars, &CommandBars::ToolBarContextMenu, this, addIconSizeEntry);
+        connect(bars, &CommandBars::Execute, w, [w](int id, CommandBarControl* c) { w->cbrOrdner2_Execute(id, c); });
+        connect(bars, &CommandBars::ToolBarContextMenu, w, addIconSizeEntry);
     }
 }
 
@@ -646,17 +651,20 @@ void frmPE::Ordnerfenster_Set_Teilung(int orientation)
 
 // ---- list events ----
 
-void frmPE::bindFolderPage()
+// The three lists take one row at a time and follow their keys and mouse;
+// the two folder lists take dropped folders, ticks and double clicks.
+void frmPE::FoldersPage::bindLists()
 {
-    m_rules->ShowFolderPage = [this] { JumpToPage(5); };
+    frmPE* const w = &m_window;
+    w->m_rules->ShowFolderPage = [w] { w->JumpToPage(5); };
     for (int list = 0; list < 3; ++list) {
-        auto* view = qobject_cast<QTreeWidget*>(m_controls.value(listName(list)));
+        auto* view = qobject_cast<QTreeWidget*>(w->m_controls.value(listName(list)));
         if (!view)
             continue;
         view->setSelectionMode(QAbstractItemView::SingleSelection);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        auto* events = new FolderListEvents(this, view, list);
+        auto* events = new FolderListEvents(w, view, list);
         view->installEventFilter(events);
         view->viewport()->installEventFilter(events);
         if (list == 2)
@@ -664,11 +672,11 @@ void frmPE::bindFolderPage()
         view->setAcceptDrops(true);
         view->viewport()->setAcceptDrops(true);
         view->setDragDropMode(QAbstractItemView::DropOnly);
-        connect(view, &QTreeWidget::itemChanged, this, [this, view, list](QTreeWidgetItem* item, int column) {
+        connect(view, &QTreeWidget::itemChanged, w, [w, view, list](QTreeWidgetItem* item, int column) {
             if (column != 0)
                 return;
             const int row = view->indexOfTopLevelItem(item);
-            const EditorRows rows = m_values.Rows(listName(list));
+            const EditorRows rows = w->m_values.Rows(listName(list));
             // The view is being filled from the store: nothing the user did.
             if (row < 0 || row >= rows.size())
                 return;
@@ -677,11 +685,11 @@ void frmPE::bindFolderPage()
             // view, and with it the item that is signalling now.
             if (rows.at(row).Checked != checked)
                 QMetaObject::invokeMethod(
-                    this, [this, list, row, checked] { lvwFolder_ItemCheck(list, row, checked); }, Qt::QueuedConnection);
+                    w, [w, list, row, checked] { w->lvwFolder_ItemCheck(list, row, checked); }, Qt::QueuedConnection);
         });
-        connect(view, &QTreeWidget::itemDoubleClicked, this, [this, list](QTreeWidgetItem*, int) {
+        connect(view, &QTreeWidget::itemDoubleClicked, w, [w, list](QTreeWidgetItem*, int) {
             if (QApplication::mouseButtons() == Qt::NoButton || QApplication::mouseButtons() & Qt::LeftButton)
-                Ordner_Bearbeiten(list);
+                w->Ordner_Bearbeiten(list);
         });
     }
 }

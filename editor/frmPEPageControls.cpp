@@ -3,7 +3,7 @@
 // pickers and open buttons, the show-password buttons, the key filters of
 // the boxes that take only some characters, the benchmark button, and the
 // set-up calls of the list pages the load makes.
-#include "editor/frmPE.h"
+#include "editor/frmPEPages.h"
 
 #include "actions/DriveActions.h"
 #include "controls/ProfileListImages.h"
@@ -229,15 +229,22 @@ void frmPE::buildPageControls()
     // The load's set-up steps, in their order.
     Init_Filter_Folders();
     Init_ProfileIcons();
-    buildDrivePages(); // editor/frmPEDrivePages.cpp
+    page<DrivesPage>().addOwnParts(); // editor/frmPEDrivePages.cpp
+    page<CryptPage>().addOwnParts();
+    page<RemotePage>().addOwnParts();
     Init_DFU();
     Init_Toolbar_Ordner();
     Init_Toolbar_Filter_Preview();
     // The filter page's buttons, list events and menus (frmPEFilterPage.cpp).
     Init_Filter_Page();
 
-    // The program, service, script and order pages' commands.
-    buildActionPages(); // editor/frmPEActionPages.cpp
+    // The program, service, script, order and environment pages' commands
+    // and list events (editor/frmPEActionPages.cpp).
+    page<ProgramsPage>().addOwnParts();
+    page<ServicesPage>().addOwnParts();
+    page<ScriptsPage>().addOwnParts();
+    page<ActionOrderPage>().addOwnParts();
+    page<EnvironmentPage>().addOwnParts();
 }
 
 // The rules' hooks and inputs that the window answers, and the procedures

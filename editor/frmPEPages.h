@@ -49,7 +49,14 @@ public:
 class frmPE::FoldersPage final : public EditorPage {
 public:
     static constexpr int Number = 5;
-    explicit FoldersPage(frmPE& window) : EditorPage(window, Number) {}
+    explicit FoldersPage(frmPE& window) : EditorPage(window, Number), m_window(window) {}
+    // The lists' events and the two toolbars (Init_Toolbar_Ordner).
+    void addOwnParts();
+
+private:
+    void bindLists();
+
+    frmPE& m_window;
 };
 
 // Page 6: copy attempts and their retry rules.
@@ -98,21 +105,36 @@ public:
 class frmPE::ProgramsPage final : public EditorPage {
 public:
     static constexpr int Number = 12;
-    explicit ProgramsPage(frmPE& window) : EditorPage(window, Number) {}
+    explicit ProgramsPage(frmPE& window) : EditorPage(window, Number), m_window(window) {}
+    // The list's commands and events, and the program dialog.
+    void addOwnParts();
+
+private:
+    frmPE& m_window;
 };
 
 // Page 13: the drives connected for the run.
 class frmPE::DrivesPage final : public EditorPage {
 public:
     static constexpr int Number = 13;
-    explicit DrivesPage(frmPE& window) : EditorPage(window, Number) {}
+    explicit DrivesPage(frmPE& window) : EditorPage(window, Number), m_window(window) {}
+    // The list's buttons under it, its column clicks, double clicks and ticks.
+    void addOwnParts();
+
+private:
+    frmPE& m_window;
 };
 
 // Page 14: the remote connection dialled for the run.
 class frmPE::RemotePage final : public EditorPage {
 public:
     static constexpr int Number = 14;
-    explicit RemotePage(frmPE& window) : EditorPage(window, Number) {}
+    explicit RemotePage(frmPE& window) : EditorPage(window, Number), m_window(window) {}
+    // The connection's buttons beside its list.
+    void addOwnParts();
+
+private:
+    frmPE& m_window;
 };
 
 // Page 15: the run's log.
@@ -140,28 +162,49 @@ public:
 class frmPE::ScriptsPage final : public EditorPage {
 public:
     static constexpr int Number = 18;
-    explicit ScriptsPage(frmPE& window) : EditorPage(window, Number) {}
+    explicit ScriptsPage(frmPE& window) : EditorPage(window, Number), m_window(window) {}
+    // The list's commands and events, and the script dialog.
+    void addOwnParts();
+
+private:
+    frmPE& m_window;
 };
 
 // Page 19: the encryption programs and their command templates.
 class frmPE::CryptPage final : public EditorPage {
 public:
     static constexpr int Number = 19;
-    explicit CryptPage(frmPE& window) : EditorPage(window, Number) {}
+    explicit CryptPage(frmPE& window) : EditorPage(window, Number), m_window(window) {}
+    // The pickers, open and start buttons beside each program, a reset button
+    // beside each template.
+    void addOwnParts();
+
+private:
+    frmPE& m_window;
 };
 
 // Page 20: the services stopped and started around the run.
 class frmPE::ServicesPage final : public EditorPage {
 public:
     static constexpr int Number = 20;
-    explicit ServicesPage(frmPE& window) : EditorPage(window, Number) {}
+    explicit ServicesPage(frmPE& window) : EditorPage(window, Number), m_window(window) {}
+    // The list's commands and events, and the service dialog.
+    void addOwnParts();
+
+private:
+    frmPE& m_window;
 };
 
 // Page 21: the order of the external actions before and after the run.
 class frmPE::ActionOrderPage final : public EditorPage {
 public:
     static constexpr int Number = 21;
-    explicit ActionOrderPage(frmPE& window) : EditorPage(window, Number) {}
+    explicit ActionOrderPage(frmPE& window) : EditorPage(window, Number), m_window(window) {}
+    // The two order lists and their up and down buttons.
+    void addOwnParts();
+
+private:
+    frmPE& m_window;
 };
 
 // Page 22: what a run shows and determines besides copying.
@@ -175,7 +218,12 @@ public:
 class frmPE::EnvironmentPage final : public EditorPage {
 public:
     static constexpr int Number = 23;
-    explicit EnvironmentPage(frmPE& window) : EditorPage(window, Number) {}
+    explicit EnvironmentPage(frmPE& window) : EditorPage(window, Number), m_window(window) {}
+    // The variable list's double click.
+    void addOwnParts();
+
+private:
+    frmPE& m_window;
 };
 
 // Page 24: the filter rules.

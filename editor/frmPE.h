@@ -566,7 +566,6 @@ private:
     QHash<QString, QPushButton*> m_pageButtons;
 
     // The filter page and its preview.
-    void Init_Filter_Page();
     void Filter_Preview_Disable();
     void Filter_Preview_Enable();
     void filterPreviewPass(const std::function<void()>& body, const QString& procedure);
@@ -579,7 +578,6 @@ private:
     bool m_previewStop = false;
     bool m_previewShowFiltered = false;
     bool m_filterSortDescending = false; // the first column click sorts descending
-    QPoint m_filterPressPos;
     class FilterPreviewModel* m_previewModels[2] = {};
     class QTreeView* m_previewTrees[2] = {};
     QList<QPointer<QWidget>> m_previewDisabled; // what a pass disabled, enabled again after it

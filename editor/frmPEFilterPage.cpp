@@ -8,7 +8,7 @@
 //
 // The menus' entries carry their command as their own data (FilterPresets.h)
 // and are carried out by it, whatever their ids.
-#include "editor/frmPE.h"
+#include "editor/frmPEPages.h"
 
 #include "settings/TextFormat.h"
 #include "core/ErrorHandler.h"
@@ -102,47 +102,58 @@ void frmPE::addFilterRule(const FilterListEntry& r)
                            r.FilterTyp_Attributes, r.sNotes, r.MatchPartial, true);
 }
 
-void frmPE::Init_Filter_Page()
+// The list's double click, keys, right click and tooltips, the buttons'
+// procedures and widths, the search box's Enter, and the menus of the
+// buttons and of a row.
+void frmPE::FiltersPage::addOwnParts()
 {
+    frmPE* const w = &m_window;
+    // A double click on a row edits it through the filter dialog;
+    // "Filter_NEW" and "Filter_Files_Edit" open the dialog by name.
+    if (auto* filters = qobject_cast<QTreeWidget*>(w->Control(kFilterList))) {
+        connect(filters, &QTreeWidget::itemDoubleClicked, w, [w] { w->Filter_Files_Edit(); });
+        w->RegisterProcedure(QStringLiteral("Filter_NEW"), [w] { w->Filter_NEW(); });
+        w->RegisterProcedure(QStringLiteral("Filter_Files_Edit"), [w] { w->Filter_Files_Edit(); });
+    }
     for (int i = 0; i < 8; ++i)
-        RegisterProcedure(QStringLiteral("cmdFilter(%1)").arg(i), [this, i] { cmdFilter_Click(i); });
+        w->RegisterProcedure(QStringLiteral("cmdFilter(%1)").arg(i), [w, i] { w->cmdFilter_Click(i); });
     for (int i : {0, 3})
-        RegisterProcedure(QStringLiteral("cmdFilterArrow(%1)").arg(i), [this, i] { cmdFilter_DropDown(i); });
-    RegisterProcedure(QStringLiteral("cmdSearchFilter"), [this] { cmdSearchFilter_Click(); });
+        w->RegisterProcedure(QStringLiteral("cmdFilterArrow(%1)").arg(i), [w, i] { w->cmdFilter_DropDown(i); });
+    w->RegisterProcedure(QStringLiteral("cmdSearchFilter"), [w] { w->cmdSearchFilter_Click(); });
     // Symbol buttons: as narrow as their symbol.
     for (const QString& name : {QStringLiteral("cmdFilter"), QStringLiteral("cmdFilterArrow"), QStringLiteral("cmdSearchFilter")})
-        for (QPushButton* b : findChildren<QPushButton*>(name))
+        for (QPushButton* b : w->findChildren<QPushButton*>(name))
             b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 20);
 
-    if (QTreeWidget* view = filterList()) {
+    if (QTreeWidget* view = w->filterList()) {
         view->header()->setSectionsClickable(true);
-        connect(view->header(), &QHeaderView::sectionClicked, this, [this](int c) { lvwFilter_ColumnClick(c); });
-        view->installEventFilter(new ListEvents(view, [this](QObject*, QEvent* e) {
+        connect(view->header(), &QHeaderView::sectionClicked, w, [w](int c) { w->lvwFilter_ColumnClick(c); });
+        view->installEventFilter(new ListEvents(view, [w](QObject*, QEvent* e) {
             if (e->type() != QEvent::KeyRelease)
                 return false;
             const int key = static_cast<QKeyEvent*>(e)->key();
             if (key == Qt::Key_F2)
-                runProcedure(QStringLiteral("Filter_Files_Edit"));
+                w->runProcedure(QStringLiteral("Filter_Files_Edit"));
             else if (key == Qt::Key_Delete)
-                Filter_Files_Delete();
+                w->Filter_Files_Delete();
             return false;
         }));
-        view->viewport()->installEventFilter(new ListEvents(view, [this, view](QObject*, QEvent* e) {
+        view->viewport()->installEventFilter(new ListEvents(view, [this, w, view](QObject*, QEvent* e) {
             if (e->type() == QEvent::MouseButtonPress) {
-                m_filterPressPos = static_cast<QMouseEvent*>(e)->position().toPoint();
+                m_pressPos = static_cast<QMouseEvent*>(e)->position().toPoint();
             } else if (e->type() == QEvent::MouseButtonRelease
                        && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
                 const QPoint pos = static_cast<QMouseEvent*>(e)->position().toPoint();
-                QTreeWidgetItem* item = view->itemAt(m_filterPressPos);
+                QTreeWidgetItem* item = view->itemAt(m_pressPos);
                 if (item) {
                     view->setCurrentItem(item);
-                    lvwFilter_ItemClick(view->indexOfTopLevelItem(item), view->columnAt(m_filterPressPos.x()),
-                                        view->viewport()->mapToGlobal(pos));
+                    w->lvwFilter_ItemClick(view->indexOfTopLevelItem(item), view->columnAt(m_pressPos.x()),
+                                           view->viewport()->mapToGlobal(pos));
                 }
             } else if (e->type() == QEvent::ToolTip) {
                 auto* help = static_cast<QHelpEvent*>(e);
                 QTreeWidgetItem* item = view->itemAt(help->pos());
-                const EditorRows rows = m_values.Rows(kFilterList);
+                const EditorRows rows = w->m_values.Rows(kFilterList);
                 const int i = item ? view->indexOfTopLevelItem(item) : -1;
                 QString tip;
                 if (i >= 0 && i < rows.size()) {
@@ -165,15 +176,15 @@ void frmPE::Init_Filter_Page()
             return false;
         }));
     }
-    if (auto* search = qobject_cast<QLineEdit*>(widgetOf(QStringLiteral("txtFilterSearch")))) {
+    if (auto* search = qobject_cast<QLineEdit*>(w->widgetOf(QStringLiteral("txtFilterSearch")))) {
         // Enter searches and is not the dialog's OK.
-        search->installEventFilter(new ListEvents(search, [this](QObject*, QEvent* e) {
+        search->installEventFilter(new ListEvents(search, [w](QObject*, QEvent* e) {
             if (e->type() != QEvent::KeyPress)
                 return false;
             const int key = static_cast<QKeyEvent*>(e)->key();
             if (key != Qt::Key_Return && key != Qt::Key_Enter)
                 return false;
-            cmdSearchFilter_Click();
+            w->cmdSearchFilter_Click();
             return true;
         }));
     }
@@ -181,7 +192,7 @@ void frmPE::Init_Filter_Page()
     // The three menus of the filter page's buttons live on the source
     // toolbar's host, the row menu on the target toolbar's; the folder page
     // registers the hosts' menus and hands their commands over here.
-    if (CommandBars* bars = Bars(QStringLiteral("cbrOrdner1"))) {
+    if (CommandBars* bars = w->Bars(QStringLiteral("cbrOrdner1"))) {
         const auto menu = [bars](int id, const QString& title) {
             CommandBar* m = bars->FindContextMenu(id);
             return m ? m : bars->AddContextMenu(id, title);
@@ -211,12 +222,12 @@ void frmPE::Init_Filter_Page()
         remove->RemoveAll();
         fill(remove, FilterDeleteMenuEntries());
     }
-    if (CommandBars* bars = Bars(QStringLiteral("cbrOrdner2")))
+    if (CommandBars* bars = w->Bars(QStringLiteral("cbrOrdner2")))
         if (!bars->FindContextMenu(kRowMenu))
             bars->AddContextMenu(kRowMenu, QStringLiteral("FilterMenu"));
-    FilterCommandHook = [this](int, CommandBarControl* control) { Filter_Menu_Execute(control); };
-    FilterSelectFilesHook = [this](bool files, const QString& start, const QString& useWith) {
-        Filter_Select_Files(files, start, useWith);
+    w->FilterCommandHook = [w](int, CommandBarControl* control) { w->Filter_Menu_Execute(control); };
+    w->FilterSelectFilesHook = [w](bool files, const QString& start, const QString& useWith) {
+        w->Filter_Select_Files(files, start, useWith);
     };
 }
 

@@ -7,7 +7,7 @@
 // STOP sets the preview's own stop request; it never touches the run state
 // of a copy run. While a pass runs (or a copy run is in progress) the start,
 // the passes, the opening of a node, the menu and its commands do nothing.
-#include "editor/frmPE.h"
+#include "editor/frmPEPages.h"
 
 #include "core/ErrorHandler.h"
 #include "core/RunState.h"
@@ -90,22 +90,25 @@ FilterPreviewModel* frmPE::FilterPreviewTree(int index) const { return index == 
 
 QTreeView* frmPE::tvwFilter(int index) const { return index == 0 || index == 1 ? m_previewTrees[index] : nullptr; }
 
+void frmPE::Init_Filter_Folders() { page<FilterPreviewPage>().addTrees(); }
+
 // The two trees: views over the preview's own model in place of the plain
 // lists the builder made, the source tree on the splitter's left.
-void frmPE::Init_Filter_Folders()
+void frmPE::FilterPreviewPage::addTrees()
 {
-    auto* split = qobject_cast<Splitter2*>(m_displays.value(QStringLiteral("splFilter")));
+    frmPE* const w = &m_window;
+    auto* split = qobject_cast<Splitter2*>(w->m_displays.value(QStringLiteral("splFilter")));
     for (int i = 0; i < 2; ++i) {
         const QString name = QStringLiteral("tvwFilter(%1)").arg(i);
-        QWidget* old = m_controls.value(name);
-        QWidget* parent = old ? old->parentWidget() : picPE(30);
-        auto* model = new FilterPreviewModel(i, this);
+        QWidget* old = w->m_controls.value(name);
+        QWidget* parent = old ? old->parentWidget() : this;
+        auto* model = new FilterPreviewModel(i, w);
         QHash<int, QIcon> icons;
         for (FilterPreviewImage image :
              {FilterPreviewImage::Kept, FilterPreviewImage::Excluded, FilterPreviewImage::Missing})
-            icons.insert(int(image), folderIcon(this, image));
+            icons.insert(int(image), folderIcon(w, image));
         model->SetIcons(icons);
-        auto* tree = new QTreeView(parent ? parent : this);
+        auto* tree = new QTreeView(parent ? parent : w);
         tree->setObjectName(QStringLiteral("tvwFilter"));
         tree->setProperty("Index", i);
         tree->setFrameShape(QFrame::NoFrame);
@@ -115,29 +118,33 @@ void frmPE::Init_Filter_Folders()
         tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
         tree->setModel(model);
         tree->setMinimumHeight(160);
-        connect(tree, &QTreeView::expanded, this, [this, i](const QModelIndex& node) { tvwFilter_Expand(i, node); });
+        connect(tree, &QTreeView::expanded, w, [w, i](const QModelIndex& node) { w->tvwFilter_Expand(i, node); });
         tree->viewport()->installEventFilter(
-            new TreeMouseUp(tree, [this, i](const QPoint& pos) { tvwFilter_MouseUp(i, pos); }));
+            new TreeMouseUp(tree, [w, i](const QPoint& pos) { w->tvwFilter_MouseUp(i, pos); }));
         if (old) {
             if (QLayout* layout = old->parentWidget() ? old->parentWidget()->layout() : nullptr)
                 layout->replaceWidget(old, tree);
             old->hide();
             old->deleteLater();
         }
-        m_controls.insert(name, tree);
-        m_previewModels[i] = model;
-        m_previewTrees[i] = tree;
+        w->m_controls.insert(name, tree);
+        w->m_previewModels[i] = model;
+        w->m_previewTrees[i] = tree;
     }
     if (split) {
-        split->SetControl1(m_previewTrees[0]);
-        split->SetControl2(m_previewTrees[1]);
+        split->SetControl1(w->m_previewTrees[0]);
+        split->SetControl2(w->m_previewTrees[1]);
         split->SetControlProportion(50);
     }
 }
 
-void frmPE::Init_Toolbar_Filter_Preview()
+void frmPE::Init_Toolbar_Filter_Preview() { page<FilterPreviewPage>().addToolbar(); }
+
+// The preview's toolbar over the trees and the menu of a tree's folder.
+void frmPE::FilterPreviewPage::addToolbar()
 {
-    CommandBars* bars = Bars(QStringLiteral("cbrFilterPreview"));
+    frmPE* const w = &m_window;
+    CommandBars* bars = w->Bars(QStringLiteral("cbrFilterPreview"));
     if (!bars)
         return;
     const QString category = QStringLiteral("Controls");
@@ -177,8 +184,8 @@ void frmPE::Init_Toolbar_Filter_Preview()
                QString(), 0, category, true, 0, QString(), true, true, false, false, QString(), false, false);
     AddControl(menu, xtpControlButton, kCmdLevelBoth, TL(6360, QStringLiteral("Ordnerebene (Quelle + Ziel)")), 65,
                false, QString(), 0, category, true, 0, QString(), true, true, false, false, QString(), false, false);
-    connect(bars, &CommandBars::Execute, this,
-            [this](int id, CommandBarControl* control) { cbrFilterPreview_Execute(id, control); });
+    connect(bars, &CommandBars::Execute, w,
+            [w](int id, CommandBarControl* control) { w->cbrFilterPreview_Execute(id, control); });
 }
 
 void frmPE::cbrFilterPreview_Execute(int id, CommandBarControl* control)

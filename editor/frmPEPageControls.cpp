@@ -87,6 +87,17 @@ QWidget* typingWidget(QWidget* w)
     return w;
 }
 
+// Lets the box of a control take only the characters takes allows.
+void takeOnly(QWidget* control, bool (*takes)(QChar))
+{
+    if (QWidget* w = typingWidget(control))
+        w->installEventFilter(new KeyFilter(w, takes));
+}
+
+QString chooseFolderText() { return QStringLiteral("..."); }
+QString openFolderText() { return TL(1602, QStringLiteral("Ordner öffnen")); }
+QString showPasswordTip() { return TL(5912, QStringLiteral("Passwort im Klartext anzeigen")); }
+
 constexpr int kIconSize = 16;
 
 } // namespace
@@ -130,6 +141,10 @@ QPushButton* frmPE::addPageButton(const QString& name, int index, const QString&
     return button;
 }
 
+// The window's hooks of the pages, then what each page adds of its own, in
+// the order of the load's set-up steps: a control added later comes later
+// in the focus chain, and the filter page's menus go on the folder page's
+// toolbar hosts.
 void frmPE::buildPageControls()
 {
     ChooseIconFileHook = [](QWidget* owner) {
@@ -137,106 +152,23 @@ void frmPE::buildPageControls()
     };
     OpenFolderHook = [](const QString& folder) { xOpenFolderInExplorer(folder, true); };
 
-    // The profile page: file name and folder read-only, the icon's list and
-    // buttons. The page's layout places them; a row of their own otherwise.
-    if (QWidget* page = picPE(2)) {
-        const auto rest = [this, page]() -> QFormLayout* {
-            auto* box = qobject_cast<QBoxLayout*>(page->layout());
-            for (int i = 0; box && i < box->count(); ++i)
-                if (auto* form = qobject_cast<QFormLayout*>(box->itemAt(i)->layout()))
-                    return form;
-            auto* form = new QFormLayout;
-            if (box)
-                box->insertLayout(0, form);
-            return form;
-        };
-        const auto readOnly = [&](const char* name, const QString& caption) {
-            if (auto* box = qobject_cast<QLineEdit*>(widgetOf(QString::fromLatin1(name)))) {
-                box->setReadOnly(true);
-                return;
-            }
-            auto* box = new QLineEdit(page);
-            box->setObjectName(QString::fromLatin1(name));
-            box->setReadOnly(true);
-            rest()->insertRow(0, caption, box);
-        };
-        readOnly("txtProfilordner", TL(2609, QStringLiteral("Profil-Ordner")));
-        readOnly("txtProfildateiname", TL(1517, QStringLiteral("Profil-Dateiname")));
-        auto* icons = qobject_cast<QComboBox*>(widgetOf(QStringLiteral("icProfileIcon")));
-        if (!icons) {
-            icons = new QComboBox(page);
-            icons->setObjectName(QStringLiteral("icProfileIcon"));
-            rest()->addRow(TL(2607, QStringLiteral("Profil-Symbol")), icons);
-        }
-        icons->setIconSize(QSize(kIconSize, kIconSize));
-        connect(icons, &QComboBox::currentIndexChanged, this, [this](int i) {
-            if (i >= 0)
-                icProfileIcon_Click();
-        });
-    }
-    addPageButton(QStringLiteral("cmdProfilordner"), -1, QStringLiteral("txtProfilordner"), QStringLiteral("…"),
-                  TL(1602, QStringLiteral("Ordner öffnen")));
-    addPageButton(QStringLiteral("cmdProfilsymbol"), 0, QStringLiteral("picIcon"), QStringLiteral("..."),
-                  TL(3214, QStringLiteral("Symboldatei auswählen")));
-    addPageButton(QStringLiteral("cmdProfilsymbol"), 1, QStringLiteral("picIcon"), QStringLiteral("✕"),
-                  TL(3213, QStringLiteral("Symboldatei löschen")));
-    m_values.SetEnabled(ix("cmdProfilsymbol", 1), false);
+    page<ProfilePage>().addOwnParts();
+    page<DataProtectionPage>().addOwnParts();
+    page<BackupPage>().addOwnParts();
+    page<CompressionPage>().addOwnParts();
+    page<UserDefinedPage>().addOwnParts();
+    page<CopyMethodPage>().addOwnParts();
+    page<RetriesPage>().addOwnParts();
 
-    // Folder pickers and open buttons.
-    const QString choose = QStringLiteral("...");
-    const QString open = TL(1602, QStringLiteral("Ordner öffnen"));
-    addPageButton(QStringLiteral("cmdBackupOrdner"), -1, QStringLiteral("txtBackupOrdner"), choose, QString());
-    addPageButton(QStringLiteral("cmdBackupordnerExplorer"), -1, QStringLiteral("txtBackupOrdner"), open, open);
-    addPageButton(QStringLiteral("cmdSicherungPfadVollsicherung"), -1, QStringLiteral("txtSicherungPfadVollsicherung"),
-                  choose, QString());
-    addPageButton(QStringLiteral("cmdSicherungPfadVollsicherungOpen"), -1, QStringLiteral("txtSicherungPfadVollsicherung"),
-                  open, open);
-    addPageButton(QStringLiteral("cmdZipTempordner"), -1, QStringLiteral("txtZipTempordner"), choose, QString());
-    addPageButton(QStringLiteral("cmdZipTempFolderOpen"), -1, QStringLiteral("txtZipTempordner"), open, open);
-
-    // Show-password buttons beside their fields.
-    const QString showTip = TL(5912, QStringLiteral("Passwort im Klartext anzeigen"));
-    const QString passwordFields[4] = {ix("txtPW", 0), ix("txtSicherungZipPW", 0), ix("txtSicherungZipPW", 1),
-                                       ix("txtPW", 1)};
-    for (int i = 0; i < 4; ++i)
-        addPageButton(QStringLiteral("cmdShowPassword"), i, passwordFields[i], QStringLiteral("👁"), showTip);
-
-    addPageButton(QStringLiteral("cmdTesttool"), -1, ix("cboStandard", 6), QStringLiteral("⏱"),
-                  TL(5502, QStringLiteral("Kopiergeschwindigkeit testen")));
-
-    // Key filters: the name formats keep every character a name may not
-    // hold out, the split size takes digits and the decimal separator, the
-    // retry rules digits and commas.
-    const std::pair<QString, bool (*)(QChar)> filters[] = {
-        {QStringLiteral("cboSicherungNameOrdner"), nameFormatTakes},
-        {QStringLiteral("cboSicherungNameZipdatei"), nameFormatTakes},
-        {QStringLiteral("txtSicherungSplitGroesse"), splitSizeTakes},
-        {QStringLiteral("txtKopierversuche"), retryRulesTake},
-    };
-    for (const auto& [control, takes] : filters) {
-        if (QWidget* w = typingWidget(widgetOf(control)))
-            w->installEventFilter(new KeyFilter(w, takes));
-    }
-
-    // The filter list: a double click on a row edits it through the filter
-    // dialog; "Filter_NEW" and "Filter_Files_Edit" open the dialog by name.
-    if (auto* filters = qobject_cast<QTreeWidget*>(Control(QStringLiteral("lvwFilter")))) {
-        connect(filters, &QTreeWidget::itemDoubleClicked, this, [this] { Filter_Files_Edit(); });
-        RegisterProcedure(QStringLiteral("Filter_NEW"), [this] { Filter_NEW(); });
-        RegisterProcedure(QStringLiteral("Filter_Files_Edit"), [this] { Filter_Files_Edit(); });
-    }
-
-    // The load's set-up steps, in their order.
-    Init_Filter_Folders();
+    Init_Filter_Folders(); // editor/frmPEFilterPreview.cpp
     Init_ProfileIcons();
     page<DrivesPage>().addOwnParts(); // editor/frmPEDrivePages.cpp
     page<CryptPage>().addOwnParts();
     page<RemotePage>().addOwnParts();
     Init_DFU();
-    Init_Toolbar_Ordner();
+    Init_Toolbar_Ordner(); // editor/frmPEFolderPage.cpp
     Init_Toolbar_Filter_Preview();
-    // The filter page's buttons, list events and menus (frmPEFilterPage.cpp).
-    Init_Filter_Page();
+    page<FiltersPage>().addOwnParts(); // editor/frmPEFilterPage.cpp
 
     // The program, service, script, order and environment pages' commands
     // and list events (editor/frmPEActionPages.cpp).
@@ -245,6 +177,115 @@ void frmPE::buildPageControls()
     page<ScriptsPage>().addOwnParts();
     page<ActionOrderPage>().addOwnParts();
     page<EnvironmentPage>().addOwnParts();
+}
+
+// The file name and folder read-only, the icon's list and buttons, and the
+// folder's open button. The page's layout places them; a row of their own
+// otherwise.
+void frmPE::ProfilePage::addOwnParts()
+{
+    frmPE* const w = &m_window;
+    const auto rest = [this]() -> QFormLayout* {
+        auto* box = qobject_cast<QBoxLayout*>(layout());
+        for (int i = 0; box && i < box->count(); ++i)
+            if (auto* form = qobject_cast<QFormLayout*>(box->itemAt(i)->layout()))
+                return form;
+        auto* form = new QFormLayout;
+        if (box)
+            box->insertLayout(0, form);
+        return form;
+    };
+    const auto readOnly = [&](const char* name, const QString& caption) {
+        if (auto* box = qobject_cast<QLineEdit*>(w->widgetOf(QString::fromLatin1(name)))) {
+            box->setReadOnly(true);
+            return;
+        }
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setReadOnly(true);
+        rest()->insertRow(0, caption, box);
+    };
+    readOnly("txtProfilordner", TL(2609, QStringLiteral("Profil-Ordner")));
+    readOnly("txtProfildateiname", TL(1517, QStringLiteral("Profil-Dateiname")));
+    auto* icons = qobject_cast<QComboBox*>(w->widgetOf(QStringLiteral("icProfileIcon")));
+    if (!icons) {
+        icons = new QComboBox(this);
+        icons->setObjectName(QStringLiteral("icProfileIcon"));
+        rest()->addRow(TL(2607, QStringLiteral("Profil-Symbol")), icons);
+    }
+    icons->setIconSize(QSize(kIconSize, kIconSize));
+    connect(icons, &QComboBox::currentIndexChanged, w, [w](int i) {
+        if (i >= 0)
+            w->icProfileIcon_Click();
+    });
+    w->addPageButton(QStringLiteral("cmdProfilordner"), -1, QStringLiteral("txtProfilordner"), QStringLiteral("…"),
+                     TL(1602, QStringLiteral("Ordner öffnen")));
+    w->addPageButton(QStringLiteral("cmdProfilsymbol"), 0, QStringLiteral("picIcon"), QStringLiteral("..."),
+                     TL(3214, QStringLiteral("Symboldatei auswählen")));
+    w->addPageButton(QStringLiteral("cmdProfilsymbol"), 1, QStringLiteral("picIcon"), QStringLiteral("✕"),
+                     TL(3213, QStringLiteral("Symboldatei löschen")));
+    w->m_values.SetEnabled(ix("cmdProfilsymbol", 1), false);
+}
+
+// The backup folder's picker and open button, and the password's show
+// button.
+void frmPE::DataProtectionPage::addOwnParts()
+{
+    frmPE* const w = &m_window;
+    w->addPageButton(QStringLiteral("cmdBackupOrdner"), -1, QStringLiteral("txtBackupOrdner"), chooseFolderText(),
+                     QString());
+    w->addPageButton(QStringLiteral("cmdBackupordnerExplorer"), -1, QStringLiteral("txtBackupOrdner"), openFolderText(),
+                     openFolderText());
+    w->addPageButton(QStringLiteral("cmdShowPassword"), 0, ix("txtPW", 0), QStringLiteral("👁"), showPasswordTip());
+}
+
+// The full backup's folder picker and open button, the password's show
+// button, and the folder name format that takes only what a name may hold.
+void frmPE::BackupPage::addOwnParts()
+{
+    frmPE* const w = &m_window;
+    w->addPageButton(QStringLiteral("cmdSicherungPfadVollsicherung"), -1,
+                     QStringLiteral("txtSicherungPfadVollsicherung"), chooseFolderText(), QString());
+    w->addPageButton(QStringLiteral("cmdSicherungPfadVollsicherungOpen"), -1,
+                     QStringLiteral("txtSicherungPfadVollsicherung"), openFolderText(), openFolderText());
+    w->addPageButton(QStringLiteral("cmdShowPassword"), 3, ix("txtPW", 1), QStringLiteral("👁"), showPasswordTip());
+    takeOnly(w->widgetOf(QStringLiteral("cboSicherungNameOrdner")), nameFormatTakes);
+}
+
+// The temporary folder's picker and open button, the password's show
+// button; the ZIP file's name format takes what a name may hold, the split
+// size digits and the decimal separator.
+void frmPE::CompressionPage::addOwnParts()
+{
+    frmPE* const w = &m_window;
+    w->addPageButton(QStringLiteral("cmdZipTempordner"), -1, QStringLiteral("txtZipTempordner"), chooseFolderText(),
+                     QString());
+    w->addPageButton(QStringLiteral("cmdZipTempFolderOpen"), -1, QStringLiteral("txtZipTempordner"), openFolderText(),
+                     openFolderText());
+    w->addPageButton(QStringLiteral("cmdShowPassword"), 1, ix("txtSicherungZipPW", 0), QStringLiteral("👁"),
+                     showPasswordTip());
+    takeOnly(w->widgetOf(QStringLiteral("cboSicherungNameZipdatei")), nameFormatTakes);
+    takeOnly(w->widgetOf(QStringLiteral("txtSicherungSplitGroesse")), splitSizeTakes);
+}
+
+// The ZIP password's show button.
+void frmPE::UserDefinedPage::addOwnParts()
+{
+    m_window.addPageButton(QStringLiteral("cmdShowPassword"), 2, ix("txtSicherungZipPW", 1), QStringLiteral("👁"),
+                           showPasswordTip());
+}
+
+// The benchmark button beside the copy method.
+void frmPE::CopyMethodPage::addOwnParts()
+{
+    m_window.addPageButton(QStringLiteral("cmdTesttool"), -1, ix("cboStandard", 6), QStringLiteral("⏱"),
+                           TL(5502, QStringLiteral("Kopiergeschwindigkeit testen")));
+}
+
+// The retry rules take digits and commas.
+void frmPE::RetriesPage::addOwnParts()
+{
+    takeOnly(m_window.widgetOf(QStringLiteral("txtKopierversuche")), retryRulesTake);
 }
 
 // The rules' hooks and inputs that the window answers, and the procedures

@@ -10,6 +10,8 @@
 #include "editor/EditorPage.h"
 #include "editor/frmPE.h"
 
+#include <QPoint>
+
 // Page 0: the copy mode and the copy templates.
 class frmPE::CopyModePage final : public EditorPage {
 public:
@@ -28,14 +30,25 @@ public:
 class frmPE::ProfilePage final : public EditorPage {
 public:
     static constexpr int Number = 2;
-    explicit ProfilePage(frmPE& window) : EditorPage(window, Number) {}
+    explicit ProfilePage(frmPE& window) : EditorPage(window, Number), m_window(window) {}
+    // The file fields, the icon's list and buttons.
+    void addOwnParts();
+
+private:
+    frmPE& m_window;
 };
 
 // Page 3: the backup mode's options.
 class frmPE::BackupPage final : public EditorPage {
 public:
     static constexpr int Number = 3;
-    explicit BackupPage(frmPE& window) : EditorPage(window, Number) {}
+    explicit BackupPage(frmPE& window) : EditorPage(window, Number), m_window(window) {}
+    // The full backup's folder buttons, the password's show button and the
+    // name format's key filter.
+    void addOwnParts();
+
+private:
+    frmPE& m_window;
 };
 
 // Page 4: integrity checks, file properties and locked files.
@@ -63,7 +76,12 @@ private:
 class frmPE::RetriesPage final : public EditorPage {
 public:
     static constexpr int Number = 6;
-    explicit RetriesPage(frmPE& window) : EditorPage(window, Number) {}
+    explicit RetriesPage(frmPE& window) : EditorPage(window, Number), m_window(window) {}
+    // The retry rules' key filter.
+    void addOwnParts();
+
+private:
+    frmPE& m_window;
 };
 
 // Page 7: the reference list of the last synchronisation.
@@ -84,7 +102,12 @@ public:
 class frmPE::DataProtectionPage final : public EditorPage {
 public:
     static constexpr int Number = 9;
-    explicit DataProtectionPage(frmPE& window) : EditorPage(window, Number) {}
+    explicit DataProtectionPage(frmPE& window) : EditorPage(window, Number), m_window(window) {}
+    // The backup folder's buttons and the password's show button.
+    void addOwnParts();
+
+private:
+    frmPE& m_window;
 };
 
 // Page 10: junction points, the 64-bit redirection and the folders' reachability.
@@ -230,7 +253,13 @@ private:
 class frmPE::FiltersPage final : public EditorPage {
 public:
     static constexpr int Number = 24;
-    explicit FiltersPage(frmPE& window) : EditorPage(window, Number) {}
+    explicit FiltersPage(frmPE& window) : EditorPage(window, Number), m_window(window) {}
+    // The list's events, the buttons and the menus behind them.
+    void addOwnParts();
+
+private:
+    frmPE& m_window;
+    QPoint m_pressPos; // where the mouse went down on the list
 };
 
 // Page 25: the scheduler's tasks of the profile.
@@ -244,14 +273,25 @@ public:
 class frmPE::UserDefinedPage final : public EditorPage {
 public:
     static constexpr int Number = 26;
-    explicit UserDefinedPage(frmPE& window) : EditorPage(window, Number) {}
+    explicit UserDefinedPage(frmPE& window) : EditorPage(window, Number), m_window(window) {}
+    // The ZIP password's show button.
+    void addOwnParts();
+
+private:
+    frmPE& m_window;
 };
 
 // Page 27: the data compression.
 class frmPE::CompressionPage final : public EditorPage {
 public:
     static constexpr int Number = 27;
-    explicit CompressionPage(frmPE& window) : EditorPage(window, Number) {}
+    explicit CompressionPage(frmPE& window) : EditorPage(window, Number), m_window(window) {}
+    // The temporary folder's buttons, the password's show button and the
+    // key filters.
+    void addOwnParts();
+
+private:
+    frmPE& m_window;
 };
 
 // Page 28: deletions of what the other side removed since the last run.
@@ -272,7 +312,14 @@ public:
 class frmPE::FilterPreviewPage final : public EditorPage {
 public:
     static constexpr int Number = 30;
-    explicit FilterPreviewPage(frmPE& window) : EditorPage(window, Number) {}
+    explicit FilterPreviewPage(frmPE& window) : EditorPage(window, Number), m_window(window) {}
+    // The two trees over the preview's models (Init_Filter_Folders), and
+    // the toolbar with the trees' menu (Init_Toolbar_Filter_Preview).
+    void addTrees();
+    void addToolbar();
+
+private:
+    frmPE& m_window;
 };
 
 // Page 31: target data deleted when missing in, or filtered from, the source.
@@ -293,7 +340,12 @@ public:
 class frmPE::CopyMethodPage final : public EditorPage {
 public:
     static constexpr int Number = 33;
-    explicit CopyMethodPage(frmPE& window) : EditorPage(window, Number) {}
+    explicit CopyMethodPage(frmPE& window) : EditorPage(window, Number), m_window(window) {}
+    // The benchmark button.
+    void addOwnParts();
+
+private:
+    frmPE& m_window;
 };
 
 // Page 34: the file attributes changed after copying.

@@ -1,8 +1,10 @@
-// The option pages' own buttons and lists beside the field table's controls:
-// the profile page's icons and folder, the chain page's profiles, the folder
-// pickers and open buttons, the show-password buttons, the key filters of
-// the boxes that take only some characters, the benchmark button, and the
-// set-up calls of the list pages the load makes.
+// The option pages' own buttons and lists beside the field table's controls,
+// each built by its page's class: the profile page's icons and folder, the
+// chain page's profiles, the folder pickers and open buttons, the
+// show-password buttons, the key filters of the boxes that take only some
+// characters, the benchmark button; and the window's order in which every
+// page adds its own parts, with the set-up calls of the list pages the load
+// makes.
 #include "editor/frmPEPages.h"
 
 #include "actions/DriveActions.h"
@@ -153,6 +155,7 @@ void frmPE::buildPageControls()
     OpenFolderHook = [](const QString& folder) { xOpenFolderInExplorer(folder, true); };
 
     page<ProfilePage>().addOwnParts();
+    page<ChainPage>().addOwnParts();
     page<DataProtectionPage>().addOwnParts();
     page<BackupPage>().addOwnParts();
     page<CompressionPage>().addOwnParts();
@@ -225,6 +228,19 @@ void frmPE::ProfilePage::addOwnParts()
     w->addPageButton(QStringLiteral("cmdProfilsymbol"), 1, QStringLiteral("picIcon"), QStringLiteral("✕"),
                      TL(3213, QStringLiteral("Symboldatei löschen")));
     w->m_values.SetEnabled(ix("cmdProfilsymbol", 1), false);
+    // The load shows the file's place and chooses the icon.
+    w->RegisterProcedure(QStringLiteral("ChooseProfileIcon"), [w] {
+        w->showProfileFile();
+        w->ChooseProfileIcon();
+    });
+}
+
+// The load fills the list of the other profiles and reads the chain.
+void frmPE::ChainPage::addOwnParts()
+{
+    frmPE* const w = &m_window;
+    w->RegisterProcedure(QStringLiteral("ProfilChain_GetAllProfils"), [w] { w->ProfilChain_GetAllProfils(); });
+    w->RegisterProcedure(QStringLiteral("Profilverkettung_Laden"), [w] { w->Profilverkettung_Laden(); });
 }
 
 // The backup folder's picker and open button, and the password's show
@@ -275,11 +291,13 @@ void frmPE::UserDefinedPage::addOwnParts()
                            showPasswordTip());
 }
 
-// The benchmark button beside the copy method.
+// The benchmark button beside the copy method, which the rules run.
 void frmPE::CopyMethodPage::addOwnParts()
 {
-    m_window.addPageButton(QStringLiteral("cmdTesttool"), -1, ix("cboStandard", 6), QStringLiteral("⏱"),
-                           TL(5502, QStringLiteral("Kopiergeschwindigkeit testen")));
+    frmPE* const w = &m_window;
+    w->addPageButton(QStringLiteral("cmdTesttool"), -1, ix("cboStandard", 6), QStringLiteral("⏱"),
+                     TL(5502, QStringLiteral("Kopiergeschwindigkeit testen")));
+    w->m_rules->BenchmarkRequested = [w] { w->cmdTesttool_Click(); };
 }
 
 // The retry rules take digits and commas.
@@ -311,7 +329,6 @@ void frmPE::bindPageRules()
     if (Options().SPWD)
         for (int i = 0; i < 4; ++i)
             m_values.SetEnabled(ix("cmdShowPassword", i), false);
-    m_rules->BenchmarkRequested = [this] { cmdTesttool_Click(); };
     // The folder-assignment preview is the second side of the folder
     // splitter: hidden in the window's design, shown by its toolbar command.
     // Its rows (every checked source by every checked target) are built only
@@ -351,12 +368,6 @@ void frmPE::bindPageRules()
         m_bExpertMode = expert;
         ChangeExpertMode();
     };
-    RegisterProcedure(QStringLiteral("ChooseProfileIcon"), [this] {
-        showProfileFile();
-        ChooseProfileIcon();
-    });
-    RegisterProcedure(QStringLiteral("ProfilChain_GetAllProfils"), [this] { ProfilChain_GetAllProfils(); });
-    RegisterProcedure(QStringLiteral("Profilverkettung_Laden"), [this] { Profilverkettung_Laden(); });
 }
 
 bool frmPE::ClickPageButton(const QString& name)

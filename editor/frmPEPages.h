@@ -31,7 +31,8 @@ class frmPE::ProfilePage final : public EditorPage {
 public:
     static constexpr int Number = 2;
     explicit ProfilePage(frmPE& window) : EditorPage(window, Number), m_window(window) {}
-    // The file fields, the icon's list and buttons.
+    // The file fields, the icon's list and buttons, and the load's choice of
+    // the icon.
     void addOwnParts();
 
 private:
@@ -121,7 +122,12 @@ public:
 class frmPE::ChainPage final : public EditorPage {
 public:
     static constexpr int Number = 11;
-    explicit ChainPage(frmPE& window) : EditorPage(window, Number) {}
+    explicit ChainPage(frmPE& window) : EditorPage(window, Number), m_window(window) {}
+    // The load's procedures of the chain.
+    void addOwnParts();
+
+private:
+    frmPE& m_window;
 };
 
 // Page 12: the programs started before and after the run.
@@ -341,7 +347,7 @@ class frmPE::CopyMethodPage final : public EditorPage {
 public:
     static constexpr int Number = 33;
     explicit CopyMethodPage(frmPE& window) : EditorPage(window, Number), m_window(window) {}
-    // The benchmark button.
+    // The benchmark button and what runs it.
     void addOwnParts();
 
 private:

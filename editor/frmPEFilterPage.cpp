@@ -102,19 +102,20 @@ void frmPE::addFilterRule(const FilterListEntry& r)
                            r.FilterTyp_Attributes, r.sNotes, r.MatchPartial, true);
 }
 
-// The list's double click, keys, right click and tooltips, the buttons'
-// procedures and widths, the search box's Enter, and the menus of the
-// buttons and of a row.
 void frmPE::FiltersPage::addOwnParts()
 {
+    addButtons();
+    bindList();
+    addMenus();
+}
+
+// The buttons' procedures and widths; "Filter_NEW" and "Filter_Files_Edit"
+// open the filter dialog by name.
+void frmPE::FiltersPage::addButtons()
+{
     frmPE* const w = &m_window;
-    // A double click on a row edits it through the filter dialog;
-    // "Filter_NEW" and "Filter_Files_Edit" open the dialog by name.
-    if (auto* filters = qobject_cast<QTreeWidget*>(w->Control(kFilterList))) {
-        connect(filters, &QTreeWidget::itemDoubleClicked, w, [w] { w->Filter_Files_Edit(); });
-        w->RegisterProcedure(QStringLiteral("Filter_NEW"), [w] { w->Filter_NEW(); });
-        w->RegisterProcedure(QStringLiteral("Filter_Files_Edit"), [w] { w->Filter_Files_Edit(); });
-    }
+    w->RegisterProcedure(QStringLiteral("Filter_NEW"), [w] { w->Filter_NEW(); });
+    w->RegisterProcedure(QStringLiteral("Filter_Files_Edit"), [w] { w->Filter_Files_Edit(); });
     for (int i = 0; i < 8; ++i)
         w->RegisterProcedure(QStringLiteral("cmdFilter(%1)").arg(i), [w, i] { w->cmdFilter_Click(i); });
     for (int i : {0, 3})
@@ -124,8 +125,15 @@ void frmPE::FiltersPage::addOwnParts()
     for (const QString& name : {QStringLiteral("cmdFilter"), QStringLiteral("cmdFilterArrow"), QStringLiteral("cmdSearchFilter")})
         for (QPushButton* b : w->findChildren<QPushButton*>(name))
             b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 20);
+}
 
+// The list's double click (the row through the filter dialog), column
+// clicks, keys, right click and tooltips, and the search box's Enter.
+void frmPE::FiltersPage::bindList()
+{
+    frmPE* const w = &m_window;
     if (QTreeWidget* view = w->filterList()) {
+        connect(view, &QTreeWidget::itemDoubleClicked, w, [w] { w->Filter_Files_Edit(); });
         view->header()->setSectionsClickable(true);
         connect(view->header(), &QHeaderView::sectionClicked, w, [w](int c) { w->lvwFilter_ColumnClick(c); });
         view->installEventFilter(new ListEvents(view, [w](QObject*, QEvent* e) {
@@ -188,10 +196,14 @@ void frmPE::FiltersPage::addOwnParts()
             return true;
         }));
     }
+}
 
-    // The three menus of the filter page's buttons live on the source
-    // toolbar's host, the row menu on the target toolbar's; the folder page
-    // registers the hosts' menus and hands their commands over here.
+// The three menus of the filter page's buttons live on the source
+// toolbar's host, the row menu on the target toolbar's; the folder page
+// registers the hosts' menus and hands their commands over here.
+void frmPE::FiltersPage::addMenus()
+{
+    frmPE* const w = &m_window;
     if (CommandBars* bars = w->Bars(QStringLiteral("cbrOrdner1"))) {
         const auto menu = [bars](int id, const QString& title) {
             CommandBar* m = bars->FindContextMenu(id);

@@ -264,6 +264,10 @@ public:
     void addOwnParts();
 
 private:
+    void addButtons();
+    void bindList();
+    void addMenus();
+
     frmPE& m_window;
     QPoint m_pressPos; // where the mouse went down on the list
 };

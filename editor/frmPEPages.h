@@ -12,21 +12,21 @@
 
 #include <QPoint>
 
-// Page 0: the copy mode and the copy templates.
+// Page 0 "Kopiermodus": the copy mode and the copy templates.
 class frmPE::CopyModePage final : public EditorPage {
 public:
     static constexpr int Number = 0;
     explicit CopyModePage(frmPE& window) : EditorPage(window, Number) {}
 };
 
-// Page 1: what a synchronisation does with a file changed on both sides.
+// Page 1 "Dateikonflikt": what a synchronisation does with a file changed on both sides.
 class frmPE::FileConflictPage final : public EditorPage {
 public:
     static constexpr int Number = 1;
     explicit FileConflictPage(frmPE& window) : EditorPage(window, Number) {}
 };
 
-// Page 2: the profile's name, file, folder and icon.
+// Page 2 "Profil": the profile's name, file, folder and icon.
 class frmPE::ProfilePage final : public EditorPage {
 public:
     static constexpr int Number = 2;
@@ -39,7 +39,7 @@ private:
     frmPE& m_window;
 };
 
-// Page 3: the backup mode's options.
+// Page 3 "Sicherungsoptionen": the backup mode's options.
 class frmPE::BackupPage final : public EditorPage {
 public:
     static constexpr int Number = 3;
@@ -52,14 +52,14 @@ private:
     frmPE& m_window;
 };
 
-// Page 4: integrity checks, file properties and locked files.
+// Page 4 "Kopieroptionen": integrity checks, file properties and locked files.
 class frmPE::CopyOptionsPage final : public EditorPage {
 public:
     static constexpr int Number = 4;
     explicit CopyOptionsPage(frmPE& window) : EditorPage(window, Number) {}
 };
 
-// Page 5: the source and target folder lists and the folder-assignment preview.
+// Page 5 "Ordner": the source and target folder lists and the folder-assignment preview.
 class frmPE::FoldersPage final : public EditorPage {
 public:
     static constexpr int Number = 5;
@@ -73,7 +73,7 @@ private:
     frmPE& m_window;
 };
 
-// Page 6: copy attempts and their retry rules.
+// Page 6 "Kopierversuche": copy attempts and their retry rules.
 class frmPE::RetriesPage final : public EditorPage {
 public:
     static constexpr int Number = 6;
@@ -85,21 +85,21 @@ private:
     frmPE& m_window;
 };
 
-// Page 7: the reference list of the last synchronisation.
+// Page 7 "Referenzdatei": the reference list of the last synchronisation.
 class frmPE::ReferencePage final : public EditorPage {
 public:
     static constexpr int Number = 7;
     explicit ReferencePage(frmPE& window) : EditorPage(window, Number) {}
 };
 
-// Page 8: the e-mail after a run.
+// Page 8 "E-Mail": the e-mail after a run.
 class frmPE::MailPage final : public EditorPage {
 public:
     static constexpr int Number = 8;
     explicit MailPage(frmPE& window) : EditorPage(window, Number) {}
 };
 
-// Page 9: the data protection's backup folder.
+// Page 9 "Datensicherheit": the backup folder of replaced and deleted files.
 class frmPE::DataProtectionPage final : public EditorPage {
 public:
     static constexpr int Number = 9;
@@ -111,14 +111,14 @@ private:
     frmPE& m_window;
 };
 
-// Page 10: junction points, the 64-bit redirection and the folders' reachability.
+// Page 10 "Ordner, Optionen": junction points, the 64-bit redirection and the folders' reachability.
 class frmPE::FolderChecksPage final : public EditorPage {
 public:
     static constexpr int Number = 10;
     explicit FolderChecksPage(frmPE& window) : EditorPage(window, Number) {}
 };
 
-// Page 11: the profiles chained after this one.
+// Page 11 "Profil-Verkettung": the profiles chained after this one.
 class frmPE::ChainPage final : public EditorPage {
 public:
     static constexpr int Number = 11;
@@ -130,7 +130,7 @@ private:
     frmPE& m_window;
 };
 
-// Page 12: the programs started before and after the run.
+// Page 12 "Programme": the programs started before and after the run.
 class frmPE::ProgramsPage final : public EditorPage {
 public:
     static constexpr int Number = 12;
@@ -142,7 +142,7 @@ private:
     frmPE& m_window;
 };
 
-// Page 13: the drives connected for the run.
+// Page 13 "Laufwerke": the drives connected for the run.
 class frmPE::DrivesPage final : public EditorPage {
 public:
     static constexpr int Number = 13;
@@ -154,7 +154,7 @@ private:
     frmPE& m_window;
 };
 
-// Page 14: the remote connection dialled for the run.
+// Page 14 "Remote-Verbindung": the remote connection dialled for the run.
 class frmPE::RemotePage final : public EditorPage {
 public:
     static constexpr int Number = 14;
@@ -166,28 +166,28 @@ private:
     frmPE& m_window;
 };
 
-// Page 15: the run's log.
+// Page 15 "Protokoll": the run's log.
 class frmPE::LogPage final : public EditorPage {
 public:
     static constexpr int Number = 15;
     explicit LogPage(frmPE& window) : EditorPage(window, Number) {}
 };
 
-// Page 16: which files are taken and how existing ones are overwritten.
+// Page 16 "Kopierregeln": which files are taken and how existing ones are overwritten.
 class frmPE::CopyRulesPage final : public EditorPage {
 public:
     static constexpr int Number = 16;
     explicit CopyRulesPage(frmPE& window) : EditorPage(window, Number) {}
 };
 
-// Page 17: the copy preview.
+// Page 17 "Kopiervorschau": the copy preview.
 class frmPE::PreviewPage final : public EditorPage {
 public:
     static constexpr int Number = 17;
     explicit PreviewPage(frmPE& window) : EditorPage(window, Number) {}
 };
 
-// Page 18: the scripts run before and after the run.
+// Page 18 "VB-Skripte": the scripts run before and after the run.
 class frmPE::ScriptsPage final : public EditorPage {
 public:
     static constexpr int Number = 18;
@@ -199,7 +199,7 @@ private:
     frmPE& m_window;
 };
 
-// Page 19: the encryption programs and their command templates.
+// Page 19 "Externe Aktionen, Optionen": the encryption programs and their command templates.
 class frmPE::CryptPage final : public EditorPage {
 public:
     static constexpr int Number = 19;
@@ -212,7 +212,7 @@ private:
     frmPE& m_window;
 };
 
-// Page 20: the services stopped and started around the run.
+// Page 20 "Windows-Dienste": the services stopped and started around the run.
 class frmPE::ServicesPage final : public EditorPage {
 public:
     static constexpr int Number = 20;
@@ -224,7 +224,7 @@ private:
     frmPE& m_window;
 };
 
-// Page 21: the order of the external actions before and after the run.
+// Page 21 "Externe Aktionen": the order of the external actions before and after the run.
 class frmPE::ActionOrderPage final : public EditorPage {
 public:
     static constexpr int Number = 21;
@@ -236,14 +236,14 @@ private:
     frmPE& m_window;
 };
 
-// Page 22: what a run shows and determines besides copying.
+// Page 22 "Optionen": what a run shows and determines besides copying.
 class frmPE::GeneralOptionsPage final : public EditorPage {
 public:
     static constexpr int Number = 22;
     explicit GeneralOptionsPage(frmPE& window) : EditorPage(window, Number) {}
 };
 
-// Page 23: the environment variables.
+// Page 23 "Umgebungsvariablen": the environment variables.
 class frmPE::EnvironmentPage final : public EditorPage {
 public:
     static constexpr int Number = 23;
@@ -255,7 +255,7 @@ private:
     frmPE& m_window;
 };
 
-// Page 24: the filter rules.
+// Page 24 "Filter": the filter rules.
 class frmPE::FiltersPage final : public EditorPage {
 public:
     static constexpr int Number = 24;
@@ -272,14 +272,14 @@ private:
     QPoint m_pressPos; // where the mouse went down on the list
 };
 
-// Page 25: the scheduler's tasks of the profile.
+// Page 25 "Scheduler": the scheduler's tasks of the profile.
 class frmPE::TasksPage final : public EditorPage {
 public:
     static constexpr int Number = 25;
     explicit TasksPage(frmPE& window) : EditorPage(window, Number) {}
 };
 
-// Page 26: the user-defined mode's own rules.
+// Page 26 "Benutzerdefiniert": the user-defined mode's own rules.
 class frmPE::UserDefinedPage final : public EditorPage {
 public:
     static constexpr int Number = 26;
@@ -291,7 +291,7 @@ private:
     frmPE& m_window;
 };
 
-// Page 27: the data compression.
+// Page 27 "Datenkompression": the data compression.
 class frmPE::CompressionPage final : public EditorPage {
 public:
     static constexpr int Number = 27;
@@ -304,21 +304,21 @@ private:
     frmPE& m_window;
 };
 
-// Page 28: deletions of what the other side removed since the last run.
+// Page 28 "Strukturkonflikt": deletions of what the other side removed since the last run.
 class frmPE::StructureConflictPage final : public EditorPage {
 public:
     static constexpr int Number = 28;
     explicit StructureConflictPage(frmPE& window) : EditorPage(window, Number) {}
 };
 
-// Page 29: one side as the master for deletions.
+// Page 29 "Master": one side as the master for deletions.
 class frmPE::MasterPage final : public EditorPage {
 public:
     static constexpr int Number = 29;
     explicit MasterPage(frmPE& window) : EditorPage(window, Number) {}
 };
 
-// Page 30: the filter preview's source and target trees.
+// Page 30 "Filter, Assistent": the filter preview's source and target trees.
 class frmPE::FilterPreviewPage final : public EditorPage {
 public:
     static constexpr int Number = 30;
@@ -332,21 +332,21 @@ private:
     frmPE& m_window;
 };
 
-// Page 31: target data deleted when missing in, or filtered from, the source.
+// Page 31 "Löschen": target data deleted when missing in, or filtered from, the source.
 class frmPE::DeletePage final : public EditorPage {
 public:
     static constexpr int Number = 31;
     explicit DeletePage(frmPE& window) : EditorPage(window, Number) {}
 };
 
-// Page 32: what is done with folders.
+// Page 32 "Ordneroptionen": what is done with folders.
 class frmPE::FolderOptionsPage final : public EditorPage {
 public:
     static constexpr int Number = 32;
     explicit FolderOptionsPage(frmPE& window) : EditorPage(window, Number) {}
 };
 
-// Page 33: the copy method and its parameters.
+// Page 33 "Kopiermethode": the copy method and its parameters.
 class frmPE::CopyMethodPage final : public EditorPage {
 public:
     static constexpr int Number = 33;
@@ -358,7 +358,7 @@ private:
     frmPE& m_window;
 };
 
-// Page 34: the file attributes changed after copying.
+// Page 34 "Dateiattribute": the file attributes changed after copying.
 class frmPE::AttributesPage final : public EditorPage {
 public:
     static constexpr int Number = 34;

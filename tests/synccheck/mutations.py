@@ -311,9 +311,7 @@ MUTATIONS += [
 MUTATIONS += [
     Mutation("two-way-holder-deleted", "engine/SyncWalk.cpp", "WalkLevel::deleteWalkedFolder",
              r"FolderIdOfFolderItself\(e\.SourcePath, id\)", "false && FolderIdOfFolderItself(e.SourcePath, id)",
-             "a two-way deletion of a folder that holds the data folder deletes it as a whole (and is refused)",
-             check=("gtest", "test_engine_OwnFoldersTest",
-                    "OwnFolders.ATwoWayDeletionOfAFolderThatHoldsTheDataFolderLosesOnlyTheRest")),
+             "a two-way deletion of a folder that holds the data folder deletes it as a whole (and is refused)"),
     Mutation("program-folders-fill-emptied-side", "engine/SyncWalk.cpp", "rootLooksEmpty",
              r"return emptyBesidesProgramFolders\(fd, bounds\);", "return false;",
              "a side that holds nothing but the program's folders is not taken for an emptied one"),

@@ -60,6 +60,11 @@ Any of these fails the trial. How the second process swaps:
          protection folder, which leads into a real folder moved in: this
          row finds that the run moves the decoy's numbered copies down and
          writes into it, and stays out of the CI set until that is mended.
+  archive
+         a ZIP backup ("5z", "pz") into a folder of its own below the target,
+         made into parts: at the run's first open of a file in that folder
+         (the work of the split) it is swapped for a link to the decoy; the
+         parts are made in the folder the run began them in, or not at all.
 
 A move ("2m" within the file system, "2mx" to a tmpfs mounted on the target,
 as root; copy mode 2 with DeleteSourceData and the copies checked) is raced
@@ -120,7 +125,10 @@ SIDES = ["source", "target"]
 # A ZIP backup's target holds one archive and no folders to swap; a move's
 # race edits its source.
 NO_SIDE = {("5z", "target"), ("pz", "target"), ("2m", "target"), ("2mx", "target")}
-HOWS = ("event", "folder", "loop", "file", "edit", "numbered", "numbered-in")
+HOWS = ("event", "folder", "loop", "file", "edit", "numbered", "numbered-in", "archive")
+# The folder of its own below the target that the archive of "archive" goes
+# into (a name no placeholder of the archive's name template changes).
+ARCHIVE_FOLDER = b"12"
 # The numbered copies a file has in the protection folder at their limit.
 NUMBERED = 3
 EDIT_MARK = b"edited:"
@@ -398,7 +406,7 @@ def swapper(how, side, decoy, names, copied=(), lock=False):
     if how == "numbered-in":
         moved_in(side, folders, decoy)
         return
-    if how in ("event", "folder", "file", "numbered"):
+    if how in ("event", "folder", "file", "numbered", "archive"):
         # As root the run's first open of a file in a sub-folder (or of a
         # sub-folder) waits while the others (the other files) are swapped;
         # else the run is stopped as soon as a file's open is seen, a little
@@ -413,8 +421,10 @@ def swapper(how, side, decoy, names, copied=(), lock=False):
         else:
             opened, among = (lambda p: p) if how in ("folder", "numbered") else os.path.dirname, set(folders)
             # The numbered copies are listed in the folder the run opens, and
-            # moved down after: that folder goes too.
-            swap = lambda touched: swap_untouched(folders, spares, set() if how == "numbered" else touched, decoy)
+            # moved down after; the archive's parts are written where it
+            # opened the first: that folder goes too.
+            swap = lambda touched: swap_untouched(folders, spares, set() if how in ("numbered", "archive") else touched,
+                                                  decoy)
         watch = None if fan else sync_check.Watcher(present, READS | WRITES | DELETES)
         print("ready", flush=True)
         pid = int(line_in())
@@ -664,6 +674,9 @@ class Trial:
             decoy_names += numbered
         decoy_names += [b"o%03d.txt" % k for k in range(DECOY_FILES - len(decoy_names))]
         lay_decoy(decoy, decoy_names, self.name.encode())
+        if self.how == "archive":
+            os.makedirs(os.path.join(B, ARCHIVE_FOLDER))
+            return [ARCHIVE_FOLDER]
         return names
 
     def protected_side(self, root):
@@ -690,6 +703,10 @@ class Trial:
         self.notes.append("copy method %d" % opts["CopyMethod"])
         text = sync_check.profile_text(copy_mode, (root + b"/A").decode(), (root + b"/B").decode(),
                                        (root + b"/prot").decode() if protection else None, opts)
+        if self.how == "archive":
+            # The archive in a folder of its own, made into parts.
+            text = text.replace("ZipFileName=%P%\n", "ZipFileName=%s/%%P%%\nZipSplit=1\nZipSplitSize=65536\n"
+                                "ZipSplitSizeUnit=0\n" % ARCHIVE_FOLDER.decode())
         if self.how in ("numbered", "numbered-in"):
             # File versions, a few kept, below the roots' own names.
             text = text.replace("GenerationsCount=99\n", "GenerationsCount=%d\nBackupFolderStructure=1\n" % NUMBERED)
@@ -887,7 +904,8 @@ def main():
     # source's, and the move's edits meet no copy from it.
     zip_modes = {m for m in MODES if COPY_MODE.get(m, m) == "5z"}
     pairs = [(m, s, h, k, c) for m in modes for s in sides for h in hows for k in methods for c in copies
-             if (m, s) not in NO_SIDE and (m in MOVES) == (h == "edit")
+             if ((m, s) not in NO_SIDE or h == "archive") and (m in MOVES) == (h == "edit")
+             and (h != "archive" or s == "target" and m in zip_modes)
              and (c == "mixed" or h == "file" and m not in zip_modes and (c == "replaced" or s == "source"))
              and (k != "s" or s == "source" and m not in MOVES)
              and (h not in ("numbered", "numbered-in") or s == "target")]

@@ -315,6 +315,10 @@ MUTATIONS += [
     Mutation("program-folders-fill-emptied-side", "engine/SyncWalk.cpp", "rootLooksEmpty",
              r"return emptyBesidesProgramFolders\(fd, bounds\);", "return false;",
              "a side that holds nothing but the program's folders is not taken for an emptied one"),
+    Mutation("preview-emptied-side-holders", "preview/ReportDecisions.cpp", "ReportLevel::levelCanBeWalked",
+             r"!holdsEntriesBesideProgramFolders\(m_w\.Bounds, grid, m_node, root\)", "!holdsEntries(grid, m_node)",
+             "the preview takes a side that holds nothing but the data folder below folders of its own for one "
+             "that holds entries, and its processing synchronises it"),
 ]
 
 
@@ -373,6 +377,10 @@ MUTATIONS += [
              r"text\.Ok = text\.Ok && names == f\.FileNames && check == f\.FileCheck;",
              "text.Ok = text.Ok && names == f.FileNames;",
              "the reference table trusts names read back from a list file that changed"),
+    Mutation("zip-parts-by-path", "backup/ZipComponent.cpp", "Split",
+             r"const QString partsBase = archive\.Folder\(\)", "const QString partsBase = folderOf(Z.ZipFilename)",
+             "a split ZIP archive's parts are made by path, through a link put in the place of the archive's folder",
+             check=("linkrace", "--modes", "5z,pz", "--sides", "target", "--how", "archive", "--trials", "3")),
     Mutation("zip-target-cleared", "engine/SyncWalk.cpp", "WalkLevel::walk",
              r"const bool deletePass = p\.DeleteDestData && !p\.ZipData;", "const bool deletePass = p.DeleteDestData;",
              "a ZIP backup's delete pass clears the user's own files beside the archive"),

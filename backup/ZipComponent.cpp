@@ -210,12 +210,16 @@ int folderChangeOf(int err, int dirFd = -1, const char* name = nullptr)
 // the run holds, reached through that folder's descriptor
 // (/proc/<pid>/fd/<n>/<name>), so that a link put in the place of a folder on
 // the way leads none of the archive's writes, nor the rename of its temporary
-// file, elsewhere. Elsewhere the path itself.
+// file, elsewhere. Elsewhere the path itself. A path below a held folder
+// that cannot be reached from it (a link on the way, or a folder gone) is
+// not reachable, and nothing goes by it.
 class HeldArchivePath {
 public:
-    explicit HeldArchivePath(const QString& path) : m_path(path)
+    explicit HeldArchivePath(const QString& path) : m_given(path), m_path(path)
     {
         const PathAt at(MakeLongPath(path));
+        if (at.Anchored() && !at.IsValid())
+            m_error = at.Error();
         if (!at.IsValid() || !at.Anchored() || std::strchr(at.Name(), '/'))
             return;
         m_fd = ::fcntl(at.Dir(), F_DUPFD_CLOEXEC, 0);
@@ -231,10 +235,19 @@ public:
             ::close(m_fd);
     }
     const QString& Path() const { return m_path; }
+    // The folder it lies in, reached as Path() is.
+    QString Folder() const { return folderOf(m_path); }
+    bool Reachable() const { return m_error == 0; }
+    QString ErrorText() const
+    {
+        return QString::fromLocal8Bit(std::strerror(m_error)) + QStringLiteral(" (") + m_given + u')';
+    }
 
 private:
+    QString m_given;
     QString m_path;
     int m_fd = -1;
+    int m_error = 0;
 };
 
 struct Candidate {
@@ -1176,10 +1189,15 @@ struct ZipRun {
     int Split(const QString& workPath)
     {
         const qint64 partSize = std::max(Z.SplitSize, kMinimumPartSize) / 1024;
-        const QString base = Z.ZipFilename.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive)
-            ? Z.ZipFilename.chopped(4)
-            : Z.ZipFilename;
-        const QString partsBase = folderOf(base) + QStringLiteral("/.") + fileNameOf(base) + QStringLiteral(".parts");
+        // The parts are made, and moved into place, in the archive's folder
+        // as the run holds it, never through a link put in its place.
+        const HeldArchivePath archive(Z.ZipFilename);
+        if (!archive.Reachable())
+            return Fail(ZipResult::SplitFailed, archive.ErrorText());
+        const QString name = fileNameOf(Z.ZipFilename);
+        const QString base = archive.Folder() + u'/'
+            + (name.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) ? name.chopped(4) : name);
+        const QString partsBase = archive.Folder() + QStringLiteral("/.") + fileNameOf(base) + QStringLiteral(".parts");
         auto part = [](const QString& b, int n) { return b + QStringLiteral(".z") + QString::asprintf("%02d", n); };
         auto removeParts = [&] {
             QFile::remove(partsBase + QStringLiteral(".zip"));
@@ -1206,7 +1224,7 @@ struct ZipRun {
         if (error.isEmpty() && parts > 1)
             error = xMoveFile_W(partsBase + QStringLiteral(".zip"), part(base, parts));
         if (error.isEmpty())
-            error = xMoveFile_W(parts > 1 ? part(partsBase, 1) : partsBase + QStringLiteral(".zip"), Z.ZipFilename);
+            error = xMoveFile_W(parts > 1 ? part(partsBase, 1) : partsBase + QStringLiteral(".zip"), archive.Path());
         if (!error.isEmpty()) {
             removeParts();
             return Fail(ZipResult::SplitFailed, error);
@@ -1312,12 +1330,17 @@ struct ZipRun {
         const bool with7z = Z.CompressionMethod == 9 || Z.CompressionMethod == 14;
         const bool split = Z.SplitSize > 0;
         QString workPath = Z.ZipFilename;
+        // The archive's folder as the run holds it (see HeldArchivePath):
+        // the work file beside the archive is made there too.
+        const HeldArchivePath archive(Z.ZipFilename);
+        if (!archive.Reachable())
+            return Completed(Fail(ZipResult::OpenArchiveFailed, archive.ErrorText()));
         if (viaTemp || with7z || split) {
-            workPath = NewWorkPath(viaTemp ? Z.TempFolder : folderOf(Z.ZipFilename));
+            workPath = NewWorkPath(viaTemp ? Z.TempFolder : archive.Folder());
             if (workPath.isEmpty())
                 return Completed(Fail(ZipResult::TempFileFailed, viaTemp ? Z.TempFolder : folderOf(Z.ZipFilename)));
             QFile::remove(workPath);
-            if (archiveExists && !QFile::copy(Z.ZipFilename, workPath)) {
+            if (archiveExists && !QFile::copy(archive.Path(), workPath)) {
                 QFile::remove(workPath);
                 return Completed(Fail(ZipResult::TempFileFailed, workPath));
             }
@@ -1385,11 +1408,14 @@ int ZipComponent::SplitArchive()
         if (SplitSize <= 0)
             return ZipResult::Success;
         ZipRun run(*this);
-        const QString workPath = run.NewWorkPath(folderOf(ZipFilename));
+        const HeldArchivePath archive(ZipFilename);
+        if (!archive.Reachable())
+            return run.Fail(ZipResult::SplitFailed, archive.ErrorText());
+        const QString workPath = run.NewWorkPath(archive.Folder());
         if (workPath.isEmpty())
             return run.Fail(ZipResult::TempFileFailed, folderOf(ZipFilename));
         QFile::remove(workPath);
-        if (!QFile::copy(ZipFilename, workPath))
+        if (!QFile::copy(archive.Path(), workPath))
             return run.Fail(ZipResult::TempFileFailed, workPath);
         const int result = run.Split(workPath);
         QFile::remove(workPath);

@@ -369,6 +369,23 @@ ProgramFolderPlace programFolderPlace(const PassBounds& bounds, const QString& p
     return ProgramFolderPlaceOf(bounds, id, path);
 }
 
+// Whether the node has a child that stands for an entry on the side, as the
+// run's empty-root check sees a root: folders that hold nothing but the
+// program's folders the pass leaves out (and the folders on the way to them)
+// are no entries.
+bool holdsEntriesBesideProgramFolders(const PassBounds& bounds, const ReportGrid& grid, int node, const QString& folder)
+{
+    for (const int child : grid.Model().Children(node)) {
+        if (isPlaceholderCode(grid.Aktion(child)) || grid.IsPlaceholder(child))
+            continue;
+        const NodeEntry c = entryOf(grid, child, folder);
+        if (!c.Folder || isLink(c) || programFolderPlace(bounds, c.Path) != ProgramFolderPlace::HoldsOne
+            || holdsEntriesBesideProgramFolders(bounds, grid, child, c.Path + u'/'))
+            return true;
+    }
+    return false;
+}
+
 // A folder to be deleted that holds one of the program's folders: the run
 // empties it around them (DeleteAroundProgramFolders), deleting every entry
 // besides them and the folders on the way to them, whatever the delete
@@ -481,7 +498,8 @@ bool ReportLevel::levelCanBeWalked()
         for (const int side : {0, 1}) {
             const ReportGrid& grid = m_w.Report.Grid(side);
             const QString root = rootOf(grid, m_node);
-            if (EmptyRootStopsPair(m_pass, m_refs.Available(), !holdsEntries(grid, m_node),
+            if (EmptyRootStopsPair(m_pass, m_refs.Available(),
+                                   !holdsEntriesBesideProgramFolders(m_w.Bounds, grid, m_node, root),
                                    m_refs.HasEntriesBelow(root))) {
                 const bool sourceSide = side == 0;
                 StopFolderPairUnreachable(

@@ -40,6 +40,32 @@ Any of these fails the trial. How the second process swaps:
          last sub-folder is missing in the target, so that its new files are
          read ahead; the others hold replacements.
 
+  numbered
+         the swap is in the data protection, not in the pair: the protection
+         folder (file versions, three kept) holds numbered copies of the
+         target's files at their limit, so that each version the run keeps
+         there moves the copies down ("x.0002" to "x.0001", the oldest
+         deleted). At the run's first open of one of the protection
+         folder's sub-folders (the listing of a file's copies before they
+         move down; as root the open waits), every one of them, that one
+         too, is exchanged for a link to the decoy, which holds files of the
+         copies' names: the copies move down in the folder the run listed,
+         or not at all, and no decoy file is deleted, renamed or written.
+         The target side only (its versions are the ones kept).
+  numbered-in
+         as numbered, but at that open the folder trades places with the
+         decoy itself (a real folder from outside, on the same file system,
+         moved in; traded back once the run has ended), as root only. The
+         protection folder's copies are reached by path from the held
+         protection folder, which leads into a real folder moved in: this
+         row finds that the run moves the decoy's numbered copies down and
+         writes into it, and stays out of the CI set until that is mended.
+  archive
+         a ZIP backup ("5z", "pz") into a folder of its own below the target,
+         made into parts: at the run's first open of a file in that folder
+         (the work of the split) it is swapped for a link to the decoy; the
+         parts are made in the folder the run began them in, or not at all.
+
 A move ("2m" within the file system, "2mx" to a tmpfs mounted on the target,
 as root; copy mode 2 with DeleteSourceData and the copies checked) is raced
 by "edit": within the file system the second process edits the source files
@@ -99,7 +125,12 @@ SIDES = ["source", "target"]
 # A ZIP backup's target holds one archive and no folders to swap; a move's
 # race edits its source.
 NO_SIDE = {("5z", "target"), ("pz", "target"), ("2m", "target"), ("2mx", "target")}
-HOWS = ("event", "folder", "loop", "file", "edit")
+HOWS = ("event", "folder", "loop", "file", "edit", "numbered", "numbered-in", "archive")
+# The folder of its own below the target that the archive of "archive" goes
+# into (a name no placeholder of the archive's name template changes).
+ARCHIVE_FOLDER = b"12"
+# The numbered copies a file has in the protection folder at their limit.
+NUMBERED = 3
 EDIT_MARK = b"edited:"
 METHODS = ("1", "2", "3", "4", "s")
 # The snapshot retry: the copy methods it stands behind, by turns.
@@ -334,6 +365,26 @@ def edit_at_second_open(files, folders):
     print("swapped %d" % len(last), flush=True)
 
 
+def moved_in(side, folders, decoy):
+    """As root: at the run's first open of one of the folders (the open
+    waits), that folder and the decoy trade places, a real folder from
+    outside moved into the pair; they trade back once the run has ended."""
+    fan = Fanotify([side], True)
+    print("ready", flush=True)
+    line_in()
+    traded = None
+    while select.select([fan.fd, 0], [], [])[0] != [0]:
+        touched = fan.read() & set(folders)
+        if touched and traded is None:
+            traded = sorted(touched)[0]
+            exchange(traded, decoy)
+        fan.answer(unmark=traded is not None)
+    line_in()
+    if traded is not None:
+        exchange(traded, decoy)
+    print("swapped %d" % (traded is not None), flush=True)
+
+
 def swapper(how, side, decoy, names, copied=(), lock=False):
     """Runs as a process of its own; prints "ready", takes the program's pid
     on its standard input, swaps, and ends when its input says "done"
@@ -352,21 +403,28 @@ def swapper(how, side, decoy, names, copied=(), lock=False):
     if how == "edit":
         edit_files(files)
         return
-    if how in ("event", "folder", "file"):
+    if how == "numbered-in":
+        moved_in(side, folders, decoy)
+        return
+    if how in ("event", "folder", "file", "numbered", "archive"):
         # As root the run's first open of a file in a sub-folder (or of a
         # sub-folder) waits while the others (the other files) are swapped;
         # else the run is stopped as soon as a file's open is seen, a little
         # later.
         root = os.geteuid() == 0
         present = [f for f in folders if os.path.isdir(f)]
-        fan = None if not root else Fanotify([side], True) if how == "folder" else Fanotify(present)
+        fan = None if not root else Fanotify([side], True) if how in ("folder", "numbered") else Fanotify(present)
         if how == "file":
             # What the run opened, by path: the files it opened.
             opened, among = (lambda p: p), set(files)
             swap = lambda touched: swap_files(files, touched, decoy, copied, locks)
         else:
-            opened, among = (lambda p: p) if how == "folder" else os.path.dirname, set(folders)
-            swap = lambda touched: swap_untouched(folders, spares, touched, decoy)
+            opened, among = (lambda p: p) if how in ("folder", "numbered") else os.path.dirname, set(folders)
+            # The numbered copies are listed in the folder the run opens, and
+            # moved down after; the archive's parts are written where it
+            # opened the first: that folder goes too.
+            swap = lambda touched: swap_untouched(folders, spares, set() if how in ("numbered", "archive") else touched,
+                                                  decoy)
         watch = None if fan else sync_check.Watcher(present, READS | WRITES | DELETES)
         print("ready", flush=True)
         pid = int(line_in())
@@ -603,9 +661,28 @@ class Trial:
                 for k in range(3):
                     self.write(os.path.join(B, d, b"t%02d.txt" % k), b"only in the target %s %d\n" % (d, k), base())
         decoy_names = files + [b"t%02d.txt" % k for k in range(3)]
+        if self.how in ("numbered", "numbered-in"):
+            # Each target file's numbered copies in the protection folder,
+            # at their limit, and decoy files of their names.
+            numbered = [n + b".%04d" % k for n in decoy_names for k in range(1, NUMBERED + 1)]
+            for d in names:
+                kept = os.path.join(self.protected_side(root), d)
+                os.makedirs(kept)
+                for n in os.listdir(os.path.join(B, d)):
+                    for k in range(1, NUMBERED + 1):
+                        self.write(os.path.join(kept, n + b".%04d" % k), b"protected %s/%s %d\n" % (d, n, k), base())
+            decoy_names += numbered
         decoy_names += [b"o%03d.txt" % k for k in range(DECOY_FILES - len(decoy_names))]
         lay_decoy(decoy, decoy_names, self.name.encode())
+        if self.how == "archive":
+            os.makedirs(os.path.join(B, ARCHIVE_FOLDER))
+            return [ARCHIVE_FOLDER]
         return names
+
+    def protected_side(self, root):
+        """Where the protection folder keeps the target's versions: below
+        the target's own name ("BackupFolderStructure" 1)."""
+        return root + b"/prot/B"
 
     def profile(self, root, protection):
         copy_mode = COPY_MODE.get(self.mode, self.mode)
@@ -626,6 +703,13 @@ class Trial:
         self.notes.append("copy method %d" % opts["CopyMethod"])
         text = sync_check.profile_text(copy_mode, (root + b"/A").decode(), (root + b"/B").decode(),
                                        (root + b"/prot").decode() if protection else None, opts)
+        if self.how == "archive":
+            # The archive in a folder of its own, made into parts.
+            text = text.replace("ZipFileName=%P%\n", "ZipFileName=%s/%%P%%\nZipSplit=1\nZipSplitSize=65536\n"
+                                "ZipSplitSizeUnit=0\n" % ARCHIVE_FOLDER.decode())
+        if self.how in ("numbered", "numbered-in"):
+            # File versions, a few kept, below the roots' own names.
+            text = text.replace("GenerationsCount=99\n", "GenerationsCount=%d\nBackupFolderStructure=1\n" % NUMBERED)
         os.makedirs(root + b"/data/profile")
         with open(root + b"/data/profile/Sync.v4p", "wb") as f:
             f.write(sync_check.utf16(text))
@@ -671,10 +755,13 @@ class Trial:
 
     def run(self, root):
         A, B, decoy = root + b"/A", root + b"/B", root + b"/outside"
+        if self.how == "numbered-in" and os.geteuid() != 0:
+            self.skipped = "the trade at the open needs root (fanotify)"
+            return
         names = self.lay(root)
-        protection = self.rng.random() < 0.5
+        protection = self.how in ("numbered", "numbered-in") or self.rng.random() < 0.5
         if protection:
-            os.makedirs(root + b"/prot")
+            os.makedirs(root + b"/prot", exist_ok=self.how in ("numbered", "numbered-in"))
         self.notes.append("protection " + ("on" if protection else "off"))
         self.profile(root, protection)
         program = sync_check.Program(self.args, root.decode())
@@ -698,9 +785,11 @@ class Trial:
         else:
             copied = [n for i, n in enumerate(files) if not two_way or i % 3 == 0 or i == 1]
         changed = {}
-        self.rc, lines, self.swapped, events = run_swapped(program, command, A if self.side == "source" else B,
-                                                           names, decoy, self.how, copied, changed,
-                                                           lock=self.method == "s")
+        swapped_side = A if self.side == "source" else B
+        if self.how in ("numbered", "numbered-in"):
+            swapped_side, copied = self.protected_side(root), []
+        self.rc, lines, self.swapped, events = run_swapped(program, command, swapped_side, names, decoy, self.how,
+                                                           copied, changed, lock=self.method == "s")
         edits, renamed = changed["edits"], changed["renamed"]
         # The outside files the second process renamed in that the run left
         # where they were go out again: only what the run made of them counts.
@@ -725,6 +814,9 @@ class Trial:
         for path, n in sorted(edits.items()):
             if kept.get(short_name(path), -1) < n:
                 self.problems.append("edit lost: edit %d of %s is in no tree" % (n, sync_check.show(path)))
+        if self.how == "numbered-in":
+            # The decoy's own moves are the second process's trades.
+            events = [e for e in events if e[2] or not e[0] & IN_MOVE_SELF]
         self.problems += outside_reached(decoy, before, events, [root + b"/A", root + b"/B", root + b"/prot"],
                                          self.outside, self.notes)
         if self.method == "s":
@@ -812,9 +904,11 @@ def main():
     # source's, and the move's edits meet no copy from it.
     zip_modes = {m for m in MODES if COPY_MODE.get(m, m) == "5z"}
     pairs = [(m, s, h, k, c) for m in modes for s in sides for h in hows for k in methods for c in copies
-             if (m, s) not in NO_SIDE and (m in MOVES) == (h == "edit")
+             if ((m, s) not in NO_SIDE or h == "archive") and (m in MOVES) == (h == "edit")
+             and (h != "archive" or s == "target" and m in zip_modes)
              and (c == "mixed" or h == "file" and m not in zip_modes and (c == "replaced" or s == "source"))
-             and (k != "s" or s == "source" and m not in MOVES)]
+             and (k != "s" or s == "source" and m not in MOVES)
+             and (h not in ("numbered", "numbered-in") or s == "target")]
     seeds = [args.seed] if args.seed is not None else None
     wanted = 1 if seeds else args.trials
 

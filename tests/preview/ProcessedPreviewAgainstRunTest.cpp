@@ -285,6 +285,38 @@ TEST_F(ProcessedPreviewAgainstRun, TheProgramsFoldersAreLeftOutByThePreviewAsByT
     }
 }
 
+// A two-way target whose files are all gone since the last synchronisation
+// but for the program's data folder, which lies below folders of its own
+// (the home as the target): the side is taken for a disk that is not there,
+// by the processed preview as by the run, and the source keeps the files
+// the target's deletions would take.
+TEST_F(ProcessedPreviewAgainstRun, ATwoWaySideHoldingOnlyTheDataFolderBelowItsHoldersCountsAsEmpty)
+{
+    dataRelative = QStringLiteral("home/.local/share/Dorader4");
+    for (const QString& copy : kCopies) {
+        putTree(path(copy + "/src"), {{"docs/a.txt", "a"}, {"b.txt", "b"}});
+        profileIn(copy, 3, "src", "home",
+                  "[FileConflict]\nActivated=1\n[StructureConflict]\nActivated=1\nDeleteFiles=1\nDeleteFolders=1\n"
+                  "[DataProtection]\nMode=0\n");
+        const auto first = runIn(copy);
+        ASSERT_TRUE(first.Finished);
+        ASSERT_EQ(first.ExitCode, 0) << show(logOf(copy));
+        ASSERT_EQ(ReadAll(path(copy + "/home/docs/a.txt")), "a");
+        QDir(path(copy + "/home/docs")).removeRecursively();
+        QFile::remove(path(copy + "/home/b.txt"));
+    }
+    int exitCodes[2] = {};
+    // (A processing its preview stopped writes no run history: the counts
+    // are not compared.)
+    const QStringList faults = runAndProcess("src", {}, exitCodes, false);
+    EXPECT_EQ(exitCodes[0], 1) << logs();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString() << logs();
+    for (const QString& copy : kCopies) {
+        EXPECT_EQ(ReadAll(path(copy + "/src/docs/a.txt")), "a") << copy.toStdString() << logs();
+        EXPECT_EQ(ReadAll(path(copy + "/src/b.txt")), "b") << copy.toStdString();
+    }
+}
+
 // A home backed up, the home the source and only read: its data folder and
 // earlier protection folders are copied like any folder, by the run and by
 // a processed preview alike; the temporary logs the program keeps beside

@@ -311,12 +311,14 @@ MUTATIONS += [
 MUTATIONS += [
     Mutation("two-way-holder-deleted", "engine/SyncWalk.cpp", "WalkLevel::deleteWalkedFolder",
              r"FolderIdOfFolderItself\(e\.SourcePath, id\)", "false && FolderIdOfFolderItself(e.SourcePath, id)",
-             "a two-way deletion of a folder that holds the data folder deletes it as a whole (and is refused)",
-             check=("gtest", "test_engine_OwnFoldersTest",
-                    "OwnFolders.ATwoWayDeletionOfAFolderThatHoldsTheDataFolderLosesOnlyTheRest")),
+             "a two-way deletion of a folder that holds the data folder deletes it as a whole (and is refused)"),
     Mutation("program-folders-fill-emptied-side", "engine/SyncWalk.cpp", "rootLooksEmpty",
              r"return emptyBesidesProgramFolders\(fd, bounds\);", "return false;",
              "a side that holds nothing but the program's folders is not taken for an emptied one"),
+    Mutation("preview-emptied-side-holders", "preview/ReportDecisions.cpp", "ReportLevel::levelCanBeWalked",
+             r"!holdsEntriesBesideProgramFolders\(m_w\.Bounds, grid, m_node, root\)", "!holdsEntries(grid, m_node)",
+             "the preview takes a side that holds nothing but the data folder below folders of its own for one "
+             "that holds entries, and its processing synchronises it"),
 ]
 
 
@@ -375,6 +377,10 @@ MUTATIONS += [
              r"text\.Ok = text\.Ok && names == f\.FileNames && check == f\.FileCheck;",
              "text.Ok = text.Ok && names == f.FileNames;",
              "the reference table trusts names read back from a list file that changed"),
+    Mutation("zip-parts-by-path", "backup/ZipComponent.cpp", "Split",
+             r"const QString partsBase = archive\.Folder\(\)", "const QString partsBase = folderOf(Z.ZipFilename)",
+             "a split ZIP archive's parts are made by path, through a link put in the place of the archive's folder",
+             check=("linkrace", "--modes", "5z,pz", "--sides", "target", "--how", "archive", "--trials", "3")),
     Mutation("zip-target-cleared", "engine/SyncWalk.cpp", "WalkLevel::walk",
              r"const bool deletePass = p\.DeleteDestData && !p\.ZipData;", "const bool deletePass = p.DeleteDestData;",
              "a ZIP backup's delete pass clears the user's own files beside the archive"),

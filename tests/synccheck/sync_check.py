@@ -1543,12 +1543,22 @@ class Case:
         A, B = root + b"/A", root + b"/B"
         layout = random.Random(self.name + ":own-folders").choice(["named", "home", "target", "beside", "read"])
         base = {"named": B + b"/_prot", "home": B + b"/V4Backup", "target": B, "beside": root, "read": A}[layout]
-        data = B + (b"/.local/share/Dorader4" if layout == "home" else b"/.dorader-data")
+        # The data folder at the top of the target, or below folders of its
+        # own as the home folder's is (where those are surplus in the target,
+        # the run empties them around it); drawn from a source of its own, so
+        # that every layout meets both.
+        held = layout == "home" or random.Random(self.name + ":data holder").random() < 0.5
+        if layout == "home":
+            data = B + b"/.local/share/Dorader4"
+        else:
+            data = B + (b"/Programs/Dorader" if held else b"") + b"/.dorader-data"
         self.notes.append("own folders: %s" % {"named": "protection and data folder named inside the target",
                                                "home": "the home folder as the target",
                                                "target": "the target as the protection folder",
                                                "beside": "the protection folder beside the target",
                                                "read": "the source as the protection folder"}[layout])
+        if held and layout != "home":
+            self.notes.append("the data folder below folders of its own")
         writes_source = self.mode in ("3", "3r", "3m", "4") or bool(self.opts.get("DeleteSourceData"))
         refused = layout == "target" or (layout == "read" and writes_source)
         os.makedirs(os.path.dirname(data), exist_ok=True)
@@ -1613,7 +1623,7 @@ class Case:
         if refused:
             for side, what in (("A", "source"), ("B", "target")):
                 self.fail("own folders", diff_trees(own[side], got[side], "%s of a pair refused" % what,
-                                                    skip=lambda p: below(p, os.path.basename(data))))
+                                                    skip=lambda p: below(p, os.path.relpath(data, B))))
             if rc != 1 or not counts_of(lines).get("errors"):
                 self.fail("own folders", ["exit code %s, %s (the pair refused: an error expected)"
                                           % (rc, counts_of(lines))])

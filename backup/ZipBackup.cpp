@@ -133,10 +133,10 @@ int ZipSicherung()
         if (p.ZipAllSourcesInOneZipFile) {
             newArchive = p.ZipAllSourcesFileName.isEmpty();
             if (newArchive)
-                p.ZipAllSourcesFileName = GetZipdateiName();
+                p.ZipAllSourcesFileName = GetZipdateiName(CurrentRun(), p);
             name = p.ZipAllSourcesFileName;
         } else {
-            name = GetZipdateiName();
+            name = GetZipdateiName(CurrentRun(), p);
         }
         const QString target = xWithBackslash(CurrentRun().CurrentTargetRoot);
         zip.ZipFilename = target + name + QStringLiteral(".zip");

@@ -309,7 +309,7 @@ bool prepareTargetRoot(WalkState& state, const FolderPair& pair, ProfileRunState
     ProfileRecord& p = state.Profile;
     RunContext& c = state.Run;
     // A backup name that would lead out of the target makes nothing at all.
-    if (const QString refused = RefusedBackupName(); !refused.isEmpty()) {
+    if (const QString refused = RefusedBackupName(c, p); !refused.isEmpty()) {
         LogEngineError(refused);
         ++state.Statistics.ProfileErrorCount;
         return false;
@@ -317,7 +317,7 @@ bool prepareTargetRoot(WalkState& state, const FolderPair& pair, ProfileRunState
     QString errorText;
     int created = 0;
     if (!xExistFolder_W(c.CurrentTargetRoot))
-        xCreatePathDorader(c.CurrentTargetRoot, errorText, CreatePathNoTemplate, false, created);
+        xCreatePathDorader(c, p, c.CurrentTargetRoot, errorText, CreatePathNoTemplate, false, created);
     ActivateDriveLetter(c.CurrentTargetRoot);
     if (!xExistFolder_W(c.CurrentTargetRoot)) {
         endLoop = folderMissing(
@@ -333,7 +333,7 @@ bool prepareTargetRoot(WalkState& state, const FolderPair& pair, ProfileRunState
     if (created > 0)
         NoteNewFolder(c.CurrentSourceRoot, c.CurrentTargetRoot);
     AddLaufwerksbuchstabe(RunDriveList(), c.CurrentTargetRoot);
-    const QString sourceName = GetSourceFolderNameAtDest(c.CurrentSourceRoot);
+    const QString sourceName = GetSourceFolderNameAtDest(p, c.CurrentSourceRoot);
     if (p.BackupDifferential && p.CreateSourceFolderAtDest)
         p.BackupDifferentialFolderRun = xWithoutBackslash(p.BackupDifferentialFolder) + u'/' + sourceName;
 
@@ -341,7 +341,7 @@ bool prepareTargetRoot(WalkState& state, const FolderPair& pair, ProfileRunState
     if (backupMode) {
         if (p.CreateBackupFolderPerSource || st.BackupName.isEmpty())
             st.BackupName = GetSicherungName(
-                p.CreateBackupFolderOrder == 0 && p.CreateSourceFolderAtDest ? sourceName : QString());
+                c, p, p.CreateBackupFolderOrder == 0 && p.CreateSourceFolderAtDest ? sourceName : QString());
         if (p.ZipData)
             Init_ZipControl();
     } else if (p.ZipDestFile) {
@@ -377,7 +377,7 @@ bool prepareTargetRoot(WalkState& state, const FolderPair& pair, ProfileRunState
         // The pair's root, with its source or backup folder, is no folder of
         // the walked tree: like a target root made above, it is logged but
         // not counted, as a processed preview does not count it either.
-        if (xCreatePathDorader(root, errorText, CreatePathInTargetTree, true, created) != 0) {
+        if (xCreatePathDorader(c, p, root, errorText, CreatePathInTargetTree, true, created) != 0) {
             LogProfil(ProfileLogCopied, TL(1412, QStringLiteral("Der Zielordner '%1' wurde erstellt."), root));
         } else {
             LogEngineError(TL(1411, QStringLiteral("Der Zielordner '%1' konnte nicht erstellt werden: %2"), root,
@@ -673,7 +673,7 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
             if (ZipSicherung() != 0)
                 ++st.ErrorTally;
             if (p.CopyMode == CopyModeBackup) {
-                DeleteEmptyBackupFolder(pair.TargetFolder);
+                DeleteEmptyBackupFolder(c, p, pair.TargetFolder);
                 // What the pair wrote is on the disk before its backup
                 // counts as complete.
                 SyncPairCopies();

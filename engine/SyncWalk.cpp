@@ -1791,7 +1791,7 @@ void WalkLevel::onDemandParent(const SyncEntry& e)
     drainWrites();
     QString error;
     int levels = 0;
-    xCreatePathDorader(xGetPath(e.TargetPath), error,
+    xCreatePathDorader(m_state.Run, p, xGetPath(e.TargetPath), error,
                        m_state.Run.SecondPass ? CreatePathInSourceTree : CreatePathInTargetTree, false, levels);
     m_parentCreated = true;
 }

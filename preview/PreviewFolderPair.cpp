@@ -105,7 +105,7 @@ QString effectiveTarget(WalkState& w, const QString& target, PreviewPairState& s
     const QString& source = w.Run.CurrentSourceRoot;
     QString sub;
     if (p.CreateSourceFolderAtDest) {
-        sub = GetSourceFolderNameAtDest(source);
+        sub = GetSourceFolderNameAtDest(p, source);
         if (!sub.isEmpty() && p.BackupDifferential)
             p.BackupDifferentialFolderRun =
                 xWithoutBackslash(p.BackupDifferentialFolder) + u'/' + sub;
@@ -113,8 +113,8 @@ QString effectiveTarget(WalkState& w, const QString& target, PreviewPairState& s
     QString backup;
     if (p.CopyMode == CopyModeBackup && p.CreateBackupFolder) {
         if (p.CreateBackupFolderPerSource || state.BackupName.isEmpty())
-            state.BackupName =
-                GetSicherungName(p.CreateBackupFolderOrder == 0 && p.CreateSourceFolderAtDest ? sub : QString());
+            state.BackupName = GetSicherungName(
+                w.Run, p, p.CreateBackupFolderOrder == 0 && p.CreateSourceFolderAtDest ? sub : QString());
         backup = state.BackupName;
     }
     QString root = target;
@@ -246,7 +246,7 @@ void PreviewFolderPair(WalkState& w, int pairIndex, PreviewPairState& state)
     QString createError;
     if (!xExistFolder_W(target)) {
         int created = 0;
-        xCreatePathDorader(target, createError, CreatePathNoTemplate, false, created);
+        xCreatePathDorader(w.Run, w.Profile, target, createError, CreatePathNoTemplate, false, created);
     }
     ActivateDriveLetter(target);
     if (!xExistFolder_W(target))

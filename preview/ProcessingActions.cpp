@@ -170,7 +170,7 @@ void hardLink(WalkState& w, int node, bool& targetFolderCreated)
     if (!targetFolderCreated) {
         QString error;
         int created = 0;
-        xCreatePathDorader(folder, error, CreatePathNoTemplate, false, created);
+        xCreatePathDorader(w.Run, w.Profile, folder, error, CreatePathNoTemplate, false, created);
         if (created > 0)
             w.Statistics.FoldersCreated[1] += created;
         targetFolderCreated = true;

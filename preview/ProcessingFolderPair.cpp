@@ -145,7 +145,7 @@ bool backupModeSteps(WalkState& w, qint64& runErrors)
         }
         if (p.CreateSourceFolderAtDest)
             p.BackupDifferentialFolderRun = xWithoutBackslash(p.BackupDifferentialFolder) + u'/'
-                + GetSourceFolderNameAtDest(Processing().PairSourceRoots[w.Copy.PairIndex]);
+                + GetSourceFolderNameAtDest(p, Processing().PairSourceRoots[w.Copy.PairIndex]);
     }
     return true;
 }
@@ -241,7 +241,7 @@ bool setUpPair(WalkState& w, int node, int k, int count, qint64& runErrors, QStr
         // before it exists.
         if (p.CopyMode == CopyModeBackup && p.CreateBackupFolder)
             SicherungGenerationenMarkNew(target, target);
-        if (xCreatePathDorader(target, error, CreatePathInTargetTree, false, created) == 0
+        if (xCreatePathDorader(w.Run, w.Profile, target, error, CreatePathInTargetTree, false, created) == 0
             || !xExistFolder_W(target)) {
             stopWith(w, TL(265, QStringLiteral("Fehler beim Erstellen des Zielordners '%1': %2"), target, error),
                      runErrors);

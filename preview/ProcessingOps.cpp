@@ -290,7 +290,7 @@ void Abarbeiten_Ordner_Erstellen(WalkState& w, int node, int side)
         QString error;
         int created = 0;
         const quint8 mode = side == 1 ? CreatePathInTargetTree : CreatePathInSourceTree;
-        bool made = xCreatePathDorader(path, error, mode, false, created) != 0;
+        bool made = xCreatePathDorader(w.Run, w.Profile, path, error, mode, false, created) != 0;
         if (made && !xExistFolder_W(path)) {
             // Something that is no folder stands under the name.
             made = false;

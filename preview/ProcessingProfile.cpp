@@ -220,7 +220,7 @@ void ProcessProfile(WalkState& w, ProcessingProfileRun& run)
         AfterPairsBackupFolders(backupErrors);
         run.RunErrors += backupErrors;
         if (p.CopyMode == CopyModeBackup)
-            DeleteEmptyBackupFolder(QString());
+            DeleteEmptyBackupFolder(w.Run, p, QString());
         statisticsAndLogCopies(w, run);
     }
 

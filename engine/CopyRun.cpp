@@ -253,7 +253,7 @@ void archiveAttributeTest(WalkState& state)
     for (int i = 0; i < s.Pairs.Count(); ++i) {
         s.CurrentPair = i;
         state.Copy.PairIndex = i;
-        go = CheckForArchivAttribut(s.Pairs.Pairs[i].SourceFolder);
+        go = CheckForArchivAttribut(p, state.State, s.Pairs.Pairs[i].SourceFolder);
         if (go)
             return;
     }

@@ -219,7 +219,7 @@ void PairFolderSizes(const qint32 nodes[2])
         Vorgang_ShowAktionInfo(side == 0 ? TL(266, QStringLiteral("Die Größe des Quellordners wird ermittelt"))
                                          : TL(268, QStringLiteral("Die Größe des Zielordners wird ermittelt")),
                                QString(), QString(), QString());
-        stats[side] = xGetOrdnerStatistik_W(side == 0, roots[side]);
+        stats[side] = xGetOrdnerStatistik_W(p, CurrentRunStatistics(), RunState(), side == 0, roots[side]);
         if (Mode().Start == StartMode::MainWindow && nodes[side] != 0) {
             ReportGrid& grid = RunReport().Grid(side);
             grid.SetCell(nodes[side], QStringLiteral("size"), stats[side].TotalBytes);

@@ -106,7 +106,7 @@ void reportGone(const QString& folder, const QString& lastPosition, const SideTe
     RunState() = RunStateCancelledByError;
     StopReason() = t.stopReason;
     // Counted on the source side for either folder.
-    Report_AddInfoStatistik(0, kErrorAction, 0, 1);
+    Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), 0, kErrorAction, 0, 1);
     setNextReachabilityCheck();
 }
 

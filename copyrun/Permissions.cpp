@@ -1,5 +1,6 @@
 #include "copyrun/Permissions.h"
 #include "core/ErrorHandler.h"
+#include "copyrun/RunContext.h"
 #include "copyrun/RunStatistics.h"
 #include "filesystem/DriveInfo.h"
 #include "core/LongPath.h"
@@ -71,7 +72,7 @@ void logPermissionError(const QString& sourcePath, const QString& targetPath, co
                             sourcePath, targetPath, error);
     LogFehler(text);
     errorLine(text);
-    Report_AddInfoStatistik(0, 23, 0, 1);
+    Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), 0, 23, 0, 1);
 }
 } // namespace
 

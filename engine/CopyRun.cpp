@@ -132,7 +132,7 @@ void setUpRun(frmKV& form, RunTally& run, qint32 planned)
         WithMainWindowHost([](MainWindowRunHost& w) { w.Init_MainWindow(1, 0); });
     RunKind() = RunKindCopyRun;
     form.Walk.Run.RunKind = RunKindCopyRun;
-    ClearRunSection();
+    ClearRunSection(form.Walk.Statistics);
     WithRunHost([](RunHost& h) { h.SetVorgangInfo(17, QStringLiteral("0:00:00")); });
     if (Options().DeleteErrorLog && FehlerlogdateiLöschen() == 0)
         ++run.Errors;
@@ -188,7 +188,7 @@ void resetProfileValues(frmKV& form, ProfileRunState& st)
         form.References = std::make_unique<ReferenceTable>();
     form.References->Reset({});
     const qint32 started = form.Walk.Statistics.Run.ProfilesStarted;
-    ClearProfileSection();
+    ClearProfileSection(form.Walk.Statistics);
     form.Walk.Statistics.Run.ProfilesStarted = started;
     form.Walk.Statistics.ReportMaxLevel = 2;
     Vorgang_ResetInfoDisplay();
@@ -459,7 +459,7 @@ void LogProfileStatistics()
     LogEngineLine(TL(255, QStringLiteral("Dauer: %1"), GetDateFromDiff(s.ProfileStart, s.ProfileEnd)));
     if (p.DetermineFreeSpace)
         Show_FreeDiskspaceInfo();
-    Report_SaveInfoStatistik();
+    Report_SaveInfoStatistik(CurrentRunStatistics(), CurrentRun(), CurrentProfile());
 }
 
 void CopyProfileLogs(const QString& backupTarget, const QStringList& targetRoots, qint64& errorTally)
@@ -695,7 +695,7 @@ void InstallCopyEngineHooks()
         };
     if (!h.AddInfoStatistik)
         h.AddInfoStatistik = [](int side, int action, qint64 bytes, qint64 count) {
-            Report_AddInfoStatistik(side, action, bytes, count);
+            Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), side, action, bytes, count);
         };
     if (!h.FolderExcluded)
         h.FolderExcluded = [](bool sourceSide, const QString& name, const QString& fullPath, quint32 attributes,

@@ -708,7 +708,7 @@ void reportFailedCopy(CopyEntry& entry, qint32 callerTag, bool moveByRename, con
         const QString error = DateiLöschen(target, side, true, reason);
         if (error.isEmpty()) {
             LogProfil(ProfileLogDeleted, target);
-            Report_AddInfoStatistik(1, AktionFileDeleted, 0, 1);
+            Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), 1, AktionFileDeleted, 0, 1);
         } else {
             ++errors;
             LogEngineError(error);

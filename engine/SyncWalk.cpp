@@ -783,7 +783,7 @@ WalkResult WalkLevel::walk()
         const long error = listing.Error();
         if (UnlistedLevelIsError(error)) {
             LogEngineError(SideNotFoundText(true, m_folderPath, error));
-            Report_AddInfoStatistik(0, AktionError, 0, 1);
+            Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, AktionError, 0, 1);
         }
         return m_result;
     }
@@ -892,7 +892,7 @@ bool WalkLevel::outOfBounds(const SyncEntry& e)
     if (m_level >= kMaxFolderDepth || !StackRoomLeft()) {
         LogEngineError(TL(8522, QStringLiteral("Der Ordner '%1' wird nicht durchsucht: er liegt tiefer als %2 Ebenen."),
                           e.SourcePath, kMaxFolderDepth));
-        Report_AddInfoStatistik(0, AktionError, 0, 1);
+        Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, AktionError, 0, 1);
         return true;
     }
     PassBounds& bounds = m_state.Bounds;
@@ -1007,14 +1007,14 @@ void WalkLevel::filteredFolder(SyncEntry& e, bool targetExists)
             code = AktionFolderError;
         }
         NodeHinzufuegen(1, m_otherNode, false, e.TargetPath, e.TargetName, code);
-        Report_AddInfoStatistik(1, code, 0, 1);
+        Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, code, 0, 1);
     } else if (twin == FilteredTwin::Filtered) {
         LogProfil(ProfileLogFiltered, e.TargetPath);
         NodeHinzufuegen(1, m_otherNode, false, e.TargetPath, e.TargetName, AktionFolderFiltered);
-        Report_AddInfoStatistik(1, AktionFolderFiltered, 0, 1);
+        Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, AktionFolderFiltered, 0, 1);
     }
     LogProfil(ProfileLogFiltered, e.SourcePath);
-    Report_AddInfoStatistik(0, AktionFolderFiltered, 0, 1);
+    Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, AktionFolderFiltered, 0, 1);
     NodeHinzufuegen(0, m_walkedNode, false, e.SourcePath, e.Name, AktionFolderFiltered);
     m_result.SourceTouched = 1;
     e.Decision = DecisionFiltered;
@@ -1084,7 +1084,7 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
         NodeIconChange(m_state, 0, sourceNode, code);
     else
         NodeHinzufuegen(0, m_walkedNode, false, e.SourcePath, e.Name, code);
-    Report_AddInfoStatistik(0, code, 0, 1);
+    Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, code, 0, 1);
     return true;
 }
 
@@ -1139,7 +1139,7 @@ bool WalkLevel::kindClash(SyncEntry& e, bool folderHere, const FindData& other)
             if (!folderHere)
                 ChangedBelowOnDisk(m_state, m_refs, e.TargetPath + u'/', true);
         }
-        Report_AddInfoStatistik(1, code, 0, 1);
+        Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, code, 0, 1);
         NodeHinzufuegen(1, m_otherNode, !folderHere, e.TargetPath, e.TargetName, code);
         m_result.TargetTouched = 1;
         // The level's counterparts are looked up as they are now.
@@ -1191,7 +1191,7 @@ bool WalkLevel::oldEntryGivesWay(SyncEntry& e, bool folderHere)
         LogEngineError(error);
         code = folderThere ? AktionFolderError : AktionFileError;
     }
-    Report_AddInfoStatistik(1, code, 0, 1);
+    Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, code, 0, 1);
     NodeHinzufuegen(1, m_otherNode, !folderThere, e.TargetPath, e.TargetName, code);
     m_result.TargetTouched = 1;
     // The level's counterparts are looked up as they are now.
@@ -1271,7 +1271,7 @@ void WalkLevel::folderMissing(SyncEntry& e, qint32 sourceNode)
         if (m_result.TargetTouched == 1 && !p.CopyFileWithoutFolderStructure)
             NodeEntfernen(m_state, 1, e.TargetPath, targetNode);
     } else if (!p.ZipData) {
-        Report_AddInfoStatistik(1, AktionFolderCreated, 0, 1);
+        Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, AktionFolderCreated, 0, 1);
         m_result.TargetTouched = 1;
     }
     // Its contents are written: the folder takes its source's mode.
@@ -1354,7 +1354,7 @@ void WalkLevel::moveModeFolderRemoval(const SyncEntry& e, const WalkResult& chil
     if (!OrdnerLöschen(path, side, false, true).isEmpty())
         return;
     LogProfil(ProfileLogDeleted, TL(2511, QStringLiteral("Quellordner '%1' gelöscht."), e.SourcePath));
-    Report_AddInfoStatistik(0, AktionFolderDeleted, 0, 1);
+    Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, AktionFolderDeleted, 0, 1);
     m_result.SourceTouched = 1;
     NodeIconChange(m_state, 0, sourceNode, AktionFolderDeleted);
 }
@@ -1426,7 +1426,7 @@ void WalkLevel::fileEntry(SyncEntry& e)
 void WalkLevel::specialFile(const SyncEntry& e)
 {
     LogSpecialFileSkipped(e.SourcePath);
-    Report_AddInfoStatistik(0, AktionFileFiltered, 0, 1);
+    Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, AktionFileFiltered, 0, 1);
     NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileFiltered);
     m_result.SourceTouched = 1;
 }
@@ -1457,17 +1457,17 @@ void WalkLevel::filteredFile(SyncEntry& e, EntryPresence target)
             code = AktionFileError;
         }
         if (!seen.Changed) {
-            Report_AddInfoStatistik(1, code, 0, 1);
+            Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, code, 0, 1);
             NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, code);
         }
     } else if (twin == FilteredTwin::Filtered) {
         LogProfil(ProfileLogFiltered, e.TargetPath);
-        Report_AddInfoStatistik(1, AktionFileFiltered, 0, 1);
+        Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, AktionFileFiltered, 0, 1);
     }
     if (code == AktionFileDeleted)
         NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileFiltered);
     m_result.SourceTouched = 1;
-    Report_AddInfoStatistik(0, AktionFileFiltered, 0, 1);
+    Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, AktionFileFiltered, 0, 1);
     LogProfil(ProfileLogFiltered, e.SourcePath);
     e.Decision = DecisionFiltered;
 }
@@ -1584,13 +1584,13 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
         } else if (error.isEmpty()) {
             NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileDeleted);
             m_result.SourceTouched = 1;
-            Report_AddInfoStatistik(0, AktionFileDeleted, 0, 1);
+            Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, AktionFileDeleted, 0, 1);
             LogProfil(ProfileLogDeleted, e.SourcePath);
             e.Decision = DecisionDeleted;
             e.Size = 0;
         } else {
             LogEngineError(error);
-            Report_AddInfoStatistik(1, AktionError, 0, 1);
+            Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, AktionError, 0, 1);
             // It stays, and keeps its place in the list: the next run
             // deletes it again rather than taking it for new.
             e.Decision = DecisionNothing;
@@ -1779,7 +1779,7 @@ bool WalkLevel::sameFolder(int fd, int openError, const FolderId& seen, const QS
     }
     drainWrites();
     LogEngineError(change);
-    Report_AddInfoStatistik(side, AktionError, 0, 1);
+    Report_AddInfoStatistik(m_state.Statistics, m_state.Run, side, AktionError, 0, 1);
     return false;
 }
 
@@ -1819,7 +1819,7 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
             // the file fails like a copy that failed, and the next run tries
             // again.
             LogEngineError(error);
-            Report_AddInfoStatistik(1, AktionFileError, e.Size, 1);
+            Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, AktionFileError, e.Size, 1);
             NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, AktionFileError);
             return;
         }
@@ -1900,12 +1900,12 @@ void WalkLevel::afterCopy(SyncEntry& e, bool replacement, qint32 errors, const S
                 e.Decision = DecisionOverwritten;
             if (sourceGone) {
                 m_result.SourceTouched = 1;
-                Report_AddInfoStatistik(0, AktionFileDeleted, 0, 1);
+                Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, AktionFileDeleted, 0, 1);
                 NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileDeleted);
             }
         }
         if (counted)
-            Report_AddInfoStatistik(1, code, e.Size, errors);
+            Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, code, e.Size, errors);
         // A replacement that failed, a conflict's winner's included, leaves
         // the pair as the list knew it: the next run meets it again.
         if (errors > 0
@@ -1944,12 +1944,12 @@ void WalkLevel::afterCopy(SyncEntry& e, bool replacement, qint32 errors, const S
         e.Decision = DecisionCreated;
         if (sourceGone) {
             m_result.SourceTouched = 1;
-            Report_AddInfoStatistik(0, AktionFileDeleted, 0, 1);
+            Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, AktionFileDeleted, 0, 1);
             NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileDeleted);
         }
     }
     if (!p.ZipData && counted)
-        Report_AddInfoStatistik(deletingMethod ? 0 : 1, code, e.Size, errors);
+        Report_AddInfoStatistik(m_state.Statistics, m_state.Run, deletingMethod ? 0 : 1, code, e.Size, errors);
     if (deletingMethod) {
         NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, code);
     } else {

@@ -48,7 +48,7 @@ void resetProfileValues(WalkState& w)
     w.Run.NextReachabilityCheck = next;
     Vorgang_ResetInfoDisplay();
     const RunSection run = w.Statistics.Run;
-    ClearProfileSection();
+    ClearProfileSection(w.Statistics);
     w.Statistics.Run = run;
     StopReason() = StopReasonNone;
     RunContext& c = w.Run;

@@ -110,12 +110,12 @@ bool oldEntryGivesWay(WalkState& w, const QString& path, bool folderComes, int s
         error = DateiLöschen(path, s, true, reason);
     }
     if (error.isEmpty()) {
-        Report_AddInfoStatistik(side, folderThere ? AktionFolderDeleted : AktionFileDeleted, 0, 1);
+        Report_AddInfoStatistik(w.Statistics, w.Run, side, folderThere ? AktionFolderDeleted : AktionFileDeleted, 0, 1);
         LogProfil(ProfileLogDeleted, path);
         return true;
     }
     LogEngineError(error);
-    Report_AddInfoStatistik(side, folderThere ? AktionFolderError : AktionFileError, 0, 1);
+    Report_AddInfoStatistik(w.Statistics, w.Run, side, folderThere ? AktionFolderError : AktionFileError, 0, 1);
     return false;
 }
 
@@ -166,7 +166,7 @@ QString ConflictNameChecked(const QString& nameTemplate, const QString& fileName
     LogEngineError(TL(8013, QStringLiteral("Der Name '%1' aus der Vorlage '%2' für die Datei '%3' ist kein Dateiname "
                                         "und wird nicht verwendet."),
                       name, nameTemplate, fileName));
-    Report_AddInfoStatistik(side, AktionError, 0, 1);
+    Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), side, AktionError, 0, 1);
     return {};
 }
 
@@ -299,14 +299,14 @@ void Abarbeiten_Ordner_Erstellen(WalkState& w, int node, int side)
         if (!made) {
             const QString message =
                 TL(276, QStringLiteral("Fehler beim Erstellen des Ordners '%1': %2"), path, error);
-            Report_AddInfoStatistik(side, AktionFolderError, 0, 1);
+            Report_AddInfoStatistik(w.Statistics, w.Run, side, AktionFolderError, 0, 1);
             LogEngineError(message);
             grid(w, side).SetAktionWithPicture(node, AktionFolderError);
             return;
         }
         if (!error.isEmpty())
             LogEngineError(error); // the folder stands; its date could not be given
-        Report_AddInfoStatistik(side, AktionFolderCreated, 0, 1);
+        Report_AddInfoStatistik(w.Statistics, w.Run, side, AktionFolderCreated, 0, 1);
         LogProfil(ProfileLogCopied, path);
         if (p.DeleteFolders && p.StructureConflictActivated) {
             if (CStringCollection* refs = ProcessingReferences(w, false)) {
@@ -349,12 +349,12 @@ void Abarbeiten_Ordner_Löschen(WalkState& w, int node, int side)
         int s = side;
         const QString error = OrdnerLöschen(path, s, grid(w, side).Cell(node, kGivesWayCell).toBool(), false);
         if (!error.isEmpty()) {
-            Report_AddInfoStatistik(side, AktionFolderError, 0, 1);
+            Report_AddInfoStatistik(w.Statistics, w.Run, side, AktionFolderError, 0, 1);
             LogEngineError(error);
             grid(w, side).SetAktionWithPicture(node, AktionFolderError);
             return;
         }
-        Report_AddInfoStatistik(side, AktionFolderDeleted, 0, 1);
+        Report_AddInfoStatistik(w.Statistics, w.Run, side, AktionFolderDeleted, 0, 1);
         LogProfil(ProfileLogDeleted, path);
         if (CStringCollection* refs = ProcessingReferences(w, false)) {
             AktionOrdnerLöschenR(w, node, side);
@@ -453,7 +453,7 @@ void Abarbeiten_Datei_kopieren(WalkState& w, int node, int direction)
             if (!error.isEmpty()) {
                 // The old version is only replaced where it can be protected.
                 LogEngineError(error);
-                Report_AddInfoStatistik(to, AktionFileError, 0, 1);
+                Report_AddInfoStatistik(w.Statistics, w.Run, to, AktionFileError, 0, 1);
                 target.SetAktionWithPicture(node, AktionFileError);
                 return;
             }
@@ -524,7 +524,7 @@ void Abarbeiten_Datei_kopieren(WalkState& w, int node, int direction)
                 leftAsChanged(w, target, node);
                 return;
             }
-            Report_AddInfoStatistik(to, AktionFileError, 0, errors);
+            Report_AddInfoStatistik(w.Statistics, w.Run, to, AktionFileError, 0, errors);
             target.SetAktionWithPicture(node, AktionFileError);
             return;
         }
@@ -540,13 +540,13 @@ void Abarbeiten_Datei_kopieren(WalkState& w, int node, int direction)
             }
         }
         if (p.DeleteSourceData && !p.ZipData && !xExistFile_W(sourcePath)) {
-            Report_AddInfoStatistik(from, AktionFileDeleted, 0, 1);
+            Report_AddInfoStatistik(w.Statistics, w.Run, from, AktionFileDeleted, 0, 1);
             source.SetAktionWithPicture(node, AktionFileDeleted);
         }
         const qint32 counted =
             targetCode == AktionFileOverwritten || overOldCopy ? AktionFileOverwritten : AktionFileCreated;
         if (!p.ZipData)
-            Report_AddInfoStatistik(to, counted, size, 1);
+            Report_AddInfoStatistik(w.Statistics, w.Run, to, counted, size, 1);
         line = 60;
         if (CStringCollection* refs = ProcessingReferences(w, true)) {
             if (xExistFile_W(sourcePath))
@@ -625,13 +625,13 @@ void Abarbeiten_Datei_Kopie_Erstellen(WalkState& w, int node, int direction)
         if (seen.TargetLeft())
             return;
         if (errors > 0) {
-            Report_AddInfoStatistik(there, AktionFileError, 0, errors);
+            Report_AddInfoStatistik(w.Statistics, w.Run, there, AktionFileError, 0, errors);
             twin.SetAktionWithPicture(node, AktionFileError);
             return;
         }
         // Counted as a direct run counts its conflict copies: as a file
         // written over on the other side.
-        Report_AddInfoStatistik(there, AktionFileOverwritten, mine.Size(node), 1);
+        Report_AddInfoStatistik(w.Statistics, w.Run, there, AktionFileOverwritten, mine.Size(node), 1);
 
         line = 40;
         if (choice != 4)
@@ -688,11 +688,11 @@ void Abarbeiten_Datei_löschen(WalkState& w, int node, int side)
         }
         if (!error.isEmpty()) {
             LogEngineError(error);
-            Report_AddInfoStatistik(side, AktionFileError, 0, 1);
+            Report_AddInfoStatistik(w.Statistics, w.Run, side, AktionFileError, 0, 1);
             grid(w, side).SetAktionWithPicture(node, AktionFileError);
             return;
         }
-        Report_AddInfoStatistik(side, AktionFileDeleted, 0, 1);
+        Report_AddInfoStatistik(w.Statistics, w.Run, side, AktionFileDeleted, 0, 1);
         LogProfil(ProfileLogDeleted, path);
         if (CStringCollection* refs = ProcessingReferences(w, true)) {
             RemoveReference(*refs, path, false);

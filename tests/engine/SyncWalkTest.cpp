@@ -217,7 +217,7 @@ protected:
         RunState() = RunStateRunning;
         StopReason() = StopReasonNone;
         CurrentRun() = RunContext{};
-        ClearProfileSection();
+        ClearProfileSection(CurrentRunStatistics());
         ASSERT_TRUE(Init_All_Filters());
         ASSERT_EQ(GetAllFoldersFromProfil(), QString());
         CurrentRunStatistics().CopyModeClass = CopyModeClassOf(CurrentProfile().CopyMode);

@@ -198,7 +198,7 @@ public:
                 t = ReplaceSystemvariablen(t, true);
             if ((p.ShowDialogAt & 2) == 0)
                 p.ShowDialog = false;
-            ClearProfileSection();
+            ClearProfileSection(CurrentRunStatistics());
             GetKopiermodusName();
             GetAllFoldersFromProfil();
             InstallCopyEngineHooks();

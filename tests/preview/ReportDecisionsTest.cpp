@@ -217,7 +217,7 @@ protected:
     {
         ASSERT_TRUE(ProfilLaden(pairProfile(copyMode, more)));
         ASSERT_TRUE(Init_All_Filters());
-        ClearProfileSection();
+        ClearProfileSection(CurrentRunStatistics());
         ASSERT_EQ(GetAllFoldersFromProfil(), QString());
         GetKopiermodusName();
         CurrentRun() = RunContext{};

@@ -119,7 +119,7 @@ protected:
     void load(const QString& profilePath)
     {
         ASSERT_TRUE(ProfilLaden(profilePath));
-        ClearProfileSection();
+        ClearProfileSection(CurrentRunStatistics());
         CurrentRunStatistics().ReportMaxLevel = 2;
         ASSERT_TRUE(Init_All_Filters());
         ASSERT_EQ(GetAllFoldersFromProfil(), QString());

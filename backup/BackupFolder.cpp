@@ -270,7 +270,7 @@ void BackupordnerExist(qint32& errorCount, bool& ok)
         if (p.DataProtectionMode != 2)
             return;
         step = 1;
-        if (!HasBackupFolderPassword(true).isEmpty()) {
+        if (!HasBackupFolderPassword(CurrentProfile(), true).isEmpty()) {
             ++errorCount;
             ok = false;
         }

@@ -299,7 +299,7 @@ void ZIP_MakeSplittedZipFilesCompatibleWithWinZip(const QString& base)
                 break;
             if (attempt >= 10)
                 return;
-            SleepandWait(200);
+            SleepandWait(RunState(), 200);
         }
         const QString error = xMoveFileNoReplace_W(MakeLongPath(partName(base, n - 1)), MakeLongPath(archive));
         // Without its last part under the archive's name the archive cannot

@@ -229,7 +229,7 @@ void prepareDifferentialBackup(WalkState& state, ProfileRunState& st)
         return;
     p.BackupDifferentialFolder = ReplaceSystemvariablen(p.BackupDifferentialFolder, false);
     p.BackupDifferentialFolderRun = p.BackupDifferentialFolder;
-    if (!HasFullBackupFolderPassword(true).isEmpty()) {
+    if (!HasFullBackupFolderPassword(state.Profile, true).isEmpty()) {
         go = false;
         ++st.ErrorTally;
     } else if (!xExistFolder_W(p.BackupDifferentialFolder)) {
@@ -307,12 +307,12 @@ void AfterPairsBackupFolders(qint64& errorTally)
         }
         // The data-protection folder is let go of before its connection ends.
         ReleaseBackupordner();
-        if (!HasBackupFolderPassword(false).isEmpty()) {
+        if (!HasBackupFolderPassword(p, false).isEmpty()) {
             ++s.ProfileErrorCount;
             ++errorTally;
         }
     }
-    if (p.BackupDifferential && !HasFullBackupFolderPassword(false).isEmpty()) {
+    if (p.BackupDifferential && !HasFullBackupFolderPassword(p, false).isEmpty()) {
         ++s.ProfileErrorCount;
         ++errorTally;
     }
@@ -504,7 +504,7 @@ void FolderLogOffs(qint64& errorTally)
             const FolderListEntry& e = p.FolderAt(source, i);
             if (!e.Check || e.Folder.isEmpty())
                 continue;
-            const QString error = HasFolderPassword(e.Folder, source, false);
+            const QString error = HasFolderPassword(CurrentProfile(), e.Folder, source, false);
             if (!error.isEmpty()) {
                 LogEngineError(error);
                 ++errorTally;
@@ -580,7 +580,8 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
 
     c.ContinueProfile = filtersReady;
     DisableWOW64Redirection(true);
-    if (const QString error = GetAllFoldersFromProfil(); !error.isEmpty()) {
+    if (const QString error = GetAllFoldersFromProfil(form.Walk.Profile, form.Walk.Statistics.Pairs);
+        !error.isEmpty()) {
         c.ContinueProfile = false;
         LogEngineError(error);
         ++st.ErrorTally;

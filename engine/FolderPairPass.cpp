@@ -539,14 +539,18 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
 
         step = 20;
         const bool checkAtStart = p.CheckSourceDestFolderAtProfileStart && p.CheckSourceDestFolder;
-        if (checkAtStart && CheckIfQuelleZielExist(pair.SourceFolder, pair.SourceFolder, QString(), true, false) == 1) {
+        if (checkAtStart
+            && CheckIfQuelleZielExist(form.Walk.Run, form.Walk.Statistics, form.Walk.Profile, form.Walk.State,
+                                      pair.SourceFolder, pair.SourceFolder, QString(), true, false)
+                == 1) {
             folderMissing(
                 form.Walk,
                 TL(5005, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden!"), pair.SourceFolder),
                 StopReasonSourceUnreachable);
             return;
         }
-        if (const QString error = HasFolderPassword(pair.SourceFolderStored, true, true); !error.isEmpty()) {
+        if (const QString error = HasFolderPassword(form.Walk.Profile, pair.SourceFolderStored, true, true);
+            !error.isEmpty()) {
             LogEngineError(error);
             ++s.ProfileErrorCount;
             return;
@@ -577,14 +581,17 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
 
         bool pairReady = true;
         bool endLoop = false;
-        if (checkAtStart &&
-            CheckIfQuelleZielExist(pair.TargetFolder, QString(), pair.TargetFolder, false, true) == 1) {
+        if (checkAtStart
+            && CheckIfQuelleZielExist(form.Walk.Run, form.Walk.Statistics, form.Walk.Profile, form.Walk.State,
+                                      pair.TargetFolder, QString(), pair.TargetFolder, false, true)
+                == 1) {
             endLoop = folderMissing(
                 form.Walk,
                 TL(5006, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden!"), c.CurrentTargetRoot),
                 StopReasonTargetUnreachable);
             pairReady = false;
-        } else if (const QString error = HasFolderPassword(pair.TargetFolderStored, false, true); !error.isEmpty()) {
+        } else if (const QString error = HasFolderPassword(form.Walk.Profile, pair.TargetFolderStored, false, true);
+                   !error.isEmpty()) {
             LogEngineError(error);
             ++s.ProfileErrorCount;
             pairReady = false;

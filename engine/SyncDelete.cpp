@@ -228,7 +228,8 @@ WalkResult Sync_Löschen(WalkState& state, const QString& folderPath, qint32& ot
             if ((entry.Attributes & Win32Attr::Directory) && !(entry.Attributes & Win32Attr::ReparsePoint)) {
                 bool missing = !source.HasFolder(name);
                 if (missing && p.CheckSourceDestFolder) {
-                    CheckIfQuelleZielExist(folderPath, QString(), QString(), false, false);
+                    CheckIfQuelleZielExist(state.Run, state.Statistics, state.Profile, state.State, folderPath,
+                                           QString(), QString(), false, false);
                     if (state.State > RunStatePaused)
                         return result;
                     FindData counterpart;

@@ -421,7 +421,8 @@ bool WalkLevelUpkeep(const QString& folder, QStringView name, bool walkedIsSourc
     const ProfileRecord& p = CurrentProfile();
     if (p.CheckSourceDestFolder && (walkedIsSource ? p.CheckSourceDestFolderSource : p.CheckSourceDestFolderDest)
         && NowDateValue() > CurrentRun().NextReachabilityCheck)
-        CheckIfQuelleZielExist(QString(folder).append(name), QString(), QString(), false, false);
+        CheckIfQuelleZielExist(CurrentRun(), CurrentRunStatistics(), CurrentProfile(), RunState(),
+                               QString(folder).append(name), QString(), QString(), false, false);
     const ProgramOptions& o = Options();
     if (o.CancelOperationReachErrorCount
         && CurrentRunStatistics().ProfileErrorCount >= o.CancelOperationReachErrorCountNumber)
@@ -932,7 +933,8 @@ void WalkLevel::folderEntry(SyncEntry& e)
     // there is the user's own (as a file of a file's name is).
     bool targetExists = !p.ZipData && targetFolderExists(e, targetData);
     if (!targetExists && !p.ZipData && p.CheckSourceDestFolder) {
-        CheckIfQuelleZielExist(e.TargetPath, QString(), QString(), false, true);
+        CheckIfQuelleZielExist(m_state.Run, m_state.Statistics, m_state.Profile, m_state.State, e.TargetPath, QString(),
+                               QString(), false, true);
         if (m_state.State > RunStatePaused) {
             m_stopped = true;
             return;

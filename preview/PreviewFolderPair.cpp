@@ -221,7 +221,7 @@ void PreviewFolderPair(WalkState& w, int pairIndex, PreviewPairState& state)
     // The source.
     const QString source = pair.SourceFolder;
     showStep(TL(241, QStringLiteral("Quellordner '%1' wird überprüft..."), source));
-    if (const QString error = HasFolderPassword(source, true, true); !error.isEmpty())
+    if (const QString error = HasFolderPassword(w.Profile, source, true, true); !error.isEmpty())
         return pairFails(w, error);
     ActivateDriveLetter(source);
     if (!xExistFolder_W(source))
@@ -239,7 +239,7 @@ void PreviewFolderPair(WalkState& w, int pairIndex, PreviewPairState& state)
     QString target = xWithBackslash(pair.TargetFolder);
     c.CurrentTargetRoot = target;
     showStep(TL(243, QStringLiteral("Zielordner '%1' wird überprüft..."), target));
-    if (const QString error = HasFolderPassword(pair.TargetFolder, false, true); !error.isEmpty())
+    if (const QString error = HasFolderPassword(w.Profile, pair.TargetFolder, false, true); !error.isEmpty())
         return pairFails(w, error);
     if (const QString notReady = PairRootNotReady(false, pair.TargetFolder); !notReady.isEmpty())
         return pairFails(w, notReady);
@@ -357,7 +357,8 @@ void PreviewFolderPair(WalkState& w, int pairIndex, PreviewPairState& state)
     c.NextReachabilityCheck = next;
     if (w.State == RunStateRunning) {
         if (p.CheckSourceDestFolder)
-            CheckIfQuelleZielExist(QString(), QString(), xWithBackslash(pair.TargetFolder), false, false);
+            CheckIfQuelleZielExist(w.Run, w.Statistics, w.Profile, w.State, QString(), QString(),
+                                   xWithBackslash(pair.TargetFolder), false, false);
         const bool archiveGate = p.BackupWhenFileWithArchivAttrExist && !v.ArchiveFileFound;
         if (w.State == RunStateRunning && !state.OhneAktionen && !archiveGate) {
             state.Decided = true;

@@ -203,7 +203,8 @@ void disconnectFolders(qint64& errors)
 {
     for (const FolderPair& pair : std::as_const(CurrentFolderPairs().Pairs)) {
         for (const bool source : {true, false}) {
-            const QString error = HasFolderPassword(source ? pair.SourceFolder : pair.TargetFolder, source, false);
+            const QString error =
+                HasFolderPassword(CurrentProfile(), source ? pair.SourceFolder : pair.TargetFolder, source, false);
             if (!error.isEmpty()) {
                 LogEngineError(error);
                 ++errors;
@@ -287,7 +288,7 @@ PreviewProfileResult PreviewProfile(WalkState& w, const QString& path, bool Ohne
 
     c.ContinueProfile = true;
     DisableWOW64Redirection(true);
-    if (const QString error = GetAllFoldersFromProfil(); !error.isEmpty()) {
+    if (const QString error = GetAllFoldersFromProfil(w.Profile, w.Statistics.Pairs); !error.isEmpty()) {
         c.ContinueProfile = false;
         LogEngineError(error);
         ++errors;

@@ -114,7 +114,7 @@ bool connectFolders(WalkState& w, int index, qint64& runErrors)
     for (const bool source : {true, false}) {
         const QString entry = source ? ps.PairSourceEntries[index] : ps.PairTargetEntries[index];
         const QString root = source ? ps.PairSourceRoots[index] : ps.PairTargetRoots[index];
-        const QString error = HasFolderPassword(entry.isEmpty() ? root : entry, source, true);
+        const QString error = HasFolderPassword(w.Profile, entry.isEmpty() ? root : entry, source, true);
         if (!error.isEmpty()) {
             stopWith(w, error, runErrors);
             return false;
@@ -139,7 +139,7 @@ bool backupModeSteps(WalkState& w, qint64& runErrors)
         ++runErrors;
     w.Copy.PairHoldsOldBackupData = BackupFolderHoldsOldData(c.CurrentTargetRoot, c.CurrentTargetRoot);
     if (p.BackupDifferential) {
-        if (!HasFullBackupFolderPassword(true).isEmpty()) {
+        if (!HasFullBackupFolderPassword(w.Profile, true).isEmpty()) {
             stopWith(w, QString(), runErrors, false);
             return false;
         }

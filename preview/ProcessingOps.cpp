@@ -237,7 +237,8 @@ int Abarbeiten_CheckQuelleZiel(WalkState& w, int node)
         const ProfileRecord& p = w.Profile;
         RunContext& run = w.Run;
         if (p.CheckSourceDestFolder && NowDateValue() > run.NextReachabilityCheck)
-            CheckIfQuelleZielExist(Report_GetFullpathOfNode(0, node), QString(), QString(), false, false);
+            CheckIfQuelleZielExist(w.Run, w.Statistics, w.Profile, w.State, Report_GetFullpathOfNode(0, node),
+                                   QString(), QString(), false, false);
         if (w.State > RunStatePaused)
             return w.State;
         // A delete is only carried out while the other side is verifiably

@@ -191,7 +191,7 @@ void ProcessProfile(WalkState& w, ProcessingProfileRun& run)
     setUp(w, run);
     // The folder pairs as the profile forms them: the reference list is
     // saved for the roots the preview loaded it for.
-    if (const QString error = GetAllFoldersFromProfil(); !error.isEmpty()) {
+    if (const QString error = GetAllFoldersFromProfil(w.Profile, w.Statistics.Pairs); !error.isEmpty()) {
         LogEngineError(error);
         ++run.RunErrors;
     }

@@ -219,7 +219,7 @@ protected:
         CurrentRun() = RunContext{};
         ClearProfileSection(CurrentRunStatistics());
         ASSERT_TRUE(Init_All_Filters());
-        ASSERT_EQ(GetAllFoldersFromProfil(), QString());
+        ASSERT_EQ(GetAllFoldersFromProfil(CurrentProfile(), CurrentFolderPairs()), QString());
         CurrentRunStatistics().CopyModeClass = CopyModeClassOf(CurrentProfile().CopyMode);
         AutoKopiermethode();
         const ProfileRecord& p = CurrentProfile();

@@ -200,7 +200,7 @@ public:
                 p.ShowDialog = false;
             ClearProfileSection(CurrentRunStatistics());
             GetKopiermodusName();
-            GetAllFoldersFromProfil();
+            GetAllFoldersFromProfil(CurrentProfile(), CurrentFolderPairs());
             InstallCopyEngineHooks();
             qint32 errors = 0;
             bool ok = true;

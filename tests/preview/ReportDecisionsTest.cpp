@@ -218,7 +218,7 @@ protected:
         ASSERT_TRUE(ProfilLaden(pairProfile(copyMode, more)));
         ASSERT_TRUE(Init_All_Filters());
         ClearProfileSection(CurrentRunStatistics());
-        ASSERT_EQ(GetAllFoldersFromProfil(), QString());
+        ASSERT_EQ(GetAllFoldersFromProfil(CurrentProfile(), CurrentFolderPairs()), QString());
         GetKopiermodusName();
         CurrentRun() = RunContext{};
         CurrentRun().RunKind = RunKindPreview;

@@ -217,7 +217,8 @@ void profileLogHead(const WalkState& state)
     if (state.Mode.IsSchedulerService)
         head += QStringLiteral(" (") + TL(90, QStringLiteral("Dienst")) + u')';
     LogProfil(ProfileLogPlain, head);
-    LogEngineLine(TL(1883, QStringLiteral("KOPIERMODUS:")) + u' ' + GetKopiermodusName());
+    LogEngineLine(TL(1883, QStringLiteral("KOPIERMODUS:")) + u' '
+                  + GetKopiermodusName(state.Profile, state.Statistics));
 }
 
 // Step C24: the full backup a differential backup compares with.
@@ -267,8 +268,8 @@ void archiveAttributeTest(WalkState& state)
 void addReportRoots(WalkState& state, ProfileRunState& st)
 {
     const ProfileRecord& p = state.Profile;
-    const QString caption = GlobalWords().WordProfileCaps + QStringLiteral(": ") + p.ProfileName +
-                            QStringLiteral("   (") + GetKopiermodusName() + u')';
+    const QString caption = GlobalWords().WordProfileCaps + QStringLiteral(": ") + p.ProfileName
+        + QStringLiteral("   (") + GetKopiermodusName(state.Profile, state.Statistics) + u')';
     const int node = state.Report.AddPair(0);
     for (int side = 0; side < 2; ++side) {
         ReportGrid& grid = state.Report.Grid(side);
@@ -535,7 +536,7 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
     form.Walk.Copy.ProfileNo = s.Run.ProfilesStarted;
     form.Walk.Copy.ProfileCount = s.Run.ProfilesPlanned;
 
-    const QString modeName = GetKopiermodusName();
+    const QString modeName = GetKopiermodusName(form.Walk.Profile, form.Walk.Statistics);
     ShowProfileStarted();
     RunProgramLine(GlobalWords().WordProfileCaps + QStringLiteral(": ") + profileDisplayName(form.Walk),
                    kColorProfileHeading, true);

@@ -109,7 +109,7 @@ qint32 xOrdnerErstellen(WalkState& state, const QString& targetPath, const QStri
         }
         line = 30;
         LogFolderNotMade(targetPath, lastError);
-        NodeHinzufuegen(1, parentNode, false, targetPath, name, AktionFolderError);
+        NodeHinzufuegen(state, 1, parentNode, false, targetPath, name, AktionFolderError);
     } catch (const std::exception& e) {
         trap("xOrdnerErstellen", line, e, {targetPath, sourcePath, name, parentNode});
     }

@@ -156,7 +156,7 @@ bool DeleteAroundProgramFolders(const WalkState& state, const QString& folder, i
         }
         touched = true;
         Report_AddInfoStatistik(state.Statistics, state.Run, side, code, 0, 1);
-        NodeHinzufuegen(side, parentNode, !isFolder, path, name, code);
+        NodeHinzufuegen(state, side, parentNode, !isFolder, path, name, code);
     }
     return touched;
 }
@@ -336,7 +336,7 @@ WalkResult Sync_Löschen(WalkState& state, const QString& folderPath, qint32& ot
                 }
             }
             Report_AddInfoStatistik(state.Statistics, state.Run, 1, code, 0, 1);
-            NodeHinzufuegen(1, otherNode, isFile, targetPath, name, code);
+            NodeHinzufuegen(state, 1, otherNode, isFile, targetPath, name, code);
         }
     } catch (const std::exception& e) {
         ++state.Statistics.ProfileErrorCount;

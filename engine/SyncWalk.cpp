@@ -985,7 +985,8 @@ void WalkLevel::folderEntry(SyncEntry& e)
         if (deleteWalkedFolder(e, 0, false) || m_stopped)
             return;
     }
-    const qint32 sourceNode = NodeHinzufuegen(0, m_walkedNode, false, e.SourcePath, e.Name, AktionFolderNoAction);
+    const qint32 sourceNode =
+        NodeHinzufuegen(m_state, 0, m_walkedNode, false, e.SourcePath, e.Name, AktionFolderNoAction);
     if (targetExists && StandsForFolder(p, syncPass(), e.Target))
         folderOnBothSides(e, sourceNode);
     else
@@ -1008,16 +1009,16 @@ void WalkLevel::filteredFolder(SyncEntry& e, bool targetExists)
             LogEngineError(error);
             code = AktionFolderError;
         }
-        NodeHinzufuegen(1, m_otherNode, false, e.TargetPath, e.TargetName, code);
+        NodeHinzufuegen(m_state, 1, m_otherNode, false, e.TargetPath, e.TargetName, code);
         Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, code, 0, 1);
     } else if (twin == FilteredTwin::Filtered) {
         LogProfil(ProfileLogFiltered, e.TargetPath);
-        NodeHinzufuegen(1, m_otherNode, false, e.TargetPath, e.TargetName, AktionFolderFiltered);
+        NodeHinzufuegen(m_state, 1, m_otherNode, false, e.TargetPath, e.TargetName, AktionFolderFiltered);
         Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, AktionFolderFiltered, 0, 1);
     }
     LogProfil(ProfileLogFiltered, e.SourcePath);
     Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, AktionFolderFiltered, 0, 1);
-    NodeHinzufuegen(0, m_walkedNode, false, e.SourcePath, e.Name, AktionFolderFiltered);
+    NodeHinzufuegen(m_state, 0, m_walkedNode, false, e.SourcePath, e.Name, AktionFolderFiltered);
     m_result.SourceTouched = 1;
     e.Decision = DecisionFiltered;
 }
@@ -1085,7 +1086,7 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
     if (nodeExists)
         NodeIconChange(m_state, 0, sourceNode, code);
     else
-        NodeHinzufuegen(0, m_walkedNode, false, e.SourcePath, e.Name, code);
+        NodeHinzufuegen(m_state, 0, m_walkedNode, false, e.SourcePath, e.Name, code);
     Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, code, 0, 1);
     return true;
 }
@@ -1142,7 +1143,7 @@ bool WalkLevel::kindClash(SyncEntry& e, bool folderHere, const FindData& other)
                 ChangedBelowOnDisk(m_state, m_refs, e.TargetPath + u'/', true);
         }
         Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, code, 0, 1);
-        NodeHinzufuegen(1, m_otherNode, !folderHere, e.TargetPath, e.TargetName, code);
+        NodeHinzufuegen(m_state, 1, m_otherNode, !folderHere, e.TargetPath, e.TargetName, code);
         m_result.TargetTouched = 1;
         // The level's counterparts are looked up as they are now.
         m_targetLevelRead = false;
@@ -1194,7 +1195,7 @@ bool WalkLevel::oldEntryGivesWay(SyncEntry& e, bool folderHere)
         code = folderThere ? AktionFolderError : AktionFileError;
     }
     Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, code, 0, 1);
-    NodeHinzufuegen(1, m_otherNode, !folderThere, e.TargetPath, e.TargetName, code);
+    NodeHinzufuegen(m_state, 1, m_otherNode, !folderThere, e.TargetPath, e.TargetName, code);
     m_result.TargetTouched = 1;
     // The level's counterparts are looked up as they are now.
     m_targetLevelRead = false;
@@ -1227,7 +1228,8 @@ void WalkLevel::folderOnBothSides(SyncEntry& e, qint32 sourceNode)
     // side handles what it leads to.
     WalkResult child{0, 0, false, false};
     if (EntersCounterpartFolder(e.Target)) {
-        const qint32 targetNode = NodeHinzufuegen(1, m_otherNode, false, e.TargetPath, e.Name, AktionFolderNoAction);
+        const qint32 targetNode =
+            NodeHinzufuegen(m_state, 1, m_otherNode, false, e.TargetPath, e.Name, AktionFolderNoAction);
         child = descend(e, sourceNode, targetNode, false);
         if (child.TargetTouched == 0)
             NodeEntfernen(m_state, 1, e.TargetPath, targetNode);
@@ -1261,7 +1263,8 @@ void WalkLevel::folderMissing(SyncEntry& e, qint32 sourceNode)
             return;
         }
     }
-    const qint32 targetNode = NodeHinzufuegen(1, m_otherNode, false, e.TargetPath, e.Name, AktionFolderCreated);
+    const qint32 targetNode =
+        NodeHinzufuegen(m_state, 1, m_otherNode, false, e.TargetPath, e.Name, AktionFolderCreated);
     const WalkResult child = descend(e, sourceNode, targetNode, true);
     if (!CreatedFolderStays(p, child.TargetTouched != 0)) {
         // Only a folder this walk made is taken away again.
@@ -1429,7 +1432,7 @@ void WalkLevel::specialFile(const SyncEntry& e)
 {
     LogSpecialFileSkipped(e.SourcePath);
     Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, AktionFileFiltered, 0, 1);
-    NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileFiltered);
+    NodeHinzufuegen(m_state, 0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileFiltered);
     m_result.SourceTouched = 1;
 }
 
@@ -1460,14 +1463,14 @@ void WalkLevel::filteredFile(SyncEntry& e, EntryPresence target)
         }
         if (!seen.Changed) {
             Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, code, 0, 1);
-            NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, code);
+            NodeHinzufuegen(m_state, 1, m_otherNode, true, e.TargetPath, e.TargetName, code);
         }
     } else if (twin == FilteredTwin::Filtered) {
         LogProfil(ProfileLogFiltered, e.TargetPath);
         Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, AktionFileFiltered, 0, 1);
     }
     if (code == AktionFileDeleted)
-        NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileFiltered);
+        NodeHinzufuegen(m_state, 0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileFiltered);
     m_result.SourceTouched = 1;
     Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, AktionFileFiltered, 0, 1);
     LogProfil(ProfileLogFiltered, e.SourcePath);
@@ -1528,7 +1531,7 @@ bool WalkLevel::replacesFolder(const SyncEntry& e, bool ruleCopies)
         || !FileAgainstFolderFails(m_state.Profile, syncPass(), ruleCopies))
         return false;
     LogFolderNotReplaced(e.SourcePath, e.TargetPath);
-    NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, AktionFileError);
+    NodeHinzufuegen(m_state, 1, m_otherNode, true, e.TargetPath, e.TargetName, AktionFileError);
     m_result.TargetTouched = 1;
     return true;
 }
@@ -1584,7 +1587,7 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
             keepReferences(m_refs, e, false);
             m_result.SourceTouched = 1;
         } else if (error.isEmpty()) {
-            NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileDeleted);
+            NodeHinzufuegen(m_state, 0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileDeleted);
             m_result.SourceTouched = 1;
             Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, AktionFileDeleted, 0, 1);
             LogProfil(ProfileLogDeleted, e.SourcePath);
@@ -1822,7 +1825,7 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
             // again.
             LogEngineError(error);
             Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, AktionFileError, e.Size, 1);
-            NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, AktionFileError);
+            NodeHinzufuegen(m_state, 1, m_otherNode, true, e.TargetPath, e.TargetName, AktionFileError);
             return;
         }
     }
@@ -1903,7 +1906,7 @@ void WalkLevel::afterCopy(SyncEntry& e, bool replacement, qint32 errors, const S
             if (sourceGone) {
                 m_result.SourceTouched = 1;
                 Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, AktionFileDeleted, 0, 1);
-                NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileDeleted);
+                NodeHinzufuegen(m_state, 0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileDeleted);
             }
         }
         if (counted)
@@ -1916,7 +1919,7 @@ void WalkLevel::afterCopy(SyncEntry& e, bool replacement, qint32 errors, const S
             KeepFailedReplacement(m_refs, e);
             e.Decision = DecisionBothPresent;
         }
-        const qint32 node = NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, code);
+        const qint32 node = NodeHinzufuegen(m_state, 1, m_otherNode, true, e.TargetPath, e.TargetName, code);
         m_result.TargetTouched = 1;
         // Counted as overwritten, it may yet fail at the batch commit.
         if (batch && batch->Taken() && errors < 1) {
@@ -1947,15 +1950,15 @@ void WalkLevel::afterCopy(SyncEntry& e, bool replacement, qint32 errors, const S
         if (sourceGone) {
             m_result.SourceTouched = 1;
             Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, AktionFileDeleted, 0, 1);
-            NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileDeleted);
+            NodeHinzufuegen(m_state, 0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileDeleted);
         }
     }
     if (!p.ZipData && counted)
         Report_AddInfoStatistik(m_state.Statistics, m_state.Run, deletingMethod ? 0 : 1, code, e.Size, errors);
     if (deletingMethod) {
-        NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, code);
+        NodeHinzufuegen(m_state, 0, m_walkedNode, true, e.SourcePath, e.Name, code);
     } else {
-        NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, code);
+        NodeHinzufuegen(m_state, 1, m_otherNode, true, e.TargetPath, e.TargetName, code);
         m_result.TargetTouched = 1;
     }
 }

@@ -129,8 +129,8 @@ int addProfileRoots(WalkState& w, const QString& path, const QString& name)
 {
     const ProfileRecord& p = w.Profile;
     ReportModel& report = w.Report;
-    const QString caption =
-        GlobalWords().WordProfileCaps + QStringLiteral(": ") + name + QStringLiteral("   (") + GetKopiermodusName() + u')';
+    const QString caption = GlobalWords().WordProfileCaps + QStringLiteral(": ") + name + QStringLiteral("   (")
+        + GetKopiermodusName(w.Profile, w.Statistics) + u')';
     const int node = report.AddPair(0);
     for (int side = 0; side < 2; ++side) {
         ReportGrid& grid = report.Grid(side);
@@ -294,7 +294,7 @@ PreviewProfileResult PreviewProfile(WalkState& w, const QString& path, bool Ohne
         ++errors;
     }
     s.ProfileName = p.ProfileName;
-    const QString modeName = GetKopiermodusName();
+    const QString modeName = GetKopiermodusName(w.Profile, w.Statistics);
     WithRunHost([&](RunHost& h) { h.SetVorgangInfo(5, modeName); });
     LogEngineLine(TL(1883, QStringLiteral("KOPIERMODUS:")) + u' ' + modeName);
 

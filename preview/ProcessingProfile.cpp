@@ -201,7 +201,7 @@ void ProcessProfile(WalkState& w, ProcessingProfileRun& run)
         ++run.RunErrors;
     DisableWOW64Redirection(true);
     Profil_Create_Temp_LogFile(true);
-    const QString modeName = GetKopiermodusName();
+    const QString modeName = GetKopiermodusName(w.Profile, w.Statistics);
     WithRunHost([&](RunHost& h) { h.SetVorgangInfo(5, modeName); });
     LogEngineLine(TL(1883, QStringLiteral("KOPIERMODUS:")) + u' ' + modeName);
     prepareDifferentialBackup(w);

@@ -199,7 +199,7 @@ public:
             if ((p.ShowDialogAt & 2) == 0)
                 p.ShowDialog = false;
             ClearProfileSection(CurrentRunStatistics());
-            GetKopiermodusName();
+            GetKopiermodusName(CurrentProfile(), CurrentRunStatistics());
             GetAllFoldersFromProfil(CurrentProfile(), CurrentFolderPairs());
             InstallCopyEngineHooks();
             qint32 errors = 0;

@@ -219,7 +219,7 @@ protected:
         ASSERT_TRUE(Init_All_Filters());
         ClearProfileSection(CurrentRunStatistics());
         ASSERT_EQ(GetAllFoldersFromProfil(CurrentProfile(), CurrentFolderPairs()), QString());
-        GetKopiermodusName();
+        GetKopiermodusName(CurrentProfile(), CurrentRunStatistics());
         CurrentRun() = RunContext{};
         CurrentRun().RunKind = RunKindPreview;
         CurrentRun().CurrentSourceRoot = src + u'/';

@@ -95,14 +95,14 @@ int zipLockedFilesFromSnapshot(ZipComponent& zip)
                false);
     const QString source = xWithBackslash(CurrentRun().CurrentSourceRoot);
     if (p.ZipStoreFilePathType != 0)
-        zip.BasePath = ShadowCopyPathOf(source);
+        zip.BasePath = ShadowCopyPathOf(s, source);
     zip.FilesToProcess.clear();
     for (qint32 i = 1; i <= locked.Count(); ++i) {
         const QString entry = locked.Item(i);
         if (p.ZipStoreFilePathType != 0)
             zip.AddFilesToProcess(entry.startsWith(source) ? entry.mid(source.size()) : entry);
         else
-            zip.AddFilesToProcess(ShadowCopyPathOf(entry));
+            zip.AddFilesToProcess(ShadowCopyPathOf(s, entry));
     }
     ZipShadowCopyPass() = true;
     ZipShadowCopyPrefix() = xWithBackslash(s.ShadowCopyDevicePath).mid(1);

@@ -782,7 +782,7 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
                 }
                 // The history line records every error of the profile, not
                 // only those of its folder pairs.
-                Log_Profil_CopyProcess(path, st.ErrorTally);
+                Log_Profil_CopyProcess(Walk, path, st.ErrorTally);
                 if (Walk.State == RunStateCancelledByUser)
                     break;
 

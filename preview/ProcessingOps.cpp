@@ -584,9 +584,9 @@ void Abarbeiten_Datei_Kopie_Erstellen(WalkState& w, int node, int direction)
                 return;
             const ReportNodeRef ref{&mine, node};
             if (here == 0)
-                QZ_umbenennen(t, t, otherPath, ownPath, name, name, 0, ref, {});
+                QZ_umbenennen(w.Statistics, t, t, otherPath, ownPath, name, name, 0, ref, {});
             else
-                QZ_umbenennen(t, t, ownPath, otherPath, name, name, 1, {}, ref);
+                QZ_umbenennen(w.Statistics, t, t, ownPath, otherPath, name, name, 1, {}, ref);
             return;
         }
         if (choice != ConflictAnswerMakeCopies && choice != ConflictAnswerRenameAndMakeCopies)
@@ -645,9 +645,9 @@ void Abarbeiten_Datei_Kopie_Erstellen(WalkState& w, int node, int direction)
             const ReportNodeRef sourceRef{&grid(w, 0), node};
             const ReportNodeRef targetRef{&grid(w, 1), node};
             if (grid(w, 0).Aktion(node) == AktionFileConflictAction && !ConflictNameChecked(ts, otherName, 0).isEmpty())
-                QZ_umbenennen(ts, ts, ownPath, otherPath, otherName, otherName, 0, sourceRef, {});
+                QZ_umbenennen(w.Statistics, ts, ts, ownPath, otherPath, otherName, otherName, 0, sourceRef, {});
             if (!ConflictNameChecked(td, name, 1).isEmpty())
-                QZ_umbenennen(td, td, ownPath, otherPath, name, name, 1, {}, targetRef);
+                QZ_umbenennen(w.Statistics, td, td, ownPath, otherPath, name, name, 1, {}, targetRef);
             // Both folders now hold the source's version under the source's
             // template name: the pair is recorded as one in step.
             if (CStringCollection* refs = ProcessingReferences(w, true)) {
@@ -662,7 +662,7 @@ void Abarbeiten_Datei_Kopie_Erstellen(WalkState& w, int node, int direction)
             // come, so the target file takes its name here.
             const QString& td = p.FileNameTemplate[TemplateDest];
             if (!ConflictNameChecked(td, otherName, 1).isEmpty())
-                QZ_umbenennen(td, td, otherPath, ownPath, otherName, otherName, 1, {}, {&twin, node});
+                QZ_umbenennen(w.Statistics, td, td, otherPath, ownPath, otherName, otherName, 1, {}, {&twin, node});
         }
     } catch (const std::exception& e) {
         fail(QStringLiteral("Abarbeiten_Datei_Kopie_Erstellen"), line, e, {node, direction});

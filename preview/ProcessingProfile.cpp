@@ -231,7 +231,7 @@ void ProcessProfile(WalkState& w, ProcessingProfileRun& run)
         HardwareSicherEntfernen(drives);
     }
     // The history line holds every error the profile met.
-    Log_Profil_CopyProcess(run.ProfilePath, run.RunErrors - errorsBefore);
+    Log_Profil_CopyProcess(w, run.ProfilePath, run.RunErrors - errorsBefore);
     Profil_Copy_Temp_LogFile(false);
     DisableWOW64Redirection(false);
 }

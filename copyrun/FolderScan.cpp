@@ -65,7 +65,7 @@ bool keepAlive(const std::atomic<int>& state)
 // The folder pair being processed leaves its sub-folders out.
 bool currentPairExcludesSubfolders(const RunStatistics& statistics)
 {
-    const QVector<FolderPair>& pairs = CurrentFolderPairs().Pairs;
+    const QVector<FolderPair>& pairs = statistics.Pairs.Pairs;
     const int index = statistics.CurrentPair;
     return index >= 0 && index < pairs.size() && pairs.at(index).NoSubfolders != 0;
 }

@@ -97,7 +97,7 @@ bool NTFS_Check(QString& root)
     return !withoutPermissions(mount->FileSystem);
 }
 
-void NTFS_Check_Init(const QString& sourceRoot, const QString& targetRoot)
+void NTFS_Check_Init(ProfileRecord& p, const QString& sourceRoot, const QString& targetRoot)
 {
     try {
         // What an earlier pair left unfinished.
@@ -108,7 +108,6 @@ void NTFS_Check_Init(const QString& sourceRoot, const QString& targetRoot)
         state.SourceOnNtfs = NTFS_Check(source);
         state.TargetOnNtfs = NTFS_Check(target);
 
-        ProfileRecord& p = CurrentProfile();
         state.PermissionCopyMode = 0;
         if (!p.CopyPermissions && !p.BackupDifferentialHardlinks)
             return;

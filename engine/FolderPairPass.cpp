@@ -328,7 +328,7 @@ bool prepareTargetRoot(WalkState& state, const FolderPair& pair, ProfileRunState
     }
     held.Hold(false, pair.TargetFolder);
 
-    NTFS_Check_Init(c.CurrentSourceRoot, c.CurrentTargetRoot);
+    NTFS_Check_Init(p, c.CurrentSourceRoot, c.CurrentTargetRoot);
     // A target root the run made stands for the source root.
     if (created > 0)
         NoteNewFolder(c.CurrentSourceRoot, c.CurrentTargetRoot);

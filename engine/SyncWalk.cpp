@@ -417,7 +417,7 @@ bool WalkLevelUpkeep(const QString& folder, QStringView name, bool walkedIsSourc
     if (refresh)
         refresh();
     else if (NowDateValue() > Globals().NextRefreshTime)
-        CheckAndRefresh();
+        CheckAndRefresh(CurrentRunStatistics(), CurrentProfile(), Mode());
     const ProfileRecord& p = CurrentProfile();
     if (p.CheckSourceDestFolder && (walkedIsSource ? p.CheckSourceDestFolderSource : p.CheckSourceDestFolderDest)
         && NowDateValue() > CurrentRun().NextReachabilityCheck)

@@ -217,7 +217,7 @@ bool setUpPair(WalkState& w, int node, int k, int count, qint64& runErrors, QStr
 
     if (!connectFolders(w, index, runErrors))
         return false;
-    NTFS_Check_Init(c.CurrentSourceRoot, c.CurrentTargetRoot);
+    NTFS_Check_Init(w.Profile, c.CurrentSourceRoot, c.CurrentTargetRoot);
     AddLaufwerksbuchstabe(usedDrives, c.CurrentSourceRoot);
     AddLaufwerksbuchstabe(usedDrives, c.CurrentTargetRoot);
     AddLaufwerksbuchstabe(RunDriveList(), c.CurrentSourceRoot);

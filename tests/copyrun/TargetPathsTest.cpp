@@ -254,7 +254,7 @@ TEST_F(TargetPaths, PermissionModeOfAFolderPair)
         p.CopyPermissions = c.copy;
         p.CopyPermissionsOnlyNewAndCopied = c.onlyNew;
         p.BackupDifferentialHardlinks = c.hardLinks;
-        NTFS_Check_Init(root, root);
+        NTFS_Check_Init(CurrentProfile(), root, root);
         EXPECT_TRUE(CurrentPermissionState().SourceOnNtfs);
         EXPECT_TRUE(CurrentPermissionState().TargetOnNtfs);
         EXPECT_EQ(CurrentPermissionState().PermissionCopyMode, c.mode);

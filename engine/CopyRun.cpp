@@ -379,12 +379,12 @@ void profileWork(frmKV& form, ProfileRunState& st)
     RunStatistics& s = form.Walk.Statistics;
     DeleteCollections();
     if (conflictDetectionOn(form.Walk)) {
-        ReferenzlisteLaden(*form.References, false);
+        ReferenzlisteLaden(p, s.Pairs, *form.References, false);
         if (form.References->Count() == 0)
             s.ReferenceListEmpty = true;
     } else {
         // Kept up during the run all the same, though never saved.
-        form.References->Reset(ReferenceRoots());
+        form.References->Reset(ReferenceRoots(s.Pairs));
     }
     if (BackupGenerationenCheckOrdner() == 0)
         ++st.ErrorTally;
@@ -418,7 +418,7 @@ void profileWork(frmKV& form, ProfileRunState& st)
     const bool errorLimit =
         o.CancelOperationReachErrorCount && s.ProfileErrorCount >= o.CancelOperationReachErrorCountNumber;
     if (conflictDetectionOn(form.Walk) && StopReason() == StopReasonNone)
-        ReferenzlisteSpeichern(*form.References, false, false, errorLimit);
+        ReferenzlisteSpeichern(p, s.Pairs, form.Walk.State, *form.References, false, false, errorLimit);
     AfterPairsBackupFolders(st.ErrorTally);
 
     if (errorLimit || form.Walk.State == RunStateCancelledByError) {

@@ -165,7 +165,7 @@ void loadReferenceList(WalkState& w)
     if (!p.FileConflictActivated && !p.StructureConflictActivated)
         return;
     auto list = std::make_shared<CStringCollection>();
-    ReferenzlisteLaden(*list, true);
+    ReferenzlisteLaden(p, w.Statistics.Pairs, *list, true);
     v.PreviewRefLists.push_back(list);
     v.PreviewRefKeys << p.ProfileFolder + p.ProfileName;
     v.PreviewRefLast = int(v.PreviewRefLists.size()) - 1;

@@ -80,7 +80,7 @@ int findKeptReferenceList(const WalkState& w, bool& loadedEntries)
         return -1;
     v.PreviewRefLast = i;
     CStringCollection* list = i < int(v.PreviewRefLists.size()) ? v.PreviewRefLists[std::size_t(i)].get() : nullptr;
-    const QString file = ReferenceListPath();
+    const QString file = ReferenceListPath(w.Profile);
     loadedEntries = list && list->Count() > 0 && xExistFile_W(file) && xGetFileSizeByPath_W(file) > 0;
     ps.PairReferenceList = list;
     return i;
@@ -93,7 +93,8 @@ void saveKeptReferenceList(const WalkState& w, int index, bool loadedEntries)
         return;
     if (index >= int(v.PreviewRefLists.size()) || !v.PreviewRefLists[std::size_t(index)])
         return;
-    ReferenzlisteSpeichern(*v.PreviewRefLists[std::size_t(index)], true, loadedEntries);
+    ReferenzlisteSpeichern(w.Profile, w.Statistics.Pairs, w.State, *v.PreviewRefLists[std::size_t(index)], true,
+                           loadedEntries);
     // The list is written once; what is left of it is not needed again.
     v.PreviewRefLists[std::size_t(index)] = std::make_shared<CStringCollection>();
     Processing().PairReferenceList = nullptr;

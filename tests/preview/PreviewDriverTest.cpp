@@ -746,7 +746,7 @@ TEST_F(PreviewDriver, AnEmptyTwoWayRootThatTheListRemembersStopsTheProfile)
     CStringCollection refs;
     refs.Add(ReferenceDateText(46000.5), base + "/dst/a.txt", 0);
     refs.Add(ReferenceDateText(46000.5), base + "/src/a.txt", 0);
-    ReferenzlisteSpeichern(refs, false);
+    ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), refs, false);
     ASSERT_TRUE(QFile::exists(Paths().ProfileFolder + "S.v4r"));
     CurrentProfile() = ProfileRecord{};
 

@@ -270,7 +270,7 @@ void BackupordnerExist(qint32& errorCount, bool& ok)
         if (p.DataProtectionMode != 2)
             return;
         step = 1;
-        if (!HasBackupFolderPassword(true).isEmpty()) {
+        if (!HasBackupFolderPassword(CurrentProfile(), true).isEmpty()) {
             ++errorCount;
             ok = false;
         }
@@ -398,7 +398,7 @@ qint32 BackupDaten(const QString& path, qint32 reason, int side, QString& errorT
             qint32 count = 0;
             const qint32 result = BackupDatenR(path, folder, count);
             if (count >= 1)
-                Report_AddInfoStatistik(side, 27, count, 0);
+                Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), side, 27, count, 0);
             return result;
         }
 
@@ -421,7 +421,7 @@ qint32 BackupDaten(const QString& path, qint32 reason, int side, QString& errorT
         if (errorText.isEmpty()) {
             showFileDone();
             LogProfil(ProfileLogBackup, dest);
-            Report_AddInfoStatistik(side, 27, 1, 0);
+            Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), side, 27, 1, 0);
             return 1;
         }
         const QString what = reason == BackupReasonMove ? TL(2729, QStringLiteral("Datei kopieren"))
@@ -468,7 +468,7 @@ void BackupVersionKept(const QString& dest, int side)
 {
     showFileDone();
     LogProfil(ProfileLogBackup, dest);
-    Report_AddInfoStatistik(side, 27, 1, 0);
+    Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), side, 27, 1, 0);
 }
 
 void BackupVersionDropped(const QString& dest)

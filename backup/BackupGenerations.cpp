@@ -400,7 +400,7 @@ QString removeZipGeneration(const QString& archive)
 
 // The part of the target that stands for the source folder, as the pair
 // appended it to the target root.
-QString sourcePartAtDest() { return GetSourceFolderNameAtDest(CurrentRun().CurrentSourceRoot); }
+QString sourcePartAtDest() { return GetSourceFolderNameAtDest(CurrentProfile(), CurrentRun().CurrentSourceRoot); }
 
 // True when the folder is one of the template's backup folders directly in
 // dir: only such a folder may take the old data, give up what it holds and

@@ -95,14 +95,14 @@ int zipLockedFilesFromSnapshot(ZipComponent& zip)
                false);
     const QString source = xWithBackslash(CurrentRun().CurrentSourceRoot);
     if (p.ZipStoreFilePathType != 0)
-        zip.BasePath = ShadowCopyPathOf(source);
+        zip.BasePath = ShadowCopyPathOf(s, source);
     zip.FilesToProcess.clear();
     for (qint32 i = 1; i <= locked.Count(); ++i) {
         const QString entry = locked.Item(i);
         if (p.ZipStoreFilePathType != 0)
             zip.AddFilesToProcess(entry.startsWith(source) ? entry.mid(source.size()) : entry);
         else
-            zip.AddFilesToProcess(ShadowCopyPathOf(entry));
+            zip.AddFilesToProcess(ShadowCopyPathOf(s, entry));
     }
     ZipShadowCopyPass() = true;
     ZipShadowCopyPrefix() = xWithBackslash(s.ShadowCopyDevicePath).mid(1);
@@ -133,10 +133,10 @@ int ZipSicherung()
         if (p.ZipAllSourcesInOneZipFile) {
             newArchive = p.ZipAllSourcesFileName.isEmpty();
             if (newArchive)
-                p.ZipAllSourcesFileName = GetZipdateiName();
+                p.ZipAllSourcesFileName = GetZipdateiName(CurrentRun(), p);
             name = p.ZipAllSourcesFileName;
         } else {
-            name = GetZipdateiName();
+            name = GetZipdateiName(CurrentRun(), p);
         }
         const QString target = xWithBackslash(CurrentRun().CurrentTargetRoot);
         zip.ZipFilename = target + name + QStringLiteral(".zip");
@@ -299,7 +299,7 @@ void ZIP_MakeSplittedZipFilesCompatibleWithWinZip(const QString& base)
                 break;
             if (attempt >= 10)
                 return;
-            SleepandWait(200);
+            SleepandWait(RunState(), 200);
         }
         const QString error = xMoveFileNoReplace_W(MakeLongPath(partName(base, n - 1)), MakeLongPath(archive));
         // Without its last part under the archive's name the archive cannot

@@ -130,7 +130,7 @@ void trapped(const QString& handler, const std::exception& e, const QVariantList
 }
 
 // Counts the error-message file of a skipped or failed source file.
-void countErrorFile() { Report_AddInfoStatistik(0, 13, 0, 1); }
+void countErrorFile() { Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), 0, 13, 0, 1); }
 
 void changeStoredAttributes(ZipPreprocessingFileEvent& e)
 {

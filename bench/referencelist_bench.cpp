@@ -8,6 +8,7 @@
 #include "copyrun/ReferenceList.h"
 #include "copyrun/ReferenceTable.h"
 #include "copyrun/RunStatistics.h"
+#include "core/RunState.h"
 #include "profiles/CurrentProfile.h"
 #include "core/DateValue.h"
 
@@ -54,9 +55,9 @@ void BM_SaveReferenceList(benchmark::State& state)
         state.PauseTiming();
         fill(list);
         // A list written anew each time, not one found unchanged.
-        QFile::remove(ReferenceListPath());
+        QFile::remove(ReferenceListPath(CurrentProfile()));
         state.ResumeTiming();
-        ReferenzlisteSpeichern(list, false);
+        ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), list, false);
     }
     state.SetItemsProcessed(state.iterations() * kFolders * (kFilesPerFolder + 1));
 }
@@ -71,10 +72,10 @@ void BM_LoadReferenceList(benchmark::State& state)
     setUp(dir);
     CStringCollection list;
     fill(list);
-    ReferenzlisteSpeichern(list, false);
+    ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), list, false);
     Into into;
     for (auto _ : state) {
-        ReferenzlisteLaden(into, false);
+        ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), into, false);
         benchmark::DoNotOptimize(into.Count());
     }
     state.SetItemsProcessed(state.iterations() * kFolders * (kFilesPerFolder + 1));
@@ -90,18 +91,18 @@ void BM_SaveReferenceTableAgain(benchmark::State& state)
     setUp(dir);
     CStringCollection list;
     fill(list);
-    ReferenzlisteSpeichern(list, false);
+    ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), list, false);
     const bool change = state.range(0) != 0;
     const QString changed = QStringLiteral("/srv/Quelle/Ordner 500/Datei 50.txt");
     ReferenceTable table;
     double date = ToDateValue(QDateTime(QDate(2024, 7, 1), QTime(12, 0, 0)));
     for (auto _ : state) {
         state.PauseTiming();
-        ReferenzlisteLaden(table, true); // every entry confirmed
+        ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), table, true); // every entry confirmed
         if (change)
             table.Upsert(changed, date += 1.0 / 86400);
         state.ResumeTiming();
-        ReferenzlisteSpeichern(table, false);
+        ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), table, false);
     }
     state.SetItemsProcessed(state.iterations() * kFolders * (kFilesPerFolder + 1));
 }
@@ -118,14 +119,14 @@ void BM_LoadListWithoutLineEnds(benchmark::State& state)
         // The damaged list is moved aside by each load; only the new one stays.
         for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
             QFile::remove(dir.filePath(name));
-        QFile file(ReferenceListPath());
+        QFile file(ReferenceListPath(CurrentProfile()));
         if (!file.open(QIODevice::WriteOnly) || file.write(zeros) != zeros.size()) {
             state.SkipWithError("cannot write the list");
             return;
         }
         file.close();
         state.ResumeTiming();
-        ReferenzlisteLaden(list, false);
+        ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), list, false);
     }
 }
 BENCHMARK(BM_LoadListWithoutLineEnds)->Arg(8 << 20)->Arg(32 << 20)->Unit(benchmark::kMillisecond);

@@ -215,12 +215,11 @@ bool BackupNameLeavesFolder(const QString& name)
     return false;
 }
 
-QString RefusedBackupName()
+QString RefusedBackupName(const RunContext& run, const ProfileRecord& p)
 {
-    const ProfileRecord& p = CurrentProfile();
     if (p.CopyMode != CopyModeBackup)
         return {};
-    const QString& source = CurrentRun().CurrentSourceRoot;
+    const QString& source = run.CurrentSourceRoot;
     const struct {
         bool Used;
         const QString& Template;
@@ -238,20 +237,16 @@ QString RefusedBackupName()
     return {};
 }
 
-QString GetSicherungName(const QString& sourceFolderNameAtDest)
+QString GetSicherungName(const RunContext& run, const ProfileRecord& p, const QString& sourceFolderNameAtDest)
 {
-    const ProfileRecord& p = CurrentProfile();
-    const RunContext& run = CurrentRun();
     QString folder = run.CurrentTargetRoot;
     if (p.CreateBackupFolderOrder == 0 && p.CreateSourceFolderAtDest && !sourceFolderNameAtDest.isEmpty())
         folder = xWithBackslash(folder) + sourceFolderNameAtDest;
     return FreeSicherungName(p.BackupFolderName, p.ProfileName, run.CurrentSourceRoot, folder, false);
 }
 
-QString GetZipdateiName()
+QString GetZipdateiName(const RunContext& run, const ProfileRecord& p)
 {
-    const ProfileRecord& p = CurrentProfile();
-    const RunContext& run = CurrentRun();
     return FreeSicherungName(p.ZipFileName, p.ProfileName, run.CurrentSourceRoot, run.CurrentTargetRoot, true);
 }
 
@@ -282,12 +277,11 @@ QString BuildBackupordner(const QString& profileName, const QString& folderTempl
     return path;
 }
 
-void DeleteEmptyBackupFolder(const QString& baseFolder)
+void DeleteEmptyBackupFolder(const RunContext& run, const ProfileRecord& p, const QString& baseFolder)
 {
     int line = 10;
     try {
-        const ProfileRecord& p = CurrentProfile();
-        const QString runFolder = xWithBackslash(CurrentRun().CurrentTargetRoot);
+        const QString runFolder = xWithBackslash(run.CurrentTargetRoot);
         if (!p.CreateBackupFolder || runFolder.isEmpty() || !xDirEmpty_W(runFolder))
             return;
         line = 20;

@@ -20,6 +20,9 @@
 #include <QDateTime>
 #include <QString>
 
+struct ProfileRecord;
+struct RunContext;
+
 // The name the template gives for the moment (invalid: now, as the date
 // placeholders see it). An empty template gives an empty name.
 QString BuildSicherungsnamen(const QString& nameTemplate, const QString& profileName, const QString& sourceFolder,
@@ -29,11 +32,11 @@ QString BuildSicherungsnamen(const QString& nameTemplate, const QString& profile
 // folder it is made in: an absolute name or one with a ".." component.
 // Sub-folders ("2026/03-02") and "." (the folder itself) stay in it.
 bool BackupNameLeavesFolder(const QString& name);
-// For a backup run of the current profile and folder pair: the error line
+// For a backup run of the profile and the run's folder pair: the error line
 // that refuses a backup folder name (BackupFolderName, where the profile
 // makes a backup folder) or a ZIP name (ZipFileName, for a ZIP backup) that
 // leaves the target (BackupNameLeavesFolder); empty when the names stay.
-QString RefusedBackupName();
+QString RefusedBackupName(const RunContext& run, const ProfileRecord& profile);
 
 // True when the name (without ".zip") is what the template gives for some
 // moment, with or without the suffix that keeps a name free.
@@ -52,14 +55,15 @@ QString FreeSicherungName(const QString& nameTemplate, const QString& profileNam
                           const QString& folder, bool zipFile);
 
 // The backup folder name and the ZIP file name (without ".zip") of the
-// current run, from the profile's [Backup] templates, for the current source
+// run, from the profile's [Backup] templates, for the run's current source
 // root. The ZIP file is made free in the current target root. The backup
 // folder is made free where it will be created: in the current target root,
 // or, when the source folder's own folder comes first
 // ("CreateBackupFolderOrder" 0 with "CreateSourceFolderAtDest"), in that
 // folder, whose name the caller passes.
-QString GetSicherungName(const QString& sourceFolderNameAtDest = QString());
-QString GetZipdateiName();
+QString GetSicherungName(const RunContext& run, const ProfileRecord& profile,
+                         const QString& sourceFolderNameAtDest = QString());
+QString GetZipdateiName(const RunContext& run, const ProfileRecord& profile);
 
 // The data-protection folder of the run, without a trailing separator: the
 // folder template with all placeholders expanded and "%P%" as the profile
@@ -72,7 +76,7 @@ QString BuildBackupordner(const QString& profileName, const QString& folderTempl
 // [Backup] "CreateBackupFolderOrder" 1 the empty folders from the run's
 // target folder up to baseFolder (included) go; an empty baseFolder is
 // looked up among the profile's active target folders.
-void DeleteEmptyBackupFolder(const QString& baseFolder);
+void DeleteEmptyBackupFolder(const RunContext& run, const ProfileRecord& profile, const QString& baseFolder);
 
 // What a ZIP component tells of the archive it worked on.
 class ZipResultSource {

@@ -6,9 +6,8 @@ CopyEngineHooks& CopyHooks()
     return hooks;
 }
 
-QString ShadowCopyPathOf(const QString& sourcePath)
+QString ShadowCopyPathOf(const CopyEngineState& s, const QString& sourcePath)
 {
-    const CopyEngineState& s = CopyState();
     if (s.ShadowCopyDevicePath.isEmpty() || s.ShadowCopyVolumeRoot.isEmpty())
         return {};
     QString root = s.ShadowCopyVolumeRoot;

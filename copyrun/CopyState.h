@@ -53,9 +53,9 @@ struct CopyEngineState {
 
 CopyEngineState& CopyState();
 
-// The path under which the snapshot shows a source path; empty when the path
-// is not on the snapshotted volume.
-QString ShadowCopyPathOf(const QString& sourcePath);
+// The path under which the snapshot of the copy engine's state shows a
+// source path; empty when the path is not on the snapshotted volume.
+QString ShadowCopyPathOf(const CopyEngineState& copy, const QString& sourcePath);
 
 // What other modules of the run supply. A hook left empty has the stand-in
 // named beside it.

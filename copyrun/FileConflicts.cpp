@@ -35,7 +35,7 @@ QString folderOf(const QString& path, const QString& fileName)
 }
 
 // Renames one file within its folder; false with the message logged.
-bool renameLogged(const QString& oldPath, const QString& newPath, bool target)
+bool renameLogged(RunStatistics& statistics, const QString& oldPath, const QString& newPath, bool target)
 {
     const QString error = xMoveFileNoReplace_W(oldPath, newPath);
     if (error.isEmpty())
@@ -48,7 +48,7 @@ bool renameLogged(const QString& oldPath, const QString& newPath, bool target)
     LogFehler(message);
     LogProtokoll(message, true);
     // Like every error line of a run, one of its errors.
-    ++CurrentRunStatistics().ProfileErrorCount;
+    ++statistics.ProfileErrorCount;
     return false;
 }
 
@@ -196,16 +196,17 @@ bool IsConflictFileName(const QString& nameTemplate, const QString& fileName)
     return rest(0, 0);
 }
 
-void QZ_umbenennen(const QString& sourceTemplate, const QString& targetTemplate, const QString& targetPath,
-                   const QString& sourcePath, const QString& targetFileName, const QString& sourceFileName, int mode,
-                   const ReportNodeRef& sourceNode, const ReportNodeRef& targetNode)
+void QZ_umbenennen(RunStatistics& statistics, const QString& sourceTemplate, const QString& targetTemplate,
+                   const QString& targetPath, const QString& sourcePath, const QString& targetFileName,
+                   const QString& sourceFileName, int mode, const ReportNodeRef& sourceNode,
+                   const ReportNodeRef& targetNode)
 {
     int line = 10;
     try {
         if (mode == 1 || mode == 2) {
             line = 20;
             const QString newName = ConflictFileName(targetTemplate, targetFileName);
-            if (renameLogged(targetPath, folderOf(targetPath, targetFileName) + newName, true))
+            if (renameLogged(statistics, targetPath, folderOf(targetPath, targetFileName) + newName, true))
                 showNewName(targetNode, newName);
         }
         if (mode == 0 || mode == 2) {
@@ -214,7 +215,7 @@ void QZ_umbenennen(const QString& sourceTemplate, const QString& targetTemplate,
             // a pair are named alike.
             const QString newName = ConflictFileName(sourceTemplate, targetFileName);
             const QString folder = folderOf(sourcePath, sourceFileName);
-            if (renameLogged(folder + sourceFileName, folder + newName, false))
+            if (renameLogged(statistics, folder + sourceFileName, folder + newName, false))
                 showNewName(sourceNode, newName);
         }
     } catch (const std::exception& e) {

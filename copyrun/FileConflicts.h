@@ -18,6 +18,7 @@
 #include <optional>
 
 class QObject;
+struct RunStatistics;
 
 // Asks the user what to do with one conflicting file (the request as its
 // caller filled it, core/UserPresenter.h) and returns the action number
@@ -39,16 +40,16 @@ QString ConflictFileName(const QString& nameTemplate, const QString& fileName);
 // is, a file that a conflict resolution named already.
 bool IsConflictFileName(const QString& nameTemplate, const QString& fileName);
 
-
 // Renames the source file (mode 0), the target file (1) or both, target
 // first (2), in their own folders by the templates; an existing file of the
-// new name is never replaced. A failure is logged and the other file is
-// still handled. After a rename the side's node, when given, shows the new
+// new name is never replaced. A failure is logged, counted as an error of
+// the profile in the run's statistics, and the other file is still handled. After a rename the side's node, when given, shows the new
 // name (as rich text with [Report] "UnicodeSupport") and holds it in its
 // "name" cell.
-void QZ_umbenennen(const QString& sourceTemplate, const QString& targetTemplate, const QString& targetPath,
-                   const QString& sourcePath, const QString& targetFileName, const QString& sourceFileName, int mode,
-                   const ReportNodeRef& sourceNode = {}, const ReportNodeRef& targetNode = {});
+void QZ_umbenennen(RunStatistics& statistics, const QString& sourceTemplate, const QString& targetTemplate,
+                   const QString& targetPath, const QString& sourcePath, const QString& targetFileName,
+                   const QString& sourceFileName, int mode, const ReportNodeRef& sourceNode = {},
+                   const ReportNodeRef& targetNode = {});
 
 // Starts the compare program of the options with the two files, without
 // waiting. A template without "%1" or "%2" and a missing program are shown

@@ -47,9 +47,9 @@ QString unreachableReason(const QString& folder)
     return GetWin32ErrorText(error);
 }
 
-void setNextReachabilityCheck()
+void setNextReachabilityCheck(RunContext& run)
 {
-    CurrentRun().NextReachabilityCheck = NowDateValue() + Globals().RefreshInterval;
+    run.NextReachabilityCheck = NowDateValue() + Globals().RefreshInterval;
 }
 
 // The texts of one side of the check.
@@ -77,9 +77,8 @@ const SideTexts kTargetTexts{454, "Zielordner '%1' wird überprüft...Versuch %2
 // Tries the folder up to the profile's number of attempts, waiting the
 // interval after every failed one; false when it stayed unreachable or the
 // run was stopped meanwhile.
-bool reachable(const QString& folder, const SideTexts& t)
+bool reachable(const ProfileRecord& p, std::atomic<int>& state, const QString& folder, const SideTexts& t)
 {
-    const ProfileRecord& p = CurrentProfile();
     const int attempts = p.CheckSourceDestFolderAttempts;
     for (int k = 1; k <= attempts; ++k) {
         const QString attempt = TL(t.attemptId, QString::fromUtf8(t.attempt), folder, k, attempts);
@@ -88,26 +87,27 @@ bool reachable(const QString& folder, const SideTexts& t)
             return true;
         LogProtokoll(attempt);
         LogProtokoll(TL(t.notFoundId, QString::fromUtf8(t.notFound), folder, unreachableReason(folder)));
-        SleepandWait(p.CheckSourceDestFolderAttemptInterval);
-        if (RunState() > RunStatePaused)
+        SleepandWait(state, p.CheckSourceDestFolderAttemptInterval);
+        if (state > RunStatePaused)
             break;
     }
     return false;
 }
 
 // A folder that stays unreachable in a full check ends the profile.
-void reportGone(const QString& folder, const QString& lastPosition, const SideTexts& t)
+void reportGone(RunContext& run, RunStatistics& statistics, std::atomic<int>& state, const QString& folder,
+                const QString& lastPosition, const SideTexts& t)
 {
     const QString message = TL(t.goneId, QString::fromUtf8(t.gone), folder, lastPosition);
     LogProtokoll(message, true);
     LogFehler(message);
-    if (CurrentRun().RunKind != RunKindPreview)
+    if (run.RunKind != RunKindPreview)
         LogProfil(ProfileLogError, message);
-    RunState() = RunStateCancelledByError;
+    state = RunStateCancelledByError;
     StopReason() = t.stopReason;
     // Counted on the source side for either folder.
-    Report_AddInfoStatistik(0, kErrorAction, 0, 1);
-    setNextReachabilityCheck();
+    Report_AddInfoStatistik(statistics, run, 0, kErrorAction, 0, 1);
+    setNextReachabilityCheck(run);
 }
 
 QString withSeparator(const QString& folder) { return xWithBackslash(folder); }
@@ -171,10 +171,9 @@ QString loginAndLog(const QString& folder, const QString& user, const QString& p
 
 } // namespace
 
-QString GetAllFoldersFromProfil()
+QString GetAllFoldersFromProfil(const ProfileRecord& p, FolderPairs& runPairs)
 {
     try {
-        const ProfileRecord& p = CurrentProfile();
         struct Source {
             QString folder;
             quint8 noSubfolders;
@@ -214,7 +213,7 @@ QString GetAllFoldersFromProfil()
                 for (const QString& target : targets)
                     add(s, target);
         }
-        CurrentFolderPairs() = pairs;
+        runPairs = pairs;
         return {};
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("GetAllFoldersFromProfil"), kModule, 10, AppErrorFromException(e, kModule));
@@ -222,30 +221,29 @@ QString GetAllFoldersFromProfil()
     }
 }
 
-int CheckIfQuelleZielExist(const QString& lastPosition, QString sourceFolder, QString targetFolder, bool sourceOnly,
+int CheckIfQuelleZielExist(RunContext& run, RunStatistics& statistics, const ProfileRecord& p, std::atomic<int>& state,
+                           const QString& lastPosition, QString sourceFolder, QString targetFolder, bool sourceOnly,
                            bool targetOnly)
 {
     try {
-        const ProfileRecord& p = CurrentProfile();
-        const RunContext& run = CurrentRun();
         if (sourceFolder.isEmpty())
             sourceFolder = run.CurrentSourceRoot;
         if (targetFolder.isEmpty())
             targetFolder = run.CurrentTargetRoot;
 
-        if (!targetOnly && p.CheckSourceDestFolderSource && !reachable(sourceFolder, kSourceTexts)) {
+        if (!targetOnly && p.CheckSourceDestFolderSource && !reachable(p, state, sourceFolder, kSourceTexts)) {
             if (sourceOnly)
                 return 1;
-            reportGone(sourceFolder, lastPosition, kSourceTexts);
+            reportGone(run, statistics, state, sourceFolder, lastPosition, kSourceTexts);
             return 0;
         }
-        if (!sourceOnly && p.CheckSourceDestFolderDest && !reachable(targetFolder, kTargetTexts)) {
+        if (!sourceOnly && p.CheckSourceDestFolderDest && !reachable(p, state, targetFolder, kTargetTexts)) {
             if (targetOnly)
                 return 1;
-            reportGone(targetFolder, lastPosition, kTargetTexts);
+            reportGone(run, statistics, state, targetFolder, lastPosition, kTargetTexts);
             return 0;
         }
-        setNextReachabilityCheck();
+        setNextReachabilityCheck(run);
         return 0;
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("CheckIfQuelleZielExist"), kModule, 10, AppErrorFromException(e, kModule),
@@ -254,23 +252,22 @@ int CheckIfQuelleZielExist(const QString& lastPosition, QString sourceFolder, QS
     }
 }
 
-void SleepandWait(int milliseconds)
+void SleepandWait(const std::atomic<int>& state, int milliseconds)
 {
     const quint64 end = ticks() + quint64(qMax(0, milliseconds));
     while (ticks() < end) {
         sleepFor(100);
         ProcessPendingEvents();
-        if (RunState() == RunStatePaused)
+        if (state == RunStatePaused)
             Pause();
-        if (RunState() > RunStatePaused)
+        if (state > RunStatePaused)
             return;
     }
 }
 
-QString HasFolderPassword(const QString& folder, bool isSource, bool connect)
+QString HasFolderPassword(ProfileRecord& p, const QString& folder, bool isSource, bool connect)
 {
     try {
-        ProfileRecord& p = CurrentProfile();
         const QString wanted = withSeparator(folder);
         FolderListEntry* entry = nullptr;
         for (qsizetype i = 0; i < p.FolderCount(isSource) && !entry; ++i)
@@ -307,10 +304,9 @@ QString HasFolderPassword(const QString& folder, bool isSource, bool connect)
     }
 }
 
-QString HasBackupFolderPassword(bool connect)
+QString HasBackupFolderPassword(ProfileRecord& p, bool connect)
 {
     try {
-        ProfileRecord& p = CurrentProfile();
         if (p.DataProtectionMode != 2)
             return {};
         static const LoginTexts texts{
@@ -327,10 +323,9 @@ QString HasBackupFolderPassword(bool connect)
     }
 }
 
-QString HasFullBackupFolderPassword(bool connect)
+QString HasFullBackupFolderPassword(ProfileRecord& p, bool connect)
 {
     try {
-        ProfileRecord& p = CurrentProfile();
         static const LoginTexts texts{
             6153, "Info: Die Verbindung zum Ordner der Vollsicherung '%1' wurde erfolgreich hergestellt.",
             6154, "Info: Die Verbindung zum Ordner der Vollsicherung '%1' wurde erfolgreich getrennt.",

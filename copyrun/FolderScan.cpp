@@ -48,31 +48,31 @@ void showFolder(const QString& path)
 
 // Once a second: window events, the tray animation and a pause. True when
 // the run asks the walk to stop.
-bool keepAlive()
+bool keepAlive(const std::atomic<int>& state)
 {
     qint64& next = SharedProgressTimes().NextProgressTime;
     if (ProgressClockMs() > next) {
         ProcessPendingEvents();
         if (TaskbarIconAnimationOn())
             Vorgang_AnimateTaskbarIcon();
-        if (RunState() == RunStatePaused)
+        if (state == RunStatePaused)
             Pause();
         next = ProgressClockMs() + 1000;
     }
-    return RunState() > RunStatePaused;
+    return state > RunStatePaused;
 }
 
 // The folder pair being processed leaves its sub-folders out.
-bool currentPairExcludesSubfolders()
+bool currentPairExcludesSubfolders(const RunStatistics& statistics)
 {
-    const QVector<FolderPair>& pairs = CurrentFolderPairs().Pairs;
-    const int index = CurrentRunStatistics().CurrentPair;
+    const QVector<FolderPair>& pairs = statistics.Pairs.Pairs;
+    const int index = statistics.CurrentPair;
     return index >= 0 && index < pairs.size() && pairs.at(index).NoSubfolders != 0;
 }
 
 class FolderScanner {
 public:
-    explicit FolderScanner(const ScanRules& rules) : m_rules(rules) {}
+    FolderScanner(const ScanRules& rules, const std::atomic<int>& state) : m_rules(rules), m_state(state) {}
 
     FolderStats Stats;
     bool Found = false;
@@ -89,10 +89,7 @@ public:
     }
 
 private:
-    bool stopRequested() const
-    {
-        return m_rules.KeepAlive ? keepAlive() : RunState() > RunStatePaused;
-    }
+    bool stopRequested() const { return m_rules.KeepAlive ? keepAlive(m_state) : m_state > RunStatePaused; }
 
     bool folderFiltered(const FindData& d, const QString& path, int level) const
     {
@@ -206,6 +203,7 @@ private:
     }
 
     ScanRules m_rules;
+    const std::atomic<int>& m_state;
     std::vector<FolderId> m_stack;
     bool m_stopped = false;
     bool m_lost = false; // the way back up the tree is gone; the walk ends
@@ -213,9 +211,10 @@ private:
 
 // Walks the folder; an unexpected error is reported and what was counted
 // up to then stands.
-FolderScanner scanFolder(const ScanRules& rules, const QString& folder, int level, const char* procedure)
+FolderScanner scanFolder(const ScanRules& rules, const std::atomic<int>& state, const QString& folder, int level,
+                         const char* procedure)
 {
-    FolderScanner scanner(rules);
+    FolderScanner scanner(rules, state);
     try {
         scanner.run(withoutOneSeparator(folder), level);
     } catch (const std::exception& e) {
@@ -227,38 +226,45 @@ FolderScanner scanFolder(const ScanRules& rules, const QString& folder, int leve
 
 } // namespace
 
-FolderStats xGetOrdnerStatistik_R_W(const QString& folder)
+FolderStats xGetOrdnerStatistik_R_W(const ProfileRecord& profile, const std::atomic<int>& state, const QString& folder)
 {
     ScanRules rules;
-    rules.SkipLinkedFolders = CurrentProfile().FilterNTFSjunctionPoints;
+    rules.SkipLinkedFolders = profile.FilterNTFSjunctionPoints;
     rules.KeepAlive = true;
-    return scanFolder(rules, folder, 1, "xGetOrdnerStatistik_R_W").Stats;
+    return scanFolder(rules, state, folder, 1, "xGetOrdnerStatistik_R_W").Stats;
 }
 
-FolderStats xGetOrdnerStatistik_R_W_mit_Filter(bool sideFlag, const QString& folder, bool topOnly, int level)
+FolderStats xGetOrdnerStatistik_R_W_mit_Filter(const ProfileRecord& profile, const std::atomic<int>& state,
+                                               bool sideFlag, const QString& folder, bool topOnly, int level)
 {
     ScanRules rules;
-    rules.SkipLinkedFolders = CurrentProfile().FilterNTFSjunctionPoints;
+    rules.SkipLinkedFolders = profile.FilterNTFSjunctionPoints;
     rules.UseFilters = true;
     rules.SourceSide = sideFlag;
     rules.TopOnly = topOnly;
     rules.KeepAlive = true;
-    return scanFolder(rules, folder, level, "xGetOrdnerStatistik_R_W_mit_Filter").Stats;
+    return scanFolder(rules, state, folder, level, "xGetOrdnerStatistik_R_W_mit_Filter").Stats;
 }
 
-FolderStats xGetOrdnerStatistik_W(bool sideFlag, const QString& folder)
+FolderStats xGetOrdnerStatistik_W(const ProfileRecord& profile, const RunStatistics& statistics,
+                                  const std::atomic<int>& state, bool sideFlag, const QString& folder)
 {
-    if (CurrentProfile().DetermineFolderSizeUseFilter)
-        return xGetOrdnerStatistik_R_W_mit_Filter(sideFlag, folder, currentPairExcludesSubfolders(), 1);
-    return xGetOrdnerStatistik_R_W(folder);
+    if (profile.DetermineFolderSizeUseFilter)
+        return xGetOrdnerStatistik_R_W_mit_Filter(profile, state, sideFlag, folder,
+                                                  currentPairExcludesSubfolders(statistics), 1);
+    return xGetOrdnerStatistik_R_W(profile, state, folder);
 }
 
-bool CheckForArchivAttributR(const QString& folder, int level)
+bool CheckForArchivAttributR(const ProfileRecord& profile, const std::atomic<int>& state, const QString& folder,
+                             int level)
 {
     ScanRules rules;
-    rules.SkipLinkedFolders = CurrentProfile().FilterNTFSjunctionPoints;
+    rules.SkipLinkedFolders = profile.FilterNTFSjunctionPoints;
     rules.ArchiveTest = true;
-    return scanFolder(rules, folder, level, "CheckForArchivAttributR").Found;
+    return scanFolder(rules, state, folder, level, "CheckForArchivAttributR").Found;
 }
 
-bool CheckForArchivAttribut(const QString& folder) { return CheckForArchivAttributR(folder, 1); }
+bool CheckForArchivAttribut(const ProfileRecord& profile, const std::atomic<int>& state, const QString& folder)
+{
+    return CheckForArchivAttributR(profile, state, folder, 1);
+}

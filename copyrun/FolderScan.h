@@ -14,6 +14,11 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
+
+struct ProfileRecord;
+struct RunStatistics;
+
 struct FolderStats {
     qint64 FileCount = 0;
     qint64 FolderCount = 0; // folders below the start folder, the start folder not included
@@ -29,17 +34,24 @@ struct FolderStats {
     friend bool operator==(const FolderStats&, const FolderStats&) = default;
 };
 
-// The statistics of the folder for the current folder pair: with the
-// profile's "DetermineFolderSizeUseFilter" through the filters of the side
-// (sideFlag true: the source side), leaving out the sub-folders when the pair
-// excludes them; otherwise every entry. One trailing separator is ignored.
-FolderStats xGetOrdnerStatistik_W(bool sideFlag, const QString& folder);
+// Each walk reads the profile being run and stops or pauses with the run
+// state it is given (the run's RunState).
+//
+// The statistics of the folder for the run's current folder pair (the
+// statistics' CurrentPair): with the profile's "DetermineFolderSizeUseFilter"
+// through the filters of the side (sideFlag true: the source side), leaving
+// out the sub-folders when the pair excludes them; otherwise every entry. One
+// trailing separator is ignored.
+FolderStats xGetOrdnerStatistik_W(const ProfileRecord& profile, const RunStatistics& statistics,
+                                  const std::atomic<int>& state, bool sideFlag, const QString& folder);
 // Every entry below the folder.
-FolderStats xGetOrdnerStatistik_R_W(const QString& folder);
+FolderStats xGetOrdnerStatistik_R_W(const ProfileRecord& profile, const std::atomic<int>& state, const QString& folder);
 // The entries the filters of the side keep; level 1 is the start folder.
-FolderStats xGetOrdnerStatistik_R_W_mit_Filter(bool sideFlag, const QString& folder, bool topOnly, int level);
+FolderStats xGetOrdnerStatistik_R_W_mit_Filter(const ProfileRecord& profile, const std::atomic<int>& state,
+                                               bool sideFlag, const QString& folder, bool topOnly, int level);
 
 // True when a file below the folder has the archive mark and passes the
 // source side's filters. One trailing separator is ignored.
-bool CheckForArchivAttribut(const QString& folder);
-bool CheckForArchivAttributR(const QString& folder, int level);
+bool CheckForArchivAttribut(const ProfileRecord& profile, const std::atomic<int>& state, const QString& folder);
+bool CheckForArchivAttributR(const ProfileRecord& profile, const std::atomic<int>& state, const QString& folder,
+                             int level);

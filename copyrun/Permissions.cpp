@@ -1,5 +1,6 @@
 #include "copyrun/Permissions.h"
 #include "core/ErrorHandler.h"
+#include "copyrun/RunContext.h"
 #include "copyrun/RunStatistics.h"
 #include "filesystem/DriveInfo.h"
 #include "core/LongPath.h"
@@ -71,7 +72,7 @@ void logPermissionError(const QString& sourcePath, const QString& targetPath, co
                             sourcePath, targetPath, error);
     LogFehler(text);
     errorLine(text);
-    Report_AddInfoStatistik(0, 23, 0, 1);
+    Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), 0, 23, 0, 1);
 }
 } // namespace
 
@@ -96,7 +97,7 @@ bool NTFS_Check(QString& root)
     return !withoutPermissions(mount->FileSystem);
 }
 
-void NTFS_Check_Init(const QString& sourceRoot, const QString& targetRoot)
+void NTFS_Check_Init(ProfileRecord& p, const QString& sourceRoot, const QString& targetRoot)
 {
     try {
         // What an earlier pair left unfinished.
@@ -107,7 +108,6 @@ void NTFS_Check_Init(const QString& sourceRoot, const QString& targetRoot)
         state.SourceOnNtfs = NTFS_Check(source);
         state.TargetOnNtfs = NTFS_Check(target);
 
-        ProfileRecord& p = CurrentProfile();
         state.PermissionCopyMode = 0;
         if (!p.CopyPermissions && !p.BackupDifferentialHardlinks)
             return;

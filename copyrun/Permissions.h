@@ -15,6 +15,8 @@
 #include <QString>
 #include <QtGlobal>
 
+struct ProfileRecord;
+
 struct PermissionCopyState {
     bool SourceOnNtfs = false; // the source root's file system keeps permissions
     bool TargetOnNtfs = false; // the target root's
@@ -29,9 +31,9 @@ PermissionCopyState& CurrentPermissionState();
 bool NTFS_Check(QString& root);
 
 // Sets the permission state for a folder pair from the two roots and the
-// current profile; switches the profile's hard-link backup off where the
+// profile being run; switches the profile's hard-link backup off where the
 // file systems cannot hold hard links.
-void NTFS_Check_Init(const QString& sourceRoot, const QString& targetRoot);
+void NTFS_Check_Init(ProfileRecord& profile, const QString& sourceRoot, const QString& targetRoot);
 
 // Copies the permissions (and the owner) of source to target; true on
 // success. A failure is logged (text 1451) and counted as an error of side 0.

@@ -273,8 +273,8 @@ private:
 // the lines are views of it, never copies.
 class ListReader {
 public:
-    ListReader(ListSink& list, bool previewMode)
-        : m_list(list), m_preview(previewMode), m_times(std::make_shared<DateValueUtcConverter>())
+    ListReader(ListSink& list, bool previewMode, const FolderPairs& pairs)
+        : m_list(list), m_preview(previewMode), m_pairs(pairs), m_times(std::make_shared<DateValueUtcConverter>())
     {
     }
 
@@ -343,14 +343,14 @@ public:
         }
     }
 
-    // Whether the root records read are those a save of the current pairs
+    // Whether the root records read are those a save of the run's pairs
     // writes, in its order.
     bool RootsAsSaved() const
     {
         if (!m_rootsAsSaved)
             return false;
         QStringList saved;
-        const QVector<FolderPair>& pairs = CurrentFolderPairs().Pairs;
+        const QVector<FolderPair>& pairs = m_pairs.Pairs;
         for (const FolderPair& p : pairs)
             saved << xWithBackslash(p.TargetFolderStored);
         for (const FolderPair& p : pairs)
@@ -434,11 +434,11 @@ private:
     }
 
     // A stored root whose placeholder could not be expanded now takes the
-    // expanded folder of the current pair that stores the same text: the
+    // expanded folder of the run's pair that stores the same text: the
     // first half of the roots are targets, the second half sources.
     void fixUpRoots()
     {
-        const QVector<FolderPair>& pairs = CurrentFolderPairs().Pairs;
+        const QVector<FolderPair>& pairs = m_pairs.Pairs;
         const qint64 half = m_rootRecords / 2;
         for (qint64 r = 0; r < m_rootRecords && r < m_roots.size(); ++r) {
             if (!m_roots[r].startsWith(u'%'))
@@ -454,6 +454,7 @@ private:
 
     ListSink& m_list;
     bool m_preview;
+    const FolderPairs& m_pairs;
     qint64 m_records = 0; // records met, the one being handled included
     bool m_rootsAsSaved = true;
     QStringList m_rootTexts; // of the root records, while they are as a save writes them
@@ -502,9 +503,10 @@ QByteArray encodeRecord(const QString& a, const QString& b, const QString& c, co
 }
 
 // Whether the saving rule keeps an entry with this tag.
-bool keepEntry(qint32 tag, bool previewMode, bool previewLoadedEntries, bool walkEndedEarly)
+bool keepEntry(const std::atomic<int>& runState, qint32 tag, bool previewMode, bool previewLoadedEntries,
+               bool walkEndedEarly)
 {
-    const int state = RunState();
+    const int state = runState;
     if (!previewMode)
         return !(tag == ReferenceTagLoaded && state == RunStateRunning && !walkEndedEarly);
     if (tag == 1 || tag == 3)
@@ -518,11 +520,7 @@ bool keepEntry(qint32 tag, bool previewMode, bool previewLoadedEntries, bool wal
 
 } // namespace
 
-QString ReferenceListPath()
-{
-    const ProfileRecord& p = CurrentProfile();
-    return p.ProfileFolder + p.ProfileName + QStringLiteral(".v4r");
-}
+QString ReferenceListPath(const ProfileRecord& p) { return p.ProfileFolder + p.ProfileName + QStringLiteral(".v4r"); }
 
 QString ReferenceDateText(double localDateValue)
 {
@@ -536,15 +534,16 @@ bool ReferenceDateValue(const QString& text, double& localDateValue)
 
 namespace {
 
-// Fills the emptied list from the current profile's list file.
-void loadInto(ListSink& list, bool previewMode, const std::function<void()>& empty)
+// Fills the emptied list from the profile's list file, for the run's pairs.
+void loadInto(const ProfileRecord& profile, const FolderPairs& pairs, ListSink& list, bool previewMode,
+              const std::function<void()>& empty)
 {
     int step = 10;
     int fd = -1;
     QString path;
     try {
         empty();
-        path = ReferenceListPath();
+        path = ReferenceListPath(profile);
         step = 20;
         StoredFileStatus opened;
         fd = OpenStoredFileForReading(MakeLongPath(path), opened);
@@ -566,7 +565,7 @@ void loadInto(ListSink& list, bool previewMode, const std::function<void()>& emp
             LogProtokoll(info);
             Vorgang_ShowAktionInfo(info, QString(), QString(), QString());
             step = 50;
-            ListReader reader(list, previewMode);
+            ListReader reader(list, previewMode, pairs);
             list.Source(fd, reader.DateOfText());
             ListProgress progress;
             // The code units read and not parsed yet (the unfinished record
@@ -657,24 +656,25 @@ bool ReferenceRecordsReadable(const QString& records)
         void Folder(const QString&, qint32) override {}
         void File(const QString&, QStringView, double, qint32, qint64, QStringView) override {}
     } discard;
-    ListReader reader(discard, true);
+    ListReader reader(discard, true, CurrentFolderPairs());
     // Whole records only: text left over ends inside one.
     return reader.Parse(records) == records.size();
 }
 
-void ReferenzlisteLaden(CStringCollection& list, bool previewMode)
+void ReferenzlisteLaden(const ProfileRecord& profile, const FolderPairs& pairs, CStringCollection& list,
+                        bool previewMode)
 {
     CollectionSink sink(list);
-    loadInto(sink, previewMode, [&] {
+    loadInto(profile, pairs, sink, previewMode, [&] {
         list.Clear();
         list.SetCompareMode(0);
     });
 }
 
-void ReferenzlisteLaden(ReferenceTable& table, bool previewMode)
+void ReferenzlisteLaden(const ProfileRecord& profile, const FolderPairs& pairs, ReferenceTable& table, bool previewMode)
 {
     TableSink sink(table);
-    loadInto(sink, previewMode, [&] { table.Reset(ReferenceRoots()); });
+    loadInto(profile, pairs, sink, previewMode, [&] { table.Reset(ReferenceRoots(pairs)); });
 }
 
 namespace {
@@ -866,7 +866,8 @@ using EntryVisitor = std::function<bool(const QString& key, qint32 tag, std::opt
 // list loaded changed in its place since (its entries are then lost);
 // asLoaded whether the entries would give that file nothing it does not
 // hold already, so that it is kept as it is without a visit.
-void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 count, bool previewMode,
+void saveFrom(const ProfileRecord& profile, const FolderPairs& runPairs, const std::atomic<int>& state,
+              const std::function<void(const EntryVisitor&)>& entries, qint64 count, bool previewMode,
               bool previewLoadedEntries, bool walkEndedEarly, const std::function<void()>& empty,
               const std::function<bool()>& lost = {},
               const std::function<bool(const std::optional<ReferenceTable::FileIdentity>&)>& changedInPlace = {},
@@ -875,7 +876,7 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
     int step = 10;
     QString path;
     try {
-        path = ReferenceListPath();
+        path = ReferenceListPath(profile);
         ListOutput file(path);
         QString errorText;
         // The line of a failed save names the list and the reason.
@@ -911,7 +912,7 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
             ListProgress::Done();
         } else if (open) {
             step = 30;
-            const QVector<FolderPair>& pairs = CurrentFolderPairs().Pairs;
+            const QVector<FolderPair>& pairs = runPairs.Pairs;
             const qint64 n = pairs.size();
             QStringList storedTarget, storedSource, targetRoot, sourceRoot;
             for (const FolderPair& p : pairs) {
@@ -944,7 +945,7 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
             char16_t digits[24];
             entries([&](const QString& key, qint32 tag, std::optional<double> date) {
                 ++index;
-                if (!keepEntry(tag, previewMode, previewLoadedEntries, walkEndedEarly))
+                if (!keepEntry(state, tag, previewMode, previewLoadedEntries, walkEndedEarly))
                     return true;
                 // The clock is read for the progress every few hundred entries.
                 if ((index & 0xff) == 1)
@@ -1046,10 +1047,12 @@ void saveFrom(const std::function<void(const EntryVisitor&)>& entries, qint64 co
 
 } // namespace
 
-void ReferenzlisteSpeichern(CStringCollection& list, bool previewMode, bool previewLoadedEntries, bool walkEndedEarly)
+void ReferenzlisteSpeichern(const ProfileRecord& profile, const FolderPairs& pairs, const std::atomic<int>& state,
+                            CStringCollection& list, bool previewMode, bool previewLoadedEntries, bool walkEndedEarly)
 {
     const qint64 count = list.Count();
     saveFrom(
+        profile, pairs, state,
         [&](const EntryVisitor& visit) {
             for (qint32 i = 1; i <= list.Count(); ++i) {
                 const QString key = list.Key(i);
@@ -1064,23 +1067,25 @@ void ReferenzlisteSpeichern(CStringCollection& list, bool previewMode, bool prev
         count, previewMode, previewLoadedEntries, walkEndedEarly, [&] { list.Clear(); });
 }
 
-void ReferenzlisteSpeichern(ReferenceTable& table, bool previewMode, bool previewLoadedEntries, bool walkEndedEarly)
+void ReferenzlisteSpeichern(const ProfileRecord& profile, const FolderPairs& pairs, const std::atomic<int>& state,
+                            ReferenceTable& table, bool previewMode, bool previewLoadedEntries, bool walkEndedEarly)
 {
-    const bool dropLoaded = !keepEntry(ReferenceTagLoaded, false, false, walkEndedEarly);
-    saveFrom([&](const EntryVisitor& visit) { table.ForEach(visit); }, table.Count(), previewMode, previewLoadedEntries,
-             walkEndedEarly, [&] { table.Clear(); }, [&] { return table.NamesLost(); },
-             // A list changed in its place since the load holds nothing the
-             // table could trust, wherever the change is.
-             [&](const std::optional<ReferenceTable::FileIdentity>& atPath) { return table.LoadedFileChanged(atPath); },
-             [&](const ReferenceTable::FileIdentity& atPath) {
-                 return !previewMode && table.SavesAsLoaded(atPath, dropLoaded);
-             });
+    const bool dropLoaded = !keepEntry(state, ReferenceTagLoaded, false, false, walkEndedEarly);
+    saveFrom(
+        profile, pairs, state, [&](const EntryVisitor& visit) { table.ForEach(visit); }, table.Count(), previewMode,
+        previewLoadedEntries, walkEndedEarly, [&] { table.Clear(); }, [&] { return table.NamesLost(); },
+        // A list changed in its place since the load holds nothing the
+        // table could trust, wherever the change is.
+        [&](const std::optional<ReferenceTable::FileIdentity>& atPath) { return table.LoadedFileChanged(atPath); },
+        [&](const ReferenceTable::FileIdentity& atPath) {
+            return !previewMode && table.SavesAsLoaded(atPath, dropLoaded);
+        });
 }
 
-QStringList ReferenceRoots()
+QStringList ReferenceRoots(const FolderPairs& pairs)
 {
     QStringList roots;
-    for (const FolderPair& p : CurrentFolderPairs().Pairs)
+    for (const FolderPair& p : pairs.Pairs)
         roots << xWithBackslash(p.TargetFolder) << xWithBackslash(p.SourceFolder);
     return roots;
 }

@@ -33,47 +33,58 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
+class FolderPairs;
+struct ProfileRecord;
+
 // Tags of the loading modes.
 enum ReferenceListTag : qint32 {
     ReferenceTagConfirmed = 0,
     ReferenceTagLoaded = 1,
 };
 
-// Empties the list (keys then compare exactly) and fills it from the current
-// profile's ".v4r", for the roots of CurrentFolderPairs(). previewMode true
+// Empties the list (keys then compare exactly) and fills it from the
+// profile's ".v4r", for the roots of the run's folder pairs. previewMode true
 // loads for a copy preview and its processing: every entry gets tag 0.
-void ReferenzlisteLaden(CStringCollection& list, bool previewMode);
+void ReferenzlisteLaden(const ProfileRecord& profile, const FolderPairs& pairs, CStringCollection& list,
+                        bool previewMode);
 // The same into the compact table a copy run keeps (ReferenceTable.h),
 // split by ReferenceRoots().
-void ReferenzlisteLaden(ReferenceTable& table, bool previewMode);
+void ReferenzlisteLaden(const ProfileRecord& profile, const FolderPairs& pairs, ReferenceTable& table,
+                        bool previewMode);
 
-// Writes the entries the saving rule selects to the current profile's
-// ".v4r", replacing the file, and empties the list. In a copy run (previewMode
-// false) an entry still tagged 1 is dropped when RunState is 0. In preview
-// mode entries tagged 1 or 3 are written, entries tagged 0 when RunState is
-// not 0, and entries tagged 2 when RunState is 0 and the preview's loaded
+// Writes the entries the saving rule selects to the profile's ".v4r", with
+// the roots of the run's folder pairs, replacing the file, and empties the
+// list. In a copy run (previewMode false) an entry still tagged 1 is dropped
+// when the run state is 0. In preview mode entries tagged 1 or 3 are
+// written, entries tagged 0 when the run state is not 0, and entries tagged
+// 2 when the run state is 0 and the preview's loaded
 // list was empty (previewLoadedEntries false). A copy run whose walk ended
 // early (walkEndedEarly) keeps the entries tagged 1 too: they stand for what
 // it did not reach, as the last synchronisation left it.
-void ReferenzlisteSpeichern(CStringCollection& list, bool previewMode, bool previewLoadedEntries = false,
+void ReferenzlisteSpeichern(const ProfileRecord& profile, const FolderPairs& pairs, const std::atomic<int>& state,
+                            CStringCollection& list, bool previewMode, bool previewLoadedEntries = false,
                             bool walkEndedEarly = false);
 // The same from the table: the same entries give the same records, those of
 // one folder together.
-void ReferenzlisteSpeichern(ReferenceTable& table, bool previewMode, bool previewLoadedEntries = false,
+void ReferenzlisteSpeichern(const ProfileRecord& profile, const FolderPairs& pairs, const std::atomic<int>& state,
+                            ReferenceTable& table, bool previewMode, bool previewLoadedEntries = false,
                             bool walkEndedEarly = false);
 
-// The roots of CurrentFolderPairs() with "/", in the order the saved list
+// The roots of the folder pairs with "/", in the order the saved list
 // numbers them: target and source of each pair.
-QStringList ReferenceRoots();
+QStringList ReferenceRoots(const FolderPairs& pairs);
 
-// The path of the current profile's reference list.
-QString ReferenceListPath();
+// The path of the profile's reference list.
+QString ReferenceListPath(const ProfileRecord& profile);
 
 // A path below a root or a file name as the last line of its record holds
 // it (the "/" form for one with a CR or an LF).
 QString ReferenceFieldText(const QString& text);
 // Whether records in the file's form (as the text of the file without its
-// byte-order mark) read without damage, for the roots of CurrentFolderPairs().
+// byte-order mark) read without damage, for the roots of the folder pairs
+// in effect (CurrentFolderPairs()); it is asked outside any run.
 bool ReferenceRecordsReadable(const QString& records);
 
 // The item text of a local date value, and its value again: the decimal

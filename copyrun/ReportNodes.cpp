@@ -3,6 +3,7 @@
 #include "core/RunMode.h"
 #include "copyrun/RunContext.h"
 #include "copyrun/RunStatistics.h"
+#include "copyrun/WalkState.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/GlobalWords.h"
 #include "settings/ProgramOptions.h"
@@ -74,17 +75,17 @@ int pairToFill(ReportModel& model, int side, int parent, qint16 fo, const QStrin
 }
 } // namespace
 
-qint32 NodeHinzufuegen(int side, qint32 parentIndex, bool isFile, const QString& path, const QString& name,
-                       qint32 aktion)
+qint32 NodeHinzufuegen(const WalkState& state, int side, qint32 parentIndex, bool isFile, const QString& path,
+                       const QString& name, qint32 aktion)
 {
     try {
-        if (Mode().Start != StartMode::MainWindow || CurrentProfile().CreateNoReport)
+        if (state.Mode.Start != StartMode::MainWindow || state.Profile.CreateNoReport)
             return 0;
-        if (CurrentRun().SecondPass && CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay)
+        if (state.Run.SecondPass && state.Statistics.CopyModeClass == CopyModeClassTwoWay)
             side = side == 0 ? 1 : 0;
         if (side != 0 && side != 1)
             throw indexError("NodeHinzufuegen");
-        ReportModel& model = RunReport();
+        ReportModel& model = state.Report;
         ReportGrid& grid = model.Grid(side);
         if (!grid.IsValid(parentIndex))
             throw indexError("NodeHinzufuegen");
@@ -139,13 +140,12 @@ void Node_SetColorAndFont(const ReportNodeRef& node, const ReportNodeRef& otherN
     }
 }
 
-QString GetKopiermodusName()
+QString GetKopiermodusName(const ProfileRecord& profile, RunStatistics& s)
 {
     try {
-        const int mode = CurrentProfile().CopyMode;
+        const int mode = profile.CopyMode;
         if (mode < 0 || mode > 5)
             return QString();
-        RunStatistics& s = CurrentRunStatistics();
         s.CopyModeClass = IsTwoWayCopyMode(mode) ? CopyModeClassTwoWay
             : mode == CopyModeBackup             ? CopyModeClassBackup
                                                  : CopyModeClassOneWay;

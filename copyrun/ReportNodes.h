@@ -1,7 +1,8 @@
 #pragma once
-// The report nodes a copy run adds to the main window's report (RunReport(),
-// grid 0 the source side, grid 1 the target side), the colours of a node's
-// action, and the name and class of the current profile's copy mode. The
+// The report nodes a copy run adds to the main window's report (the walk
+// state's Report, grid 0 the source side, grid 1 the target side), the
+// colours of a node's action, and the name and class of a profile's copy
+// mode. The
 // preview and the report editing use the colours and the mode name too.
 //
 // Nodes are only kept for a run hosted by the main window whose profile
@@ -18,6 +19,10 @@
 #include <QString>
 #include <QtGlobal>
 
+struct ProfileRecord;
+struct RunStatistics;
+struct WalkState;
+
 // A node of a report grid; no grid stands for "no node".
 struct ReportNodeRef {
     ReportGrid* Grid = nullptr;
@@ -25,11 +30,12 @@ struct ReportNodeRef {
 };
 
 // Adds (or, for a folder, finds) the node of an entry under the parent node
-// of the side's grid and returns its index; 0 when no report is kept. path
+// of the side's grid of the run's report and returns its index; 0 when no
+// report is kept (the state's start mode and profile tell). path
 // is only reported with an error. aktion is the report action code, which is
 // also the node's picture.
-qint32 NodeHinzufuegen(int side, qint32 parentIndex, bool isFile, const QString& path, const QString& name,
-                       qint32 aktion);
+qint32 NodeHinzufuegen(const WalkState& state, int side, qint32 parentIndex, bool isFile, const QString& path,
+                       const QString& name, qint32 aktion);
 
 // True for a folder node ("fo" 1).
 bool Node_IsFolder(const ReportNodeRef& node);
@@ -41,7 +47,7 @@ bool Node_IsFolder(const ReportNodeRef& node);
 // nothing.
 void Node_SetColorAndFont(const ReportNodeRef& node, const ReportNodeRef& otherNode, bool withSelected);
 
-// The name of the current profile's copy mode; sets the copy-mode class of
-// the run statistics (0 one-way, 1 two-way, 2 backup). An unknown mode gives
-// an empty name and keeps the class.
-QString GetKopiermodusName();
+// The name of the profile's copy mode; sets the copy-mode class of the run
+// statistics (0 one-way, 1 two-way, 2 backup). An unknown mode gives an
+// empty name and keeps the class.
+QString GetKopiermodusName(const ProfileRecord& profile, RunStatistics& statistics);

@@ -5,6 +5,7 @@
 #include "core/RunState.h"
 #include "copyrun/RunStatistics.h"
 #include "copyrun/StoredNumbers.h"
+#include "copyrun/WalkState.h"
 #include "core/LongPath.h"
 #include "settings/Log.h"
 #include "settings/Translate.h"
@@ -20,9 +21,8 @@ const QString kModule = QStringLiteral("modVorgang");
 
 // How the process was started: 0 main window, 1 scheduler, 2 scheduler
 // service, 3 command-line run window.
-int startKind()
+int startKind(const RunMode& m)
 {
-    const RunMode& m = Mode();
     if (m.IsSchedulerService)
         return 2;
     if (m.IsScheduler)
@@ -50,17 +50,18 @@ auto sideFields(Record& r)
 
 } // namespace
 
-RunHistoryRecord CurrentRunHistoryRecord(const RunStatistics& s, qint64 profileErrors)
+RunHistoryRecord CurrentRunHistoryRecord(const WalkState& state, qint64 profileErrors)
 {
+    const RunStatistics& s = state.Statistics;
     RunHistoryRecord r;
-    r.RunKind = startKind();
-    if (r.RunKind == 0 && CurrentRun().RunKind == RunKindPreviewProcessing)
+    r.RunKind = startKind(state.Mode);
+    if (r.RunKind == 0 && state.Run.RunKind == RunKindPreviewProcessing)
         r.RunKind = 4;
     r.ProfileStart = s.ProfileStart;
     r.ProfileEnd = s.ProfileEnd;
     r.ProfileErrorCount = profileErrors;
     r.SideErrors = s.SideErrors;
-    r.RunState = RunState();
+    r.RunState = state.State;
     r.FilesOverwritten = s.FilesOverwritten;
     r.FilesCreated = s.FilesCreated;
     r.FilesDeleted = s.FilesDeleted;
@@ -111,13 +112,12 @@ bool ParseRunHistoryLine(const QString& line, RunHistoryRecord& out)
     return true;
 }
 
-void Log_Profil_CopyProcess(const QString& profilePath, qint64 profileErrors)
+void Log_Profil_CopyProcess(const WalkState& state, const QString& profilePath, qint64 profileErrors)
 {
     QString path;
     try {
         path = profilePath.left(profilePath.size() - 4) + QStringLiteral(".v4d");
-        const QString line
-            = RunHistoryLine(CurrentRunHistoryRecord(CurrentRunStatistics(), profileErrors)) + QStringLiteral("\r\n");
+        const QString line = RunHistoryLine(CurrentRunHistoryRecord(state, profileErrors)) + QStringLiteral("\r\n");
         QByteArray bytes(line.size() * 2, Qt::Uninitialized);
         qToLittleEndian<quint16>(line.constData(), line.size(), bytes.data());
         // The whole line in one appending write, so that runs of several

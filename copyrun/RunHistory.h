@@ -17,7 +17,7 @@
 #include <QtGlobal>
 #include <array>
 
-struct RunStatistics;
+struct WalkState;
 
 struct RunHistoryRecord {
     int RunKind = 0;            // 0 main window, 1 scheduler, 2 scheduler service,
@@ -40,16 +40,17 @@ struct RunHistoryRecord {
     friend bool operator==(const RunHistoryRecord&, const RunHistoryRecord&) = default;
 };
 
-// The record of the profile just run: its statistics, its errors, the run
-// state now and the way the process was started.
-RunHistoryRecord CurrentRunHistoryRecord(const RunStatistics& s, qint64 profileErrors);
+// The record of the profile just run: the run's statistics, its errors, the
+// run state now and the way the process was started (the start mode, and
+// the run's kind for a processed preview).
+RunHistoryRecord CurrentRunHistoryRecord(const WalkState& state, qint64 profileErrors);
 
 // The line of a record, without its CR LF, and the record of a line; false
 // for a line that is not 25 numbers.
 QString RunHistoryLine(const RunHistoryRecord& r);
 bool ParseRunHistoryLine(const QString& line, RunHistoryRecord& r);
 
-// Appends the current run's line, with the profile's errors, to the history
+// Appends the run's line, with the profile's errors, to the history
 // of the profile file (".v4p" path). A history that cannot be opened gets no
 // line and no message; a failed write is noted in the error log.
-void Log_Profil_CopyProcess(const QString& profilePath, qint64 profileErrors);
+void Log_Profil_CopyProcess(const WalkState& state, const QString& profilePath, qint64 profileErrors);

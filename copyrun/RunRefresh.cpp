@@ -24,21 +24,19 @@ QString MinimizedProgressCaption(int profileIndex, int profileCount, int pairInd
     return parts.join(QStringLiteral("  "));
 }
 
-void CheckAndRefresh()
+void CheckAndRefresh(const RunStatistics& s, const ProfileRecord& profile, const RunMode& mode)
 {
-    const RunStatistics& s = CurrentRunStatistics();
     qint64 percent = 0;
     try {
         Show_Fortschritt_Dauer_All();
-        if (Mode().Start == StartMode::Scheduler && RunHooks().CheckAndRefresh_Scheduler)
+        if (mode.Start == StartMode::Scheduler && RunHooks().CheckAndRefresh_Scheduler)
             RunHooks().CheckAndRefresh_Scheduler();
-        if (CurrentProfile().ShowCopyProgress) {
+        if (profile.ShowCopyProgress) {
             if (HostWindowMinimized() == 1) {
                 const qint64 total = qMax<qint64>(1, s.FolderPairBytesTotal);
                 percent = qint64(double(s.BytesVisited) / double(total) * 100.0);
                 const QString caption = MinimizedProgressCaption(s.Run.ProfilesStarted, s.Run.ProfilesPlanned,
-                                                                 s.CurrentPair, CurrentFolderPairs().Count(),
-                                                                 int(percent));
+                                                                 s.CurrentPair, s.Pairs.Count(), int(percent));
                 if (RunHost* host = RunHostForm()) {
                     host->SetCaption(caption);
                     host->Systray_Change_ToolTipText(caption);
@@ -51,7 +49,7 @@ void CheckAndRefresh()
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("CheckAndRefresh"), QStringLiteral("frmKV"), 10,
                          AppErrorFromException(e, QStringLiteral("CheckAndRefresh")),
-                         {int(Mode().Start), percent, s.BytesVisited, s.FolderPairBytesTotal});
+                         {int(mode.Start), percent, s.BytesVisited, s.FolderPairBytesTotal});
     }
     Globals().NextRefreshTime = NowDateValue() + Globals().RefreshInterval;
 }

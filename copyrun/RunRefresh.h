@@ -4,11 +4,17 @@
 // window is minimised, else on the progress panel), and the pending window
 // events. The walk and the delete pass call it before an entry whenever the
 // program-wide NextRefreshTime has passed; it moves that time one
-// RefreshInterval ahead.
+// RefreshInterval ahead. The caption's figures come from the run's
+// statistics; the progress shows where the profile being run asks for it
+// ("ShowCopyProgress"), the scheduler's upkeep runs in a scheduler run.
 #include <QString>
 #include <QtGlobal>
 
-void CheckAndRefresh();
+struct ProfileRecord;
+struct RunMode;
+struct RunStatistics;
+
+void CheckAndRefresh(const RunStatistics& statistics, const ProfileRecord& profile, const RunMode& mode);
 
 // The caption of a minimised host: the profile's place in the run (from two
 // profiles on), the folder pair's place (when the profile has pairs) and the

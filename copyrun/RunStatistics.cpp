@@ -79,26 +79,24 @@ void addItem(QStringList& items, qint64 count, long id, const char* german)
 
 } // namespace
 
-void ClearRunSection()
+void ClearRunSection(RunStatistics& statistics)
 {
-    RunSection& run = CurrentRunStatistics().Run;
+    RunSection& run = statistics.Run;
     run = RunSection{};
     run.RunStart = NowDateValue();
 }
 
-void ClearProfileSection()
+void ClearProfileSection(RunStatistics& s)
 {
-    RunStatistics& s = CurrentRunStatistics();
     const RunSection run = s.Run;
     s = RunStatistics{};
     s.Run = run;
 }
 
-void Report_AddInfoStatistik(int side, int action, qint64 size, qint64 errorCount)
+void Report_AddInfoStatistik(RunStatistics& s, const RunContext& run, int side, int action, qint64 size,
+                             qint64 errorCount)
 {
     try {
-        RunStatistics& s = CurrentRunStatistics();
-        const RunContext& run = CurrentRun();
         if (run.SecondPass && s.CopyModeClass == CopyModeClassTwoWay)
             side = side == 0 ? 1 : 0;
         SideCounter* counter = nullptr;
@@ -202,18 +200,17 @@ bool& RunHadChanges()
     return changes;
 }
 
-void Report_SaveInfoStatistik()
+void Report_SaveInfoStatistik(RunStatistics& s, RunContext& run, const ProfileRecord& profile)
 {
     int step = 10;
     try {
-        RunStatistics& s = CurrentRunStatistics();
-        const bool zipData = CurrentProfile().ZipData;
+        const bool zipData = profile.ZipData;
         AddProfileToRunTotals(s, zipData, s.Run.Totals);
         step = 20;
         bool changes = false;
         const QStringList lines = ProfileSummaryLines(s, zipData, &changes);
         if (changes) {
-            CurrentRun().ChangesMade = true;
+            run.ChangesMade = true;
             RunHadChanges() = true;
         }
         step = 30;
@@ -224,10 +221,10 @@ void Report_SaveInfoStatistik()
     }
 }
 
-void Report_SaveInfoStatistikAllProfiles()
+void Report_SaveInfoStatistikAllProfiles(const RunStatistics& statistics)
 {
     try {
-        for (const QString& line : RunSummaryLines(CurrentRunStatistics().Run.Totals))
+        for (const QString& line : RunSummaryLines(statistics.Run.Totals))
             LogProtokoll(line);
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("Report_SaveInfoStatistikAllProfiles"), kModule, 10,

@@ -20,6 +20,9 @@
 #include <QtGlobal>
 #include <array>
 
+struct ProfileRecord;
+struct RunContext;
+
 using SideCounter = std::array<qint64, 2>;
 
 struct RunTotals {
@@ -93,17 +96,20 @@ RunStatistics& CurrentRunStatistics();
 // statistics).
 FolderPairs& CurrentFolderPairs();
 
-// Clears the run section (and sets RunStart to now), or the profile section.
-void ClearRunSection();
-void ClearProfileSection();
+// Clears the run section (and sets RunStart to now), or the profile section,
+// of the run's statistics.
+void ClearRunSection(RunStatistics& statistics);
+void ClearProfileSection(RunStatistics& statistics);
 
-// Counts one action on a side by its report action code: 7 replaced file,
+// Counts one action on a side into the run's statistics by its report action code: 7 replaced file,
 // 2, 21 and 24 created files, 6 deleted file, 9 filtered file, 27 backed-up
 // files (size is their number), 4 created folder, 3 deleted folder,
 // 10 filtered folder, 13, 14 and 23 errors (errorCount of them). Other codes
 // count nothing. In the reverse pass of a two-way pair the side is swapped,
-// so counts stay with the profile's own source and target.
-void Report_AddInfoStatistik(int side, int action, qint64 size, qint64 errorCount);
+// so counts stay with the profile's own source and target (the run's context
+// tells the pass).
+void Report_AddInfoStatistik(RunStatistics& statistics, const RunContext& run, int side, int action, qint64 size,
+                             qint64 errorCount);
 
 // The profile's summary lines, as Report_SaveInfoStatistik writes them.
 QStringList ProfileSummaryLines(const RunStatistics& s, bool zipData, bool* changesMade = nullptr);
@@ -112,9 +118,10 @@ QStringList RunSummaryLines(const RunTotals& totals);
 // Adds the profile's counters to the run totals.
 void AddProfileToRunTotals(const RunStatistics& s, bool zipData, RunTotals& totals);
 
-// Adds the current profile's counters to the run totals and writes its
-// summary to the program log and the profile's log.
-void Report_SaveInfoStatistik();
+// Adds the counters of the profile being run to the run totals and writes its
+// summary to the program log and the profile's log; a summary that tells of
+// changes marks the run's context (ChangesMade).
+void Report_SaveInfoStatistik(RunStatistics& statistics, RunContext& run, const ProfileRecord& profile);
 
 // Whether a profile of the current scheduler task counted an action (copied,
 // created, deleted or backed-up files, conflicts, hard links). Set with the
@@ -122,8 +129,8 @@ void Report_SaveInfoStatistik();
 // copy run and after the task's mail), never the per-profile reset or the
 // profile's own mail.
 bool& RunHadChanges();
-// Writes the run's summary to the program log.
-void Report_SaveInfoStatistikAllProfiles();
+// Writes the run's summary, from its statistics, to the program log.
+void Report_SaveInfoStatistikAllProfiles(const RunStatistics& statistics);
 // Logs the free space of every drive the profile's folder pairs use, each
 // drive once.
 void Show_FreeDiskspaceInfo();

@@ -17,9 +17,8 @@ constexpr long kErrorAlreadyExists = 183;
 
 // The counterpart of a new level on the other side of the pair; empty when
 // it has none.
-QString levelTemplate(const QString& level, quint8 mode, bool backup)
+QString levelTemplate(const RunContext& run, const ProfileRecord& p, const QString& level, quint8 mode, bool backup)
 {
-    const RunContext& run = CurrentRun();
     const QString withSlash = level + QLatin1Char('/');
     const auto below = [&withSlash, &level](const QString& root, const QString& otherRoot) {
         if (!root.isEmpty() && withSlash.size() > root.size() && withSlash.startsWith(root))
@@ -33,7 +32,6 @@ QString levelTemplate(const QString& level, quint8 mode, bool backup)
 
     QString result = below(run.CurrentTargetRoot, run.CurrentSourceRoot);
     if (result.isEmpty() && !run.CurrentTargetRoot.isEmpty() && withSlash == run.CurrentTargetRoot) {
-        const ProfileRecord& p = CurrentProfile();
         const bool backupFolder = backup && p.CopyMode == CopyModeBackup && p.CreateBackupFolder;
         if (!backupFolder)
             result = xWithoutBackslash(run.CurrentSourceRoot);
@@ -44,10 +42,8 @@ QString levelTemplate(const QString& level, quint8 mode, bool backup)
 
 // The folder whose mode bits a new backup folder takes: the source root it
 // holds the copy of; empty for any other level.
-QString backupFolderSource(const QString& level, bool backup)
+QString backupFolderSource(const RunContext& run, const ProfileRecord& p, const QString& level, bool backup)
 {
-    const RunContext& run = CurrentRun();
-    const ProfileRecord& p = CurrentProfile();
     if (!backup || p.CopyMode != CopyModeBackup || !p.CreateBackupFolder || run.CurrentTargetRoot.isEmpty()
         || level + QLatin1Char('/') != run.CurrentTargetRoot)
         return QString();
@@ -61,13 +57,13 @@ struct NewLevel {
 };
 
 // Permissions and dates of the new levels, the deepest first.
-void finishLevels(const QVector<NewLevel>& levels, QString& errorText)
+void finishLevels(const ProfileRecord& p, const QVector<NewLevel>& levels, QString& errorText)
 {
     for (const NewLevel& l : levels)
         if (!l.modeSource.isEmpty())
             NoteNewFolder(l.modeSource, l.level);
     const bool permissions = CurrentPermissionState().PermissionCopyMode != 0;
-    const bool dates = CurrentProfile().CopyFolderDate;
+    const bool dates = p.CopyFolderDate;
     for (auto it = levels.crbegin(); it != levels.crend(); ++it) {
         if (it->templatePath.isEmpty())
             continue;
@@ -84,8 +80,8 @@ void finishLevels(const QVector<NewLevel>& levels, QString& errorText)
 }
 } // namespace
 
-int xCreatePathDorader(const QString& path, QString& errorText, quint8 templateMode, bool backup,
-                       int& createdLevels)
+int xCreatePathDorader(const RunContext& run, const ProfileRecord& profile, const QString& path, QString& errorText,
+                       quint8 templateMode, bool backup, int& createdLevels)
 {
     createdLevels = 0;
     QVector<NewLevel> created;
@@ -104,7 +100,7 @@ int xCreatePathDorader(const QString& path, QString& errorText, quint8 templateM
             const QString level = full.left(end);
             if (level.endsWith(QLatin1Char('/')) || xExistFolder_W(level))
                 continue;
-            const QString templatePath = levelTemplate(level, templateMode, backup);
+            const QString templatePath = levelTemplate(run, profile, level, templateMode, backup);
             if (!xCreateDirectory_W(level, templatePath)) {
                 long error = GetLastSystemError();
                 if (error != kErrorAlreadyExists) {
@@ -116,9 +112,9 @@ int xCreatePathDorader(const QString& path, QString& errorText, quint8 templateM
             }
             ++createdLevels;
             created.append({level, templatePath,
-                            templatePath.isEmpty() ? backupFolderSource(level, backup) : templatePath});
+                            templatePath.isEmpty() ? backupFolderSource(run, profile, level, backup) : templatePath});
         }
-        finishLevels(created, errorText);
+        finishLevels(profile, created, errorText);
         return result;
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("xCreatePathDorader"), kModule, 0,
@@ -128,9 +124,8 @@ int xCreatePathDorader(const QString& path, QString& errorText, quint8 templateM
     }
 }
 
-QString GetSourceFolderNameAtDest(const QString& path)
+QString GetSourceFolderNameAtDest(const ProfileRecord& p, const QString& path)
 {
-    const ProfileRecord& p = CurrentProfile();
     return GetSourceFolderNameAtDest(path, p.CreateSourceFolderAtDest, p.CreateSourceFolderAtDestType,
                                      p.CreateSourceFolderAtDestWithDrive);
 }

@@ -289,7 +289,7 @@ long copyWithSnapshotRetry(CopyEntry& entry, qint64 size, bool progress, bool no
         const long result = kernelCopyFile(entry, progress, noBuffering, sourceIsLink, from);
         if (result == 0 || switched || sourceIsLink || !s.ShadowCopyActive || !isLockResult(result))
             return result;
-        const QString snapshot = ShadowCopyPathOf(entry.SourcePath());
+        const QString snapshot = ShadowCopyPathOf(CopyState(), entry.SourcePath());
         if (snapshot.isEmpty())
             return result;
         from = snapshot;
@@ -680,7 +680,7 @@ int CopyFileNeu(CopyEntry& entry, QString& errorText, qint64 size, qint32& copyF
             result = CopyFileWrite(entry, errorText);
             CopyEngineState& s = CopyState();
             if (s.ShadowCopyActive && isLockResult(result)) {
-                const QString snapshot = ShadowCopyPathOf(source);
+                const QString snapshot = ShadowCopyPathOf(CopyState(), source);
                 if (!snapshot.isEmpty()) {
                     s.ShadowCopySourcePath = snapshot;
                     s.UsedShadowCopy = true;

@@ -132,7 +132,7 @@ void setUpRun(frmKV& form, RunTally& run, qint32 planned)
         WithMainWindowHost([](MainWindowRunHost& w) { w.Init_MainWindow(1, 0); });
     RunKind() = RunKindCopyRun;
     form.Walk.Run.RunKind = RunKindCopyRun;
-    ClearRunSection();
+    ClearRunSection(form.Walk.Statistics);
     WithRunHost([](RunHost& h) { h.SetVorgangInfo(17, QStringLiteral("0:00:00")); });
     if (Options().DeleteErrorLog && FehlerlogdateiLöschen() == 0)
         ++run.Errors;
@@ -188,7 +188,7 @@ void resetProfileValues(frmKV& form, ProfileRunState& st)
         form.References = std::make_unique<ReferenceTable>();
     form.References->Reset({});
     const qint32 started = form.Walk.Statistics.Run.ProfilesStarted;
-    ClearProfileSection();
+    ClearProfileSection(form.Walk.Statistics);
     form.Walk.Statistics.Run.ProfilesStarted = started;
     form.Walk.Statistics.ReportMaxLevel = 2;
     Vorgang_ResetInfoDisplay();
@@ -217,7 +217,8 @@ void profileLogHead(const WalkState& state)
     if (state.Mode.IsSchedulerService)
         head += QStringLiteral(" (") + TL(90, QStringLiteral("Dienst")) + u')';
     LogProfil(ProfileLogPlain, head);
-    LogEngineLine(TL(1883, QStringLiteral("KOPIERMODUS:")) + u' ' + GetKopiermodusName());
+    LogEngineLine(TL(1883, QStringLiteral("KOPIERMODUS:")) + u' '
+                  + GetKopiermodusName(state.Profile, state.Statistics));
 }
 
 // Step C24: the full backup a differential backup compares with.
@@ -229,7 +230,7 @@ void prepareDifferentialBackup(WalkState& state, ProfileRunState& st)
         return;
     p.BackupDifferentialFolder = ReplaceSystemvariablen(p.BackupDifferentialFolder, false);
     p.BackupDifferentialFolderRun = p.BackupDifferentialFolder;
-    if (!HasFullBackupFolderPassword(true).isEmpty()) {
+    if (!HasFullBackupFolderPassword(state.Profile, true).isEmpty()) {
         go = false;
         ++st.ErrorTally;
     } else if (!xExistFolder_W(p.BackupDifferentialFolder)) {
@@ -253,7 +254,7 @@ void archiveAttributeTest(WalkState& state)
     for (int i = 0; i < s.Pairs.Count(); ++i) {
         s.CurrentPair = i;
         state.Copy.PairIndex = i;
-        go = CheckForArchivAttribut(s.Pairs.Pairs[i].SourceFolder);
+        go = CheckForArchivAttribut(p, state.State, s.Pairs.Pairs[i].SourceFolder);
         if (go)
             return;
     }
@@ -267,8 +268,8 @@ void archiveAttributeTest(WalkState& state)
 void addReportRoots(WalkState& state, ProfileRunState& st)
 {
     const ProfileRecord& p = state.Profile;
-    const QString caption = GlobalWords().WordProfileCaps + QStringLiteral(": ") + p.ProfileName +
-                            QStringLiteral("   (") + GetKopiermodusName() + u')';
+    const QString caption = GlobalWords().WordProfileCaps + QStringLiteral(": ") + p.ProfileName
+        + QStringLiteral("   (") + GetKopiermodusName(state.Profile, state.Statistics) + u')';
     const int node = state.Report.AddPair(0);
     for (int side = 0; side < 2; ++side) {
         ReportGrid& grid = state.Report.Grid(side);
@@ -307,12 +308,12 @@ void AfterPairsBackupFolders(qint64& errorTally)
         }
         // The data-protection folder is let go of before its connection ends.
         ReleaseBackupordner();
-        if (!HasBackupFolderPassword(false).isEmpty()) {
+        if (!HasBackupFolderPassword(p, false).isEmpty()) {
             ++s.ProfileErrorCount;
             ++errorTally;
         }
     }
-    if (p.BackupDifferential && !HasFullBackupFolderPassword(false).isEmpty()) {
+    if (p.BackupDifferential && !HasFullBackupFolderPassword(p, false).isEmpty()) {
         ++s.ProfileErrorCount;
         ++errorTally;
     }
@@ -378,12 +379,12 @@ void profileWork(frmKV& form, ProfileRunState& st)
     RunStatistics& s = form.Walk.Statistics;
     DeleteCollections();
     if (conflictDetectionOn(form.Walk)) {
-        ReferenzlisteLaden(*form.References, false);
+        ReferenzlisteLaden(p, s.Pairs, *form.References, false);
         if (form.References->Count() == 0)
             s.ReferenceListEmpty = true;
     } else {
         // Kept up during the run all the same, though never saved.
-        form.References->Reset(ReferenceRoots());
+        form.References->Reset(ReferenceRoots(s.Pairs));
     }
     if (BackupGenerationenCheckOrdner() == 0)
         ++st.ErrorTally;
@@ -417,7 +418,7 @@ void profileWork(frmKV& form, ProfileRunState& st)
     const bool errorLimit =
         o.CancelOperationReachErrorCount && s.ProfileErrorCount >= o.CancelOperationReachErrorCountNumber;
     if (conflictDetectionOn(form.Walk) && StopReason() == StopReasonNone)
-        ReferenzlisteSpeichern(*form.References, false, false, errorLimit);
+        ReferenzlisteSpeichern(p, s.Pairs, form.Walk.State, *form.References, false, false, errorLimit);
     AfterPairsBackupFolders(st.ErrorTally);
 
     if (errorLimit || form.Walk.State == RunStateCancelledByError) {
@@ -459,7 +460,7 @@ void LogProfileStatistics()
     LogEngineLine(TL(255, QStringLiteral("Dauer: %1"), GetDateFromDiff(s.ProfileStart, s.ProfileEnd)));
     if (p.DetermineFreeSpace)
         Show_FreeDiskspaceInfo();
-    Report_SaveInfoStatistik();
+    Report_SaveInfoStatistik(CurrentRunStatistics(), CurrentRun(), CurrentProfile());
 }
 
 void CopyProfileLogs(const QString& backupTarget, const QStringList& targetRoots, qint64& errorTally)
@@ -504,7 +505,7 @@ void FolderLogOffs(qint64& errorTally)
             const FolderListEntry& e = p.FolderAt(source, i);
             if (!e.Check || e.Folder.isEmpty())
                 continue;
-            const QString error = HasFolderPassword(e.Folder, source, false);
+            const QString error = HasFolderPassword(CurrentProfile(), e.Folder, source, false);
             if (!error.isEmpty()) {
                 LogEngineError(error);
                 ++errorTally;
@@ -535,7 +536,7 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
     form.Walk.Copy.ProfileNo = s.Run.ProfilesStarted;
     form.Walk.Copy.ProfileCount = s.Run.ProfilesPlanned;
 
-    const QString modeName = GetKopiermodusName();
+    const QString modeName = GetKopiermodusName(form.Walk.Profile, form.Walk.Statistics);
     ShowProfileStarted();
     RunProgramLine(GlobalWords().WordProfileCaps + QStringLiteral(": ") + profileDisplayName(form.Walk),
                    kColorProfileHeading, true);
@@ -580,7 +581,8 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
 
     c.ContinueProfile = filtersReady;
     DisableWOW64Redirection(true);
-    if (const QString error = GetAllFoldersFromProfil(); !error.isEmpty()) {
+    if (const QString error = GetAllFoldersFromProfil(form.Walk.Profile, form.Walk.Statistics.Pairs);
+        !error.isEmpty()) {
         c.ContinueProfile = false;
         LogEngineError(error);
         ++st.ErrorTally;
@@ -695,7 +697,7 @@ void InstallCopyEngineHooks()
         };
     if (!h.AddInfoStatistik)
         h.AddInfoStatistik = [](int side, int action, qint64 bytes, qint64 count) {
-            Report_AddInfoStatistik(side, action, bytes, count);
+            Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), side, action, bytes, count);
         };
     if (!h.FolderExcluded)
         h.FolderExcluded = [](bool sourceSide, const QString& name, const QString& fullPath, quint32 attributes,
@@ -780,7 +782,7 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
                 }
                 // The history line records every error of the profile, not
                 // only those of its folder pairs.
-                Log_Profil_CopyProcess(path, st.ErrorTally);
+                Log_Profil_CopyProcess(Walk, path, st.ErrorTally);
                 if (Walk.State == RunStateCancelledByUser)
                     break;
 

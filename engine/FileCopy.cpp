@@ -462,7 +462,7 @@ bool waitForStableSize(const QString& path, const std::function<qint64()>& sizeN
         qint64 previous = sizeNow();
         for (;;) {
             Vorgang_ShowAktionInfo(text, xGetFileName(path), path, QStringLiteral("-"));
-            SleepandWait(interval);
+            SleepandWait(RunState(), interval);
             if (RunState() > RunStatePaused)
                 return false;
             const qint64 now = sizeNow();
@@ -621,7 +621,7 @@ bool waitBeforeNextTry(const RetryRules& rules, const QString& sourcePath, const
     LogEngineLine(TL(2294, QStringLiteral("Kopierversuch Nr.%1/%2 in %3 Sekunden..."), rules.Tries() + 1,
                      rules.RowTries(), rules.RowSeconds()),
                   kGreen);
-    SleepandWait(rules.RowSeconds() * 1000);
+    SleepandWait(RunState(), rules.RowSeconds() * 1000);
     // A scheduled task whose start window closed during the wait stops the
     // profile rather than trying again.
     if (Mode().Start == StartMode::Scheduler && RunHooks().InAusschlusszeit && RunHooks().InAusschlusszeit())
@@ -708,7 +708,7 @@ void reportFailedCopy(CopyEntry& entry, qint32 callerTag, bool moveByRename, con
         const QString error = DateiLöschen(target, side, true, reason);
         if (error.isEmpty()) {
             LogProfil(ProfileLogDeleted, target);
-            Report_AddInfoStatistik(1, AktionFileDeleted, 0, 1);
+            Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), 1, AktionFileDeleted, 0, 1);
         } else {
             ++errors;
             LogEngineError(error);

@@ -219,7 +219,7 @@ void PairFolderSizes(const qint32 nodes[2])
         Vorgang_ShowAktionInfo(side == 0 ? TL(266, QStringLiteral("Die Größe des Quellordners wird ermittelt"))
                                          : TL(268, QStringLiteral("Die Größe des Zielordners wird ermittelt")),
                                QString(), QString(), QString());
-        stats[side] = xGetOrdnerStatistik_W(side == 0, roots[side]);
+        stats[side] = xGetOrdnerStatistik_W(p, CurrentRunStatistics(), RunState(), side == 0, roots[side]);
         if (Mode().Start == StartMode::MainWindow && nodes[side] != 0) {
             ReportGrid& grid = RunReport().Grid(side);
             grid.SetCell(nodes[side], QStringLiteral("size"), stats[side].TotalBytes);
@@ -309,7 +309,7 @@ bool prepareTargetRoot(WalkState& state, const FolderPair& pair, ProfileRunState
     ProfileRecord& p = state.Profile;
     RunContext& c = state.Run;
     // A backup name that would lead out of the target makes nothing at all.
-    if (const QString refused = RefusedBackupName(); !refused.isEmpty()) {
+    if (const QString refused = RefusedBackupName(c, p); !refused.isEmpty()) {
         LogEngineError(refused);
         ++state.Statistics.ProfileErrorCount;
         return false;
@@ -317,7 +317,7 @@ bool prepareTargetRoot(WalkState& state, const FolderPair& pair, ProfileRunState
     QString errorText;
     int created = 0;
     if (!xExistFolder_W(c.CurrentTargetRoot))
-        xCreatePathDorader(c.CurrentTargetRoot, errorText, CreatePathNoTemplate, false, created);
+        xCreatePathDorader(c, p, c.CurrentTargetRoot, errorText, CreatePathNoTemplate, false, created);
     ActivateDriveLetter(c.CurrentTargetRoot);
     if (!xExistFolder_W(c.CurrentTargetRoot)) {
         endLoop = folderMissing(
@@ -328,12 +328,12 @@ bool prepareTargetRoot(WalkState& state, const FolderPair& pair, ProfileRunState
     }
     held.Hold(false, pair.TargetFolder);
 
-    NTFS_Check_Init(c.CurrentSourceRoot, c.CurrentTargetRoot);
+    NTFS_Check_Init(p, c.CurrentSourceRoot, c.CurrentTargetRoot);
     // A target root the run made stands for the source root.
     if (created > 0)
         NoteNewFolder(c.CurrentSourceRoot, c.CurrentTargetRoot);
     AddLaufwerksbuchstabe(RunDriveList(), c.CurrentTargetRoot);
-    const QString sourceName = GetSourceFolderNameAtDest(c.CurrentSourceRoot);
+    const QString sourceName = GetSourceFolderNameAtDest(p, c.CurrentSourceRoot);
     if (p.BackupDifferential && p.CreateSourceFolderAtDest)
         p.BackupDifferentialFolderRun = xWithoutBackslash(p.BackupDifferentialFolder) + u'/' + sourceName;
 
@@ -341,7 +341,7 @@ bool prepareTargetRoot(WalkState& state, const FolderPair& pair, ProfileRunState
     if (backupMode) {
         if (p.CreateBackupFolderPerSource || st.BackupName.isEmpty())
             st.BackupName = GetSicherungName(
-                p.CreateBackupFolderOrder == 0 && p.CreateSourceFolderAtDest ? sourceName : QString());
+                c, p, p.CreateBackupFolderOrder == 0 && p.CreateSourceFolderAtDest ? sourceName : QString());
         if (p.ZipData)
             Init_ZipControl();
     } else if (p.ZipDestFile) {
@@ -377,7 +377,7 @@ bool prepareTargetRoot(WalkState& state, const FolderPair& pair, ProfileRunState
         // The pair's root, with its source or backup folder, is no folder of
         // the walked tree: like a target root made above, it is logged but
         // not counted, as a processed preview does not count it either.
-        if (xCreatePathDorader(root, errorText, CreatePathInTargetTree, true, created) != 0) {
+        if (xCreatePathDorader(c, p, root, errorText, CreatePathInTargetTree, true, created) != 0) {
             LogProfil(ProfileLogCopied, TL(1412, QStringLiteral("Der Zielordner '%1' wurde erstellt."), root));
         } else {
             LogEngineError(TL(1411, QStringLiteral("Der Zielordner '%1' konnte nicht erstellt werden: %2"), root,
@@ -539,14 +539,18 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
 
         step = 20;
         const bool checkAtStart = p.CheckSourceDestFolderAtProfileStart && p.CheckSourceDestFolder;
-        if (checkAtStart && CheckIfQuelleZielExist(pair.SourceFolder, pair.SourceFolder, QString(), true, false) == 1) {
+        if (checkAtStart
+            && CheckIfQuelleZielExist(form.Walk.Run, form.Walk.Statistics, form.Walk.Profile, form.Walk.State,
+                                      pair.SourceFolder, pair.SourceFolder, QString(), true, false)
+                == 1) {
             folderMissing(
                 form.Walk,
                 TL(5005, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden!"), pair.SourceFolder),
                 StopReasonSourceUnreachable);
             return;
         }
-        if (const QString error = HasFolderPassword(pair.SourceFolderStored, true, true); !error.isEmpty()) {
+        if (const QString error = HasFolderPassword(form.Walk.Profile, pair.SourceFolderStored, true, true);
+            !error.isEmpty()) {
             LogEngineError(error);
             ++s.ProfileErrorCount;
             return;
@@ -577,14 +581,17 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
 
         bool pairReady = true;
         bool endLoop = false;
-        if (checkAtStart &&
-            CheckIfQuelleZielExist(pair.TargetFolder, QString(), pair.TargetFolder, false, true) == 1) {
+        if (checkAtStart
+            && CheckIfQuelleZielExist(form.Walk.Run, form.Walk.Statistics, form.Walk.Profile, form.Walk.State,
+                                      pair.TargetFolder, QString(), pair.TargetFolder, false, true)
+                == 1) {
             endLoop = folderMissing(
                 form.Walk,
                 TL(5006, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden!"), c.CurrentTargetRoot),
                 StopReasonTargetUnreachable);
             pairReady = false;
-        } else if (const QString error = HasFolderPassword(pair.TargetFolderStored, false, true); !error.isEmpty()) {
+        } else if (const QString error = HasFolderPassword(form.Walk.Profile, pair.TargetFolderStored, false, true);
+                   !error.isEmpty()) {
             LogEngineError(error);
             ++s.ProfileErrorCount;
             pairReady = false;
@@ -673,7 +680,7 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
             if (ZipSicherung() != 0)
                 ++st.ErrorTally;
             if (p.CopyMode == CopyModeBackup) {
-                DeleteEmptyBackupFolder(pair.TargetFolder);
+                DeleteEmptyBackupFolder(c, p, pair.TargetFolder);
                 // What the pair wrote is on the disk before its backup
                 // counts as complete.
                 SyncPairCopies();

@@ -143,7 +143,7 @@ void FinishRun(WalkState& state, qint64 runErrors)
         LogProtokoll(TL(3776, QStringLiteral("GESAMTSTATISTIK:")));
         LogProtokoll(TL(3779, QStringLiteral("Profile: %1"), s.Run.ProfilesPlanned));
         LogProtokoll(TL(255, QStringLiteral("Dauer: %1"), GetDateFromDiff(s.Run.RunStart, NowDateValue())));
-        Report_SaveInfoStatistikAllProfiles();
+        Report_SaveInfoStatistikAllProfiles(state.Statistics);
     }
     if (state.State != RunStateRunning)
         LogProtokoll(TL(1428, QStringLiteral("Kopiervorgang gestoppt.")));

@@ -51,14 +51,14 @@ void LogFolderNotReplaced(const QString& sourcePath, const QString& targetPath)
 {
     LogEngineError(TL(8500, QStringLiteral("Die Datei '%1' ersetzt keinen Ordner: Im Ziel steht der Ordner '%2'."),
                       sourcePath, targetPath));
-    Report_AddInfoStatistik(1, AktionError, 0, 1);
+    Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), 1, AktionError, 0, 1);
 }
 
 void LogFolderNotMade(const QString& targetPath, long error)
 {
     LogEngineError(TL(153, QStringLiteral("Der Ordner '%1' konnte nicht erstellt werden: %2"), targetPath,
                       GetWin32ErrorText(error)));
-    Report_AddInfoStatistik(0, AktionError, 0, 1);
+    Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), 0, AktionError, 0, 1);
 }
 
 void LogSpecialFileSkipped(const QString& path)
@@ -103,13 +103,13 @@ qint32 xOrdnerErstellen(WalkState& state, const QString& targetPath, const QStri
             LogProfil(ProfileLogCopied, TL(1433, QStringLiteral("Zielordner '%1' erstellt."), targetPath));
             if (!dateError.isEmpty()) {
                 LogEngineError(dateError);
-                Report_AddInfoStatistik(0, AktionFolderError, 0, 1);
+                Report_AddInfoStatistik(state.Statistics, state.Run, 0, AktionFolderError, 0, 1);
             }
             return result;
         }
         line = 30;
         LogFolderNotMade(targetPath, lastError);
-        NodeHinzufuegen(1, parentNode, false, targetPath, name, AktionFolderError);
+        NodeHinzufuegen(state, 1, parentNode, false, targetPath, name, AktionFolderError);
     } catch (const std::exception& e) {
         trap("xOrdnerErstellen", line, e, {targetPath, sourcePath, name, parentNode});
     }

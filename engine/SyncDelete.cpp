@@ -155,8 +155,8 @@ bool DeleteAroundProgramFolders(const WalkState& state, const QString& folder, i
             code = isFolder ? AktionFolderError : AktionFileError;
         }
         touched = true;
-        Report_AddInfoStatistik(side, code, 0, 1);
-        NodeHinzufuegen(side, parentNode, !isFolder, path, name, code);
+        Report_AddInfoStatistik(state.Statistics, state.Run, side, code, 0, 1);
+        NodeHinzufuegen(state, side, parentNode, !isFolder, path, name, code);
     }
     return touched;
 }
@@ -228,7 +228,8 @@ WalkResult Sync_Löschen(WalkState& state, const QString& folderPath, qint32& ot
             if ((entry.Attributes & Win32Attr::Directory) && !(entry.Attributes & Win32Attr::ReparsePoint)) {
                 bool missing = !source.HasFolder(name);
                 if (missing && p.CheckSourceDestFolder) {
-                    CheckIfQuelleZielExist(folderPath, QString(), QString(), false, false);
+                    CheckIfQuelleZielExist(state.Run, state.Statistics, state.Profile, state.State, folderPath,
+                                           QString(), QString(), false, false);
                     if (state.State > RunStatePaused)
                         return result;
                     FindData counterpart;
@@ -244,7 +245,7 @@ WalkResult Sync_Löschen(WalkState& state, const QString& folderPath, qint32& ot
                                                                      FolderId{dev_t(entry.Device), ino_t(entry.Inode)});
                     !movedIn.isEmpty()) {
                     LogEngineError(movedIn);
-                    Report_AddInfoStatistik(1, AktionError, 0, 1);
+                    Report_AddInfoStatistik(state.Statistics, state.Run, 1, AktionError, 0, 1);
                     continue;
                 }
                 // The walked root, a folder that holds it and the pair's own
@@ -334,8 +335,8 @@ WalkResult Sync_Löschen(WalkState& state, const QString& folderPath, qint32& ot
                     }
                 }
             }
-            Report_AddInfoStatistik(1, code, 0, 1);
-            NodeHinzufuegen(1, otherNode, isFile, targetPath, name, code);
+            Report_AddInfoStatistik(state.Statistics, state.Run, 1, code, 0, 1);
+            NodeHinzufuegen(state, 1, otherNode, isFile, targetPath, name, code);
         }
     } catch (const std::exception& e) {
         ++state.Statistics.ProfileErrorCount;

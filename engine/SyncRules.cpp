@@ -296,7 +296,7 @@ void FileConflictStep(frmKV& form, SyncReferences& refs, SyncEntry& e, QString& 
         e.Decision = DecisionConflictRenameBoth;
         if (!first) {
             const QString& t = p.FileNameTemplate[TemplateSourceDest];
-            QZ_umbenennen(t, t, e.TargetPath, e.SourcePath, e.TargetName, e.Name, 2);
+            QZ_umbenennen(form.Walk.Statistics, t, t, e.TargetPath, e.SourcePath, e.TargetName, e.Name, 2);
         }
         return;
     default:
@@ -324,8 +324,8 @@ void FileConflictStep(frmKV& form, SyncReferences& refs, SyncEntry& e, QString& 
 void SecondPassRename(WalkState& state, SyncReferences& refs, const SyncEntry& e)
 {
     const ProfileRecord& p = state.Profile;
-    QZ_umbenennen(p.FileNameTemplate[TemplateDest], p.FileNameTemplate[TemplateSource], e.OriginalTargetPath,
-                  e.SourcePath, e.OriginalTargetName, e.Name, 2);
+    QZ_umbenennen(state.Statistics, p.FileNameTemplate[TemplateDest], p.FileNameTemplate[TemplateSource],
+                  e.OriginalTargetPath, e.SourcePath, e.OriginalTargetName, e.Name, 2);
     // Both folders now hold the source's version under the source's template
     // name. Whether the walk still meets the copy of the first pass depends
     // on the order the folder lists its entries in, so the pair is recorded

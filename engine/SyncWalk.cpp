@@ -417,11 +417,12 @@ bool WalkLevelUpkeep(const QString& folder, QStringView name, bool walkedIsSourc
     if (refresh)
         refresh();
     else if (NowDateValue() > Globals().NextRefreshTime)
-        CheckAndRefresh();
+        CheckAndRefresh(CurrentRunStatistics(), CurrentProfile(), Mode());
     const ProfileRecord& p = CurrentProfile();
     if (p.CheckSourceDestFolder && (walkedIsSource ? p.CheckSourceDestFolderSource : p.CheckSourceDestFolderDest)
         && NowDateValue() > CurrentRun().NextReachabilityCheck)
-        CheckIfQuelleZielExist(QString(folder).append(name), QString(), QString(), false, false);
+        CheckIfQuelleZielExist(CurrentRun(), CurrentRunStatistics(), CurrentProfile(), RunState(),
+                               QString(folder).append(name), QString(), QString(), false, false);
     const ProgramOptions& o = Options();
     if (o.CancelOperationReachErrorCount
         && CurrentRunStatistics().ProfileErrorCount >= o.CancelOperationReachErrorCountNumber)
@@ -783,7 +784,7 @@ WalkResult WalkLevel::walk()
         const long error = listing.Error();
         if (UnlistedLevelIsError(error)) {
             LogEngineError(SideNotFoundText(true, m_folderPath, error));
-            Report_AddInfoStatistik(0, AktionError, 0, 1);
+            Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, AktionError, 0, 1);
         }
         return m_result;
     }
@@ -892,7 +893,7 @@ bool WalkLevel::outOfBounds(const SyncEntry& e)
     if (m_level >= kMaxFolderDepth || !StackRoomLeft()) {
         LogEngineError(TL(8522, QStringLiteral("Der Ordner '%1' wird nicht durchsucht: er liegt tiefer als %2 Ebenen."),
                           e.SourcePath, kMaxFolderDepth));
-        Report_AddInfoStatistik(0, AktionError, 0, 1);
+        Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, AktionError, 0, 1);
         return true;
     }
     PassBounds& bounds = m_state.Bounds;
@@ -932,7 +933,8 @@ void WalkLevel::folderEntry(SyncEntry& e)
     // there is the user's own (as a file of a file's name is).
     bool targetExists = !p.ZipData && targetFolderExists(e, targetData);
     if (!targetExists && !p.ZipData && p.CheckSourceDestFolder) {
-        CheckIfQuelleZielExist(e.TargetPath, QString(), QString(), false, true);
+        CheckIfQuelleZielExist(m_state.Run, m_state.Statistics, m_state.Profile, m_state.State, e.TargetPath, QString(),
+                               QString(), false, true);
         if (m_state.State > RunStatePaused) {
             m_stopped = true;
             return;
@@ -983,7 +985,8 @@ void WalkLevel::folderEntry(SyncEntry& e)
         if (deleteWalkedFolder(e, 0, false) || m_stopped)
             return;
     }
-    const qint32 sourceNode = NodeHinzufuegen(0, m_walkedNode, false, e.SourcePath, e.Name, AktionFolderNoAction);
+    const qint32 sourceNode =
+        NodeHinzufuegen(m_state, 0, m_walkedNode, false, e.SourcePath, e.Name, AktionFolderNoAction);
     if (targetExists && StandsForFolder(p, syncPass(), e.Target))
         folderOnBothSides(e, sourceNode);
     else
@@ -1006,16 +1009,16 @@ void WalkLevel::filteredFolder(SyncEntry& e, bool targetExists)
             LogEngineError(error);
             code = AktionFolderError;
         }
-        NodeHinzufuegen(1, m_otherNode, false, e.TargetPath, e.TargetName, code);
-        Report_AddInfoStatistik(1, code, 0, 1);
+        NodeHinzufuegen(m_state, 1, m_otherNode, false, e.TargetPath, e.TargetName, code);
+        Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, code, 0, 1);
     } else if (twin == FilteredTwin::Filtered) {
         LogProfil(ProfileLogFiltered, e.TargetPath);
-        NodeHinzufuegen(1, m_otherNode, false, e.TargetPath, e.TargetName, AktionFolderFiltered);
-        Report_AddInfoStatistik(1, AktionFolderFiltered, 0, 1);
+        NodeHinzufuegen(m_state, 1, m_otherNode, false, e.TargetPath, e.TargetName, AktionFolderFiltered);
+        Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, AktionFolderFiltered, 0, 1);
     }
     LogProfil(ProfileLogFiltered, e.SourcePath);
-    Report_AddInfoStatistik(0, AktionFolderFiltered, 0, 1);
-    NodeHinzufuegen(0, m_walkedNode, false, e.SourcePath, e.Name, AktionFolderFiltered);
+    Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, AktionFolderFiltered, 0, 1);
+    NodeHinzufuegen(m_state, 0, m_walkedNode, false, e.SourcePath, e.Name, AktionFolderFiltered);
     m_result.SourceTouched = 1;
     e.Decision = DecisionFiltered;
 }
@@ -1083,8 +1086,8 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
     if (nodeExists)
         NodeIconChange(m_state, 0, sourceNode, code);
     else
-        NodeHinzufuegen(0, m_walkedNode, false, e.SourcePath, e.Name, code);
-    Report_AddInfoStatistik(0, code, 0, 1);
+        NodeHinzufuegen(m_state, 0, m_walkedNode, false, e.SourcePath, e.Name, code);
+    Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, code, 0, 1);
     return true;
 }
 
@@ -1139,8 +1142,8 @@ bool WalkLevel::kindClash(SyncEntry& e, bool folderHere, const FindData& other)
             if (!folderHere)
                 ChangedBelowOnDisk(m_state, m_refs, e.TargetPath + u'/', true);
         }
-        Report_AddInfoStatistik(1, code, 0, 1);
-        NodeHinzufuegen(1, m_otherNode, !folderHere, e.TargetPath, e.TargetName, code);
+        Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, code, 0, 1);
+        NodeHinzufuegen(m_state, 1, m_otherNode, !folderHere, e.TargetPath, e.TargetName, code);
         m_result.TargetTouched = 1;
         // The level's counterparts are looked up as they are now.
         m_targetLevelRead = false;
@@ -1191,8 +1194,8 @@ bool WalkLevel::oldEntryGivesWay(SyncEntry& e, bool folderHere)
         LogEngineError(error);
         code = folderThere ? AktionFolderError : AktionFileError;
     }
-    Report_AddInfoStatistik(1, code, 0, 1);
-    NodeHinzufuegen(1, m_otherNode, !folderThere, e.TargetPath, e.TargetName, code);
+    Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, code, 0, 1);
+    NodeHinzufuegen(m_state, 1, m_otherNode, !folderThere, e.TargetPath, e.TargetName, code);
     m_result.TargetTouched = 1;
     // The level's counterparts are looked up as they are now.
     m_targetLevelRead = false;
@@ -1225,7 +1228,8 @@ void WalkLevel::folderOnBothSides(SyncEntry& e, qint32 sourceNode)
     // side handles what it leads to.
     WalkResult child{0, 0, false, false};
     if (EntersCounterpartFolder(e.Target)) {
-        const qint32 targetNode = NodeHinzufuegen(1, m_otherNode, false, e.TargetPath, e.Name, AktionFolderNoAction);
+        const qint32 targetNode =
+            NodeHinzufuegen(m_state, 1, m_otherNode, false, e.TargetPath, e.Name, AktionFolderNoAction);
         child = descend(e, sourceNode, targetNode, false);
         if (child.TargetTouched == 0)
             NodeEntfernen(m_state, 1, e.TargetPath, targetNode);
@@ -1259,7 +1263,8 @@ void WalkLevel::folderMissing(SyncEntry& e, qint32 sourceNode)
             return;
         }
     }
-    const qint32 targetNode = NodeHinzufuegen(1, m_otherNode, false, e.TargetPath, e.Name, AktionFolderCreated);
+    const qint32 targetNode =
+        NodeHinzufuegen(m_state, 1, m_otherNode, false, e.TargetPath, e.Name, AktionFolderCreated);
     const WalkResult child = descend(e, sourceNode, targetNode, true);
     if (!CreatedFolderStays(p, child.TargetTouched != 0)) {
         // Only a folder this walk made is taken away again.
@@ -1271,7 +1276,7 @@ void WalkLevel::folderMissing(SyncEntry& e, qint32 sourceNode)
         if (m_result.TargetTouched == 1 && !p.CopyFileWithoutFolderStructure)
             NodeEntfernen(m_state, 1, e.TargetPath, targetNode);
     } else if (!p.ZipData) {
-        Report_AddInfoStatistik(1, AktionFolderCreated, 0, 1);
+        Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, AktionFolderCreated, 0, 1);
         m_result.TargetTouched = 1;
     }
     // Its contents are written: the folder takes its source's mode.
@@ -1354,7 +1359,7 @@ void WalkLevel::moveModeFolderRemoval(const SyncEntry& e, const WalkResult& chil
     if (!OrdnerLöschen(path, side, false, true).isEmpty())
         return;
     LogProfil(ProfileLogDeleted, TL(2511, QStringLiteral("Quellordner '%1' gelöscht."), e.SourcePath));
-    Report_AddInfoStatistik(0, AktionFolderDeleted, 0, 1);
+    Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, AktionFolderDeleted, 0, 1);
     m_result.SourceTouched = 1;
     NodeIconChange(m_state, 0, sourceNode, AktionFolderDeleted);
 }
@@ -1426,8 +1431,8 @@ void WalkLevel::fileEntry(SyncEntry& e)
 void WalkLevel::specialFile(const SyncEntry& e)
 {
     LogSpecialFileSkipped(e.SourcePath);
-    Report_AddInfoStatistik(0, AktionFileFiltered, 0, 1);
-    NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileFiltered);
+    Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, AktionFileFiltered, 0, 1);
+    NodeHinzufuegen(m_state, 0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileFiltered);
     m_result.SourceTouched = 1;
 }
 
@@ -1457,17 +1462,17 @@ void WalkLevel::filteredFile(SyncEntry& e, EntryPresence target)
             code = AktionFileError;
         }
         if (!seen.Changed) {
-            Report_AddInfoStatistik(1, code, 0, 1);
-            NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, code);
+            Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, code, 0, 1);
+            NodeHinzufuegen(m_state, 1, m_otherNode, true, e.TargetPath, e.TargetName, code);
         }
     } else if (twin == FilteredTwin::Filtered) {
         LogProfil(ProfileLogFiltered, e.TargetPath);
-        Report_AddInfoStatistik(1, AktionFileFiltered, 0, 1);
+        Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, AktionFileFiltered, 0, 1);
     }
     if (code == AktionFileDeleted)
-        NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileFiltered);
+        NodeHinzufuegen(m_state, 0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileFiltered);
     m_result.SourceTouched = 1;
-    Report_AddInfoStatistik(0, AktionFileFiltered, 0, 1);
+    Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, AktionFileFiltered, 0, 1);
     LogProfil(ProfileLogFiltered, e.SourcePath);
     e.Decision = DecisionFiltered;
 }
@@ -1526,7 +1531,7 @@ bool WalkLevel::replacesFolder(const SyncEntry& e, bool ruleCopies)
         || !FileAgainstFolderFails(m_state.Profile, syncPass(), ruleCopies))
         return false;
     LogFolderNotReplaced(e.SourcePath, e.TargetPath);
-    NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, AktionFileError);
+    NodeHinzufuegen(m_state, 1, m_otherNode, true, e.TargetPath, e.TargetName, AktionFileError);
     m_result.TargetTouched = 1;
     return true;
 }
@@ -1582,15 +1587,15 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
             keepReferences(m_refs, e, false);
             m_result.SourceTouched = 1;
         } else if (error.isEmpty()) {
-            NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileDeleted);
+            NodeHinzufuegen(m_state, 0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileDeleted);
             m_result.SourceTouched = 1;
-            Report_AddInfoStatistik(0, AktionFileDeleted, 0, 1);
+            Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, AktionFileDeleted, 0, 1);
             LogProfil(ProfileLogDeleted, e.SourcePath);
             e.Decision = DecisionDeleted;
             e.Size = 0;
         } else {
             LogEngineError(error);
-            Report_AddInfoStatistik(1, AktionError, 0, 1);
+            Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, AktionError, 0, 1);
             // It stays, and keeps its place in the list: the next run
             // deletes it again rather than taking it for new.
             e.Decision = DecisionNothing;
@@ -1779,7 +1784,7 @@ bool WalkLevel::sameFolder(int fd, int openError, const FolderId& seen, const QS
     }
     drainWrites();
     LogEngineError(change);
-    Report_AddInfoStatistik(side, AktionError, 0, 1);
+    Report_AddInfoStatistik(m_state.Statistics, m_state.Run, side, AktionError, 0, 1);
     return false;
 }
 
@@ -1791,7 +1796,7 @@ void WalkLevel::onDemandParent(const SyncEntry& e)
     drainWrites();
     QString error;
     int levels = 0;
-    xCreatePathDorader(xGetPath(e.TargetPath), error,
+    xCreatePathDorader(m_state.Run, p, xGetPath(e.TargetPath), error,
                        m_state.Run.SecondPass ? CreatePathInSourceTree : CreatePathInTargetTree, false, levels);
     m_parentCreated = true;
 }
@@ -1819,8 +1824,8 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
             // the file fails like a copy that failed, and the next run tries
             // again.
             LogEngineError(error);
-            Report_AddInfoStatistik(1, AktionFileError, e.Size, 1);
-            NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, AktionFileError);
+            Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, AktionFileError, e.Size, 1);
+            NodeHinzufuegen(m_state, 1, m_otherNode, true, e.TargetPath, e.TargetName, AktionFileError);
             return;
         }
     }
@@ -1900,12 +1905,12 @@ void WalkLevel::afterCopy(SyncEntry& e, bool replacement, qint32 errors, const S
                 e.Decision = DecisionOverwritten;
             if (sourceGone) {
                 m_result.SourceTouched = 1;
-                Report_AddInfoStatistik(0, AktionFileDeleted, 0, 1);
-                NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileDeleted);
+                Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, AktionFileDeleted, 0, 1);
+                NodeHinzufuegen(m_state, 0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileDeleted);
             }
         }
         if (counted)
-            Report_AddInfoStatistik(1, code, e.Size, errors);
+            Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 1, code, e.Size, errors);
         // A replacement that failed, a conflict's winner's included, leaves
         // the pair as the list knew it: the next run meets it again.
         if (errors > 0
@@ -1914,7 +1919,7 @@ void WalkLevel::afterCopy(SyncEntry& e, bool replacement, qint32 errors, const S
             KeepFailedReplacement(m_refs, e);
             e.Decision = DecisionBothPresent;
         }
-        const qint32 node = NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, code);
+        const qint32 node = NodeHinzufuegen(m_state, 1, m_otherNode, true, e.TargetPath, e.TargetName, code);
         m_result.TargetTouched = 1;
         // Counted as overwritten, it may yet fail at the batch commit.
         if (batch && batch->Taken() && errors < 1) {
@@ -1944,16 +1949,16 @@ void WalkLevel::afterCopy(SyncEntry& e, bool replacement, qint32 errors, const S
         e.Decision = DecisionCreated;
         if (sourceGone) {
             m_result.SourceTouched = 1;
-            Report_AddInfoStatistik(0, AktionFileDeleted, 0, 1);
-            NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileDeleted);
+            Report_AddInfoStatistik(m_state.Statistics, m_state.Run, 0, AktionFileDeleted, 0, 1);
+            NodeHinzufuegen(m_state, 0, m_walkedNode, true, e.SourcePath, e.Name, AktionFileDeleted);
         }
     }
     if (!p.ZipData && counted)
-        Report_AddInfoStatistik(deletingMethod ? 0 : 1, code, e.Size, errors);
+        Report_AddInfoStatistik(m_state.Statistics, m_state.Run, deletingMethod ? 0 : 1, code, e.Size, errors);
     if (deletingMethod) {
-        NodeHinzufuegen(0, m_walkedNode, true, e.SourcePath, e.Name, code);
+        NodeHinzufuegen(m_state, 0, m_walkedNode, true, e.SourcePath, e.Name, code);
     } else {
-        NodeHinzufuegen(1, m_otherNode, true, e.TargetPath, e.TargetName, code);
+        NodeHinzufuegen(m_state, 1, m_otherNode, true, e.TargetPath, e.TargetName, code);
         m_result.TargetTouched = 1;
     }
 }

@@ -6,6 +6,7 @@
 // CR LF; the old files are never changed.
 #include "FuzzSupport.h"
 #include "copyrun/FolderPairs.h"
+#include "copyrun/RunStatistics.h"
 #include "copyrun/ReferenceList.h"
 #include "profiles/CurrentProfile.h"
 #include "settings/StringCollection.h"
@@ -34,11 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CurrentFolderPairs() = FolderPairs{};
 
     QString errorText;
-    const QString reference = ReferenceListPath();
+    const QString reference = ReferenceListPath(CurrentProfile());
     ConvertSyncRefFile(oldReference, reference, errorText);
     if (errorText.isEmpty() && QFile::exists(reference)) {
         CStringCollection list;
-        ReferenzlisteLaden(list, false);
+        ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), list, false);
         FUZZ_CHECK(QFile::exists(reference));
         FUZZ_CHECK(!QFile::exists(reference + QStringLiteral(".damaged")));
     }

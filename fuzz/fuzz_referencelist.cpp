@@ -49,15 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The preview loads the same records with other tags; the last byte picks.
     const bool preview = size > 0 && (data[size - 1] & 0x10);
     CStringCollection list;
-    ReferenzlisteLaden(list, preview);
+    ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), list, preview);
     if (list.Count() > 0) {
         // Every entry kept: a profile that was stopped keeps what it loaded.
         RunState() = RunStateStopProfile;
-        ReferenzlisteSpeichern(list, false);
-        const QString path = ReferenceListPath();
+        ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), list, false);
+        const QString path = ReferenceListPath(CurrentProfile());
         if (QFile::exists(path)) {
             CStringCollection again;
-            ReferenzlisteLaden(again, preview);
+            ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), again, preview);
             FUZZ_CHECK(QFile::exists(path)); // not moved aside as damaged
         }
     }

@@ -220,7 +220,7 @@ void setUpRun(WalkState& w)
     WithMainWindowHost([](MainWindowRunHost& window) { window.Init_ReportInfo(); });
     const ProgramOptions& o = Options();
     playSound(o.OperationStartPlaySound, o.OperationStartPlaySoundFile);
-    ClearRunSection();
+    ClearRunSection(w.Statistics);
     w.Statistics.Run.RunStart = NowDateValue();
     WithRunHost([](RunHost& h) {
         h.SetVorgangInfo(17, QStringLiteral("0:00:00"));

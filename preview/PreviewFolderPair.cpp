@@ -105,7 +105,7 @@ QString effectiveTarget(WalkState& w, const QString& target, PreviewPairState& s
     const QString& source = w.Run.CurrentSourceRoot;
     QString sub;
     if (p.CreateSourceFolderAtDest) {
-        sub = GetSourceFolderNameAtDest(source);
+        sub = GetSourceFolderNameAtDest(p, source);
         if (!sub.isEmpty() && p.BackupDifferential)
             p.BackupDifferentialFolderRun =
                 xWithoutBackslash(p.BackupDifferentialFolder) + u'/' + sub;
@@ -113,8 +113,8 @@ QString effectiveTarget(WalkState& w, const QString& target, PreviewPairState& s
     QString backup;
     if (p.CopyMode == CopyModeBackup && p.CreateBackupFolder) {
         if (p.CreateBackupFolderPerSource || state.BackupName.isEmpty())
-            state.BackupName =
-                GetSicherungName(p.CreateBackupFolderOrder == 0 && p.CreateSourceFolderAtDest ? sub : QString());
+            state.BackupName = GetSicherungName(
+                w.Run, p, p.CreateBackupFolderOrder == 0 && p.CreateSourceFolderAtDest ? sub : QString());
         backup = state.BackupName;
     }
     QString root = target;
@@ -221,7 +221,7 @@ void PreviewFolderPair(WalkState& w, int pairIndex, PreviewPairState& state)
     // The source.
     const QString source = pair.SourceFolder;
     showStep(TL(241, QStringLiteral("Quellordner '%1' wird überprüft..."), source));
-    if (const QString error = HasFolderPassword(source, true, true); !error.isEmpty())
+    if (const QString error = HasFolderPassword(w.Profile, source, true, true); !error.isEmpty())
         return pairFails(w, error);
     ActivateDriveLetter(source);
     if (!xExistFolder_W(source))
@@ -239,14 +239,14 @@ void PreviewFolderPair(WalkState& w, int pairIndex, PreviewPairState& state)
     QString target = xWithBackslash(pair.TargetFolder);
     c.CurrentTargetRoot = target;
     showStep(TL(243, QStringLiteral("Zielordner '%1' wird überprüft..."), target));
-    if (const QString error = HasFolderPassword(pair.TargetFolder, false, true); !error.isEmpty())
+    if (const QString error = HasFolderPassword(w.Profile, pair.TargetFolder, false, true); !error.isEmpty())
         return pairFails(w, error);
     if (const QString notReady = PairRootNotReady(false, pair.TargetFolder); !notReady.isEmpty())
         return pairFails(w, notReady);
     QString createError;
     if (!xExistFolder_W(target)) {
         int created = 0;
-        xCreatePathDorader(target, createError, CreatePathNoTemplate, false, created);
+        xCreatePathDorader(w.Run, w.Profile, target, createError, CreatePathNoTemplate, false, created);
     }
     ActivateDriveLetter(target);
     if (!xExistFolder_W(target))
@@ -357,7 +357,8 @@ void PreviewFolderPair(WalkState& w, int pairIndex, PreviewPairState& state)
     c.NextReachabilityCheck = next;
     if (w.State == RunStateRunning) {
         if (p.CheckSourceDestFolder)
-            CheckIfQuelleZielExist(QString(), QString(), xWithBackslash(pair.TargetFolder), false, false);
+            CheckIfQuelleZielExist(w.Run, w.Statistics, w.Profile, w.State, QString(), QString(),
+                                   xWithBackslash(pair.TargetFolder), false, false);
         const bool archiveGate = p.BackupWhenFileWithArchivAttrExist && !v.ArchiveFileFound;
         if (w.State == RunStateRunning && !state.OhneAktionen && !archiveGate) {
             state.Decided = true;

@@ -48,7 +48,7 @@ void resetProfileValues(WalkState& w)
     w.Run.NextReachabilityCheck = next;
     Vorgang_ResetInfoDisplay();
     const RunSection run = w.Statistics.Run;
-    ClearProfileSection();
+    ClearProfileSection(w.Statistics);
     w.Statistics.Run = run;
     StopReason() = StopReasonNone;
     RunContext& c = w.Run;
@@ -129,8 +129,8 @@ int addProfileRoots(WalkState& w, const QString& path, const QString& name)
 {
     const ProfileRecord& p = w.Profile;
     ReportModel& report = w.Report;
-    const QString caption =
-        GlobalWords().WordProfileCaps + QStringLiteral(": ") + name + QStringLiteral("   (") + GetKopiermodusName() + u')';
+    const QString caption = GlobalWords().WordProfileCaps + QStringLiteral(": ") + name + QStringLiteral("   (")
+        + GetKopiermodusName(w.Profile, w.Statistics) + u')';
     const int node = report.AddPair(0);
     for (int side = 0; side < 2; ++side) {
         ReportGrid& grid = report.Grid(side);
@@ -165,7 +165,7 @@ void loadReferenceList(WalkState& w)
     if (!p.FileConflictActivated && !p.StructureConflictActivated)
         return;
     auto list = std::make_shared<CStringCollection>();
-    ReferenzlisteLaden(*list, true);
+    ReferenzlisteLaden(p, w.Statistics.Pairs, *list, true);
     v.PreviewRefLists.push_back(list);
     v.PreviewRefKeys << p.ProfileFolder + p.ProfileName;
     v.PreviewRefLast = int(v.PreviewRefLists.size()) - 1;
@@ -203,7 +203,8 @@ void disconnectFolders(qint64& errors)
 {
     for (const FolderPair& pair : std::as_const(CurrentFolderPairs().Pairs)) {
         for (const bool source : {true, false}) {
-            const QString error = HasFolderPassword(source ? pair.SourceFolder : pair.TargetFolder, source, false);
+            const QString error =
+                HasFolderPassword(CurrentProfile(), source ? pair.SourceFolder : pair.TargetFolder, source, false);
             if (!error.isEmpty()) {
                 LogEngineError(error);
                 ++errors;
@@ -287,13 +288,13 @@ PreviewProfileResult PreviewProfile(WalkState& w, const QString& path, bool Ohne
 
     c.ContinueProfile = true;
     DisableWOW64Redirection(true);
-    if (const QString error = GetAllFoldersFromProfil(); !error.isEmpty()) {
+    if (const QString error = GetAllFoldersFromProfil(w.Profile, w.Statistics.Pairs); !error.isEmpty()) {
         c.ContinueProfile = false;
         LogEngineError(error);
         ++errors;
     }
     s.ProfileName = p.ProfileName;
-    const QString modeName = GetKopiermodusName();
+    const QString modeName = GetKopiermodusName(w.Profile, w.Statistics);
     WithRunHost([&](RunHost& h) { h.SetVorgangInfo(5, modeName); });
     LogEngineLine(TL(1883, QStringLiteral("KOPIERMODUS:")) + u' ' + modeName);
 

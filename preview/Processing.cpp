@@ -110,7 +110,7 @@ void setUpRun(WalkState& w, RunValues& run)
     const ProgramOptions& o = Options();
     RunKind() = RunKindPreviewProcessing;
     w.Run.RunKind = RunKindPreviewProcessing;
-    ClearRunSection();
+    ClearRunSection(w.Statistics);
     w.Statistics.Run.RunStart = NowDateValue();
     WithRunHost([](RunHost& h) { h.SetVorgangInfo(17, QStringLiteral("0:00:00")); });
     if (run.Window)
@@ -161,7 +161,7 @@ void resetProfileValues(WalkState& w)
     c.CurrentSourceRoot.clear();
     c.CurrentTargetRoot.clear();
     const RunSection section = w.Statistics.Run;
-    ClearProfileSection();
+    ClearProfileSection(w.Statistics);
     w.Statistics.Run = section;
     w.Statistics.ReportMaxLevel = 2;
 }
@@ -254,7 +254,7 @@ void endOfRun(WalkState& w, RunValues& run)
         LogProtokoll(TL(3776, QStringLiteral("GESAMTSTATISTIK:")));
         LogProtokoll(TL(3779, QStringLiteral("Profile: %1"), run.Processed));
         LogProtokoll(TL(255, QStringLiteral("Dauer: %1"), GetDateFromDiff(w.Statistics.Run.RunStart, NowDateValue())));
-        Report_SaveInfoStatistikAllProfiles();
+        Report_SaveInfoStatistikAllProfiles(w.Statistics);
     }
     if (w.State == RunStateCancelledByUser)
         RunProgramLine(TL(273, QStringLiteral("'Kopiervorschau abarbeiten' wurde vom Anwender abgebrochen.")),

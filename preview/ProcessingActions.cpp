@@ -170,7 +170,7 @@ void hardLink(WalkState& w, int node, bool& targetFolderCreated)
     if (!targetFolderCreated) {
         QString error;
         int created = 0;
-        xCreatePathDorader(folder, error, CreatePathNoTemplate, false, created);
+        xCreatePathDorader(w.Run, w.Profile, folder, error, CreatePathNoTemplate, false, created);
         if (created > 0)
             w.Statistics.FoldersCreated[1] += created;
         targetFolderCreated = true;
@@ -348,12 +348,12 @@ bool sidePass(WalkState& w, int node, int side, int& nodeResult, bool& movedHere
     case AktionFileFiltered:
         if (grid(w, side).Attributes(node) & Win32Attr::Device)
             LogSpecialFileSkipped(Report_GetFullpathOfNode(side, node));
-        Report_AddInfoStatistik(side, AktionFileFiltered, 0, 1);
+        Report_AddInfoStatistik(w.Statistics, w.Run, side, AktionFileFiltered, 0, 1);
         if (CStringCollection* refs = ProcessingReferences(w, true))
             RemoveReference(*refs, Report_GetFullpathOfNode(side, node), false);
         break;
     case AktionFolderFiltered:
-        Report_AddInfoStatistik(side, AktionFolderFiltered, 0, 1);
+        Report_AddInfoStatistik(w.Statistics, w.Run, side, AktionFolderFiltered, 0, 1);
         if (CStringCollection* refs = ProcessingReferences(w, false))
             RemoveReference(*refs, Report_GetFullpathOfNode(side, node, true), false);
         nodeResult = 4;
@@ -435,7 +435,7 @@ void removeEmptiedSourceFolder(WalkState& w, int node)
     if (!OrdnerLöschen(path, side, false, true).isEmpty())
         return;
     LogProfil(ProfileLogDeleted, TL(2511, QStringLiteral("Quellordner '%1' gelöscht."), shown));
-    Report_AddInfoStatistik(0, AktionFolderDeleted, 0, 1);
+    Report_AddInfoStatistik(w.Statistics, w.Run, 0, AktionFolderDeleted, 0, 1);
     grid(w, 0).SetAktionWithPicture(node, AktionFolderDeleted);
 }
 

@@ -114,7 +114,7 @@ bool connectFolders(WalkState& w, int index, qint64& runErrors)
     for (const bool source : {true, false}) {
         const QString entry = source ? ps.PairSourceEntries[index] : ps.PairTargetEntries[index];
         const QString root = source ? ps.PairSourceRoots[index] : ps.PairTargetRoots[index];
-        const QString error = HasFolderPassword(entry.isEmpty() ? root : entry, source, true);
+        const QString error = HasFolderPassword(w.Profile, entry.isEmpty() ? root : entry, source, true);
         if (!error.isEmpty()) {
             stopWith(w, error, runErrors);
             return false;
@@ -139,13 +139,13 @@ bool backupModeSteps(WalkState& w, qint64& runErrors)
         ++runErrors;
     w.Copy.PairHoldsOldBackupData = BackupFolderHoldsOldData(c.CurrentTargetRoot, c.CurrentTargetRoot);
     if (p.BackupDifferential) {
-        if (!HasFullBackupFolderPassword(true).isEmpty()) {
+        if (!HasFullBackupFolderPassword(w.Profile, true).isEmpty()) {
             stopWith(w, QString(), runErrors, false);
             return false;
         }
         if (p.CreateSourceFolderAtDest)
             p.BackupDifferentialFolderRun = xWithoutBackslash(p.BackupDifferentialFolder) + u'/'
-                + GetSourceFolderNameAtDest(Processing().PairSourceRoots[w.Copy.PairIndex]);
+                + GetSourceFolderNameAtDest(p, Processing().PairSourceRoots[w.Copy.PairIndex]);
     }
     return true;
 }
@@ -217,7 +217,7 @@ bool setUpPair(WalkState& w, int node, int k, int count, qint64& runErrors, QStr
 
     if (!connectFolders(w, index, runErrors))
         return false;
-    NTFS_Check_Init(c.CurrentSourceRoot, c.CurrentTargetRoot);
+    NTFS_Check_Init(w.Profile, c.CurrentSourceRoot, c.CurrentTargetRoot);
     AddLaufwerksbuchstabe(usedDrives, c.CurrentSourceRoot);
     AddLaufwerksbuchstabe(usedDrives, c.CurrentTargetRoot);
     AddLaufwerksbuchstabe(RunDriveList(), c.CurrentSourceRoot);
@@ -241,7 +241,7 @@ bool setUpPair(WalkState& w, int node, int k, int count, qint64& runErrors, QStr
         // before it exists.
         if (p.CopyMode == CopyModeBackup && p.CreateBackupFolder)
             SicherungGenerationenMarkNew(target, target);
-        if (xCreatePathDorader(target, error, CreatePathInTargetTree, false, created) == 0
+        if (xCreatePathDorader(w.Run, w.Profile, target, error, CreatePathInTargetTree, false, created) == 0
             || !xExistFolder_W(target)) {
             stopWith(w, TL(265, QStringLiteral("Fehler beim Erstellen des Zielordners '%1': %2"), target, error),
                      runErrors);

@@ -110,12 +110,12 @@ bool oldEntryGivesWay(WalkState& w, const QString& path, bool folderComes, int s
         error = DateiLöschen(path, s, true, reason);
     }
     if (error.isEmpty()) {
-        Report_AddInfoStatistik(side, folderThere ? AktionFolderDeleted : AktionFileDeleted, 0, 1);
+        Report_AddInfoStatistik(w.Statistics, w.Run, side, folderThere ? AktionFolderDeleted : AktionFileDeleted, 0, 1);
         LogProfil(ProfileLogDeleted, path);
         return true;
     }
     LogEngineError(error);
-    Report_AddInfoStatistik(side, folderThere ? AktionFolderError : AktionFileError, 0, 1);
+    Report_AddInfoStatistik(w.Statistics, w.Run, side, folderThere ? AktionFolderError : AktionFileError, 0, 1);
     return false;
 }
 
@@ -166,7 +166,7 @@ QString ConflictNameChecked(const QString& nameTemplate, const QString& fileName
     LogEngineError(TL(8013, QStringLiteral("Der Name '%1' aus der Vorlage '%2' für die Datei '%3' ist kein Dateiname "
                                         "und wird nicht verwendet."),
                       name, nameTemplate, fileName));
-    Report_AddInfoStatistik(side, AktionError, 0, 1);
+    Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), side, AktionError, 0, 1);
     return {};
 }
 
@@ -237,7 +237,8 @@ int Abarbeiten_CheckQuelleZiel(WalkState& w, int node)
         const ProfileRecord& p = w.Profile;
         RunContext& run = w.Run;
         if (p.CheckSourceDestFolder && NowDateValue() > run.NextReachabilityCheck)
-            CheckIfQuelleZielExist(Report_GetFullpathOfNode(0, node), QString(), QString(), false, false);
+            CheckIfQuelleZielExist(w.Run, w.Statistics, w.Profile, w.State, Report_GetFullpathOfNode(0, node),
+                                   QString(), QString(), false, false);
         if (w.State > RunStatePaused)
             return w.State;
         // A delete is only carried out while the other side is verifiably
@@ -290,7 +291,7 @@ void Abarbeiten_Ordner_Erstellen(WalkState& w, int node, int side)
         QString error;
         int created = 0;
         const quint8 mode = side == 1 ? CreatePathInTargetTree : CreatePathInSourceTree;
-        bool made = xCreatePathDorader(path, error, mode, false, created) != 0;
+        bool made = xCreatePathDorader(w.Run, w.Profile, path, error, mode, false, created) != 0;
         if (made && !xExistFolder_W(path)) {
             // Something that is no folder stands under the name.
             made = false;
@@ -299,14 +300,14 @@ void Abarbeiten_Ordner_Erstellen(WalkState& w, int node, int side)
         if (!made) {
             const QString message =
                 TL(276, QStringLiteral("Fehler beim Erstellen des Ordners '%1': %2"), path, error);
-            Report_AddInfoStatistik(side, AktionFolderError, 0, 1);
+            Report_AddInfoStatistik(w.Statistics, w.Run, side, AktionFolderError, 0, 1);
             LogEngineError(message);
             grid(w, side).SetAktionWithPicture(node, AktionFolderError);
             return;
         }
         if (!error.isEmpty())
             LogEngineError(error); // the folder stands; its date could not be given
-        Report_AddInfoStatistik(side, AktionFolderCreated, 0, 1);
+        Report_AddInfoStatistik(w.Statistics, w.Run, side, AktionFolderCreated, 0, 1);
         LogProfil(ProfileLogCopied, path);
         if (p.DeleteFolders && p.StructureConflictActivated) {
             if (CStringCollection* refs = ProcessingReferences(w, false)) {
@@ -349,12 +350,12 @@ void Abarbeiten_Ordner_Löschen(WalkState& w, int node, int side)
         int s = side;
         const QString error = OrdnerLöschen(path, s, grid(w, side).Cell(node, kGivesWayCell).toBool(), false);
         if (!error.isEmpty()) {
-            Report_AddInfoStatistik(side, AktionFolderError, 0, 1);
+            Report_AddInfoStatistik(w.Statistics, w.Run, side, AktionFolderError, 0, 1);
             LogEngineError(error);
             grid(w, side).SetAktionWithPicture(node, AktionFolderError);
             return;
         }
-        Report_AddInfoStatistik(side, AktionFolderDeleted, 0, 1);
+        Report_AddInfoStatistik(w.Statistics, w.Run, side, AktionFolderDeleted, 0, 1);
         LogProfil(ProfileLogDeleted, path);
         if (CStringCollection* refs = ProcessingReferences(w, false)) {
             AktionOrdnerLöschenR(w, node, side);
@@ -453,7 +454,7 @@ void Abarbeiten_Datei_kopieren(WalkState& w, int node, int direction)
             if (!error.isEmpty()) {
                 // The old version is only replaced where it can be protected.
                 LogEngineError(error);
-                Report_AddInfoStatistik(to, AktionFileError, 0, 1);
+                Report_AddInfoStatistik(w.Statistics, w.Run, to, AktionFileError, 0, 1);
                 target.SetAktionWithPicture(node, AktionFileError);
                 return;
             }
@@ -524,7 +525,7 @@ void Abarbeiten_Datei_kopieren(WalkState& w, int node, int direction)
                 leftAsChanged(w, target, node);
                 return;
             }
-            Report_AddInfoStatistik(to, AktionFileError, 0, errors);
+            Report_AddInfoStatistik(w.Statistics, w.Run, to, AktionFileError, 0, errors);
             target.SetAktionWithPicture(node, AktionFileError);
             return;
         }
@@ -540,13 +541,13 @@ void Abarbeiten_Datei_kopieren(WalkState& w, int node, int direction)
             }
         }
         if (p.DeleteSourceData && !p.ZipData && !xExistFile_W(sourcePath)) {
-            Report_AddInfoStatistik(from, AktionFileDeleted, 0, 1);
+            Report_AddInfoStatistik(w.Statistics, w.Run, from, AktionFileDeleted, 0, 1);
             source.SetAktionWithPicture(node, AktionFileDeleted);
         }
         const qint32 counted =
             targetCode == AktionFileOverwritten || overOldCopy ? AktionFileOverwritten : AktionFileCreated;
         if (!p.ZipData)
-            Report_AddInfoStatistik(to, counted, size, 1);
+            Report_AddInfoStatistik(w.Statistics, w.Run, to, counted, size, 1);
         line = 60;
         if (CStringCollection* refs = ProcessingReferences(w, true)) {
             if (xExistFile_W(sourcePath))
@@ -583,9 +584,9 @@ void Abarbeiten_Datei_Kopie_Erstellen(WalkState& w, int node, int direction)
                 return;
             const ReportNodeRef ref{&mine, node};
             if (here == 0)
-                QZ_umbenennen(t, t, otherPath, ownPath, name, name, 0, ref, {});
+                QZ_umbenennen(w.Statistics, t, t, otherPath, ownPath, name, name, 0, ref, {});
             else
-                QZ_umbenennen(t, t, ownPath, otherPath, name, name, 1, {}, ref);
+                QZ_umbenennen(w.Statistics, t, t, ownPath, otherPath, name, name, 1, {}, ref);
             return;
         }
         if (choice != ConflictAnswerMakeCopies && choice != ConflictAnswerRenameAndMakeCopies)
@@ -625,13 +626,13 @@ void Abarbeiten_Datei_Kopie_Erstellen(WalkState& w, int node, int direction)
         if (seen.TargetLeft())
             return;
         if (errors > 0) {
-            Report_AddInfoStatistik(there, AktionFileError, 0, errors);
+            Report_AddInfoStatistik(w.Statistics, w.Run, there, AktionFileError, 0, errors);
             twin.SetAktionWithPicture(node, AktionFileError);
             return;
         }
         // Counted as a direct run counts its conflict copies: as a file
         // written over on the other side.
-        Report_AddInfoStatistik(there, AktionFileOverwritten, mine.Size(node), 1);
+        Report_AddInfoStatistik(w.Statistics, w.Run, there, AktionFileOverwritten, mine.Size(node), 1);
 
         line = 40;
         if (choice != 4)
@@ -644,9 +645,9 @@ void Abarbeiten_Datei_Kopie_Erstellen(WalkState& w, int node, int direction)
             const ReportNodeRef sourceRef{&grid(w, 0), node};
             const ReportNodeRef targetRef{&grid(w, 1), node};
             if (grid(w, 0).Aktion(node) == AktionFileConflictAction && !ConflictNameChecked(ts, otherName, 0).isEmpty())
-                QZ_umbenennen(ts, ts, ownPath, otherPath, otherName, otherName, 0, sourceRef, {});
+                QZ_umbenennen(w.Statistics, ts, ts, ownPath, otherPath, otherName, otherName, 0, sourceRef, {});
             if (!ConflictNameChecked(td, name, 1).isEmpty())
-                QZ_umbenennen(td, td, ownPath, otherPath, name, name, 1, {}, targetRef);
+                QZ_umbenennen(w.Statistics, td, td, ownPath, otherPath, name, name, 1, {}, targetRef);
             // Both folders now hold the source's version under the source's
             // template name: the pair is recorded as one in step.
             if (CStringCollection* refs = ProcessingReferences(w, true)) {
@@ -661,7 +662,7 @@ void Abarbeiten_Datei_Kopie_Erstellen(WalkState& w, int node, int direction)
             // come, so the target file takes its name here.
             const QString& td = p.FileNameTemplate[TemplateDest];
             if (!ConflictNameChecked(td, otherName, 1).isEmpty())
-                QZ_umbenennen(td, td, otherPath, ownPath, otherName, otherName, 1, {}, {&twin, node});
+                QZ_umbenennen(w.Statistics, td, td, otherPath, ownPath, otherName, otherName, 1, {}, {&twin, node});
         }
     } catch (const std::exception& e) {
         fail(QStringLiteral("Abarbeiten_Datei_Kopie_Erstellen"), line, e, {node, direction});
@@ -688,11 +689,11 @@ void Abarbeiten_Datei_löschen(WalkState& w, int node, int side)
         }
         if (!error.isEmpty()) {
             LogEngineError(error);
-            Report_AddInfoStatistik(side, AktionFileError, 0, 1);
+            Report_AddInfoStatistik(w.Statistics, w.Run, side, AktionFileError, 0, 1);
             grid(w, side).SetAktionWithPicture(node, AktionFileError);
             return;
         }
-        Report_AddInfoStatistik(side, AktionFileDeleted, 0, 1);
+        Report_AddInfoStatistik(w.Statistics, w.Run, side, AktionFileDeleted, 0, 1);
         LogProfil(ProfileLogDeleted, path);
         if (CStringCollection* refs = ProcessingReferences(w, true)) {
             RemoveReference(*refs, path, false);

@@ -80,7 +80,7 @@ int findKeptReferenceList(const WalkState& w, bool& loadedEntries)
         return -1;
     v.PreviewRefLast = i;
     CStringCollection* list = i < int(v.PreviewRefLists.size()) ? v.PreviewRefLists[std::size_t(i)].get() : nullptr;
-    const QString file = ReferenceListPath();
+    const QString file = ReferenceListPath(w.Profile);
     loadedEntries = list && list->Count() > 0 && xExistFile_W(file) && xGetFileSizeByPath_W(file) > 0;
     ps.PairReferenceList = list;
     return i;
@@ -93,7 +93,8 @@ void saveKeptReferenceList(const WalkState& w, int index, bool loadedEntries)
         return;
     if (index >= int(v.PreviewRefLists.size()) || !v.PreviewRefLists[std::size_t(index)])
         return;
-    ReferenzlisteSpeichern(*v.PreviewRefLists[std::size_t(index)], true, loadedEntries);
+    ReferenzlisteSpeichern(w.Profile, w.Statistics.Pairs, w.State, *v.PreviewRefLists[std::size_t(index)], true,
+                           loadedEntries);
     // The list is written once; what is left of it is not needed again.
     v.PreviewRefLists[std::size_t(index)] = std::make_shared<CStringCollection>();
     Processing().PairReferenceList = nullptr;
@@ -191,7 +192,7 @@ void ProcessProfile(WalkState& w, ProcessingProfileRun& run)
     setUp(w, run);
     // The folder pairs as the profile forms them: the reference list is
     // saved for the roots the preview loaded it for.
-    if (const QString error = GetAllFoldersFromProfil(); !error.isEmpty()) {
+    if (const QString error = GetAllFoldersFromProfil(w.Profile, w.Statistics.Pairs); !error.isEmpty()) {
         LogEngineError(error);
         ++run.RunErrors;
     }
@@ -201,7 +202,7 @@ void ProcessProfile(WalkState& w, ProcessingProfileRun& run)
         ++run.RunErrors;
     DisableWOW64Redirection(true);
     Profil_Create_Temp_LogFile(true);
-    const QString modeName = GetKopiermodusName();
+    const QString modeName = GetKopiermodusName(w.Profile, w.Statistics);
     WithRunHost([&](RunHost& h) { h.SetVorgangInfo(5, modeName); });
     LogEngineLine(TL(1883, QStringLiteral("KOPIERMODUS:")) + u' ' + modeName);
     prepareDifferentialBackup(w);
@@ -220,7 +221,7 @@ void ProcessProfile(WalkState& w, ProcessingProfileRun& run)
         AfterPairsBackupFolders(backupErrors);
         run.RunErrors += backupErrors;
         if (p.CopyMode == CopyModeBackup)
-            DeleteEmptyBackupFolder(QString());
+            DeleteEmptyBackupFolder(w.Run, p, QString());
         statisticsAndLogCopies(w, run);
     }
 
@@ -231,7 +232,7 @@ void ProcessProfile(WalkState& w, ProcessingProfileRun& run)
         HardwareSicherEntfernen(drives);
     }
     // The history line holds every error the profile met.
-    Log_Profil_CopyProcess(run.ProfilePath, run.RunErrors - errorsBefore);
+    Log_Profil_CopyProcess(w, run.ProfilePath, run.RunErrors - errorsBefore);
     Profil_Copy_Temp_LogFile(false);
     DisableWOW64Redirection(false);
 }

@@ -410,11 +410,11 @@ void planDeletionAround(WalkState& w, ReportGrid& grid, int node)
                 continue;
             }
             grid.SetAktionWithPicture(child, AktionFolderDeleted);
-            Report_AddInfoStatistik(grid.Side(), AktionFolderDeleted, 0, 1);
+            Report_AddInfoStatistik(w.Statistics, w.Run, grid.Side(), AktionFolderDeleted, 0, 1);
             Report_SetNodeIconR(w, {&grid, child}, AktionFileDeleted, AktionFolderDeleted);
         } else {
             grid.SetAktionWithPicture(child, AktionFileDeleted);
-            Report_AddInfoStatistik(grid.Side(), AktionFileDeleted, 0, 1);
+            Report_AddInfoStatistik(w.Statistics, w.Run, grid.Side(), AktionFileDeleted, 0, 1);
         }
         colour(grid, child, twins, child);
     }
@@ -453,12 +453,12 @@ private:
     void countHere(qint32 code, qint64 size = 0)
     {
         if (!m_insideFiltered)
-            Report_AddInfoStatistik(0, code, size, 1);
+            Report_AddInfoStatistik(m_w.Statistics, m_w.Run, 0, code, size, 1);
     }
     void countThere(qint32 code, qint64 size = 0)
     {
         if (!m_insideFiltered)
-            Report_AddInfoStatistik(1, code, size, 1);
+            Report_AddInfoStatistik(m_w.Statistics, m_w.Run, 1, code, size, 1);
     }
     int thisSide() const { return m_this.Side(); }
     int otherSide() const { return m_other.Side(); }
@@ -1081,11 +1081,11 @@ void deletePass(WalkState& w, int node, int level)
             switch (verdict) {
             case SurplusEntry::Filtered:
                 target.SetAktionWithPicture(child, AktionFileFiltered);
-                Report_AddInfoStatistik(1, AktionFileFiltered, 0, 1);
+                Report_AddInfoStatistik(w.Statistics, w.Run, 1, AktionFileFiltered, 0, 1);
                 break;
             case SurplusEntry::Deleted:
                 target.SetAktionWithPicture(child, AktionFileDeleted);
-                Report_AddInfoStatistik(1, AktionFileDeleted, 0, 1);
+                Report_AddInfoStatistik(w.Statistics, w.Run, 1, AktionFileDeleted, 0, 1);
                 break;
             case SurplusEntry::Kept:
                 target.SetAktionWithPicture(child, AktionFileNoAction);
@@ -1097,7 +1097,7 @@ void deletePass(WalkState& w, int node, int level)
                                                                    : AktionFolderNoAction;
             target.SetAktionWithPicture(child, code);
             if (verdict != SurplusEntry::Kept)
-                Report_AddInfoStatistik(1, code, 0, 1);
+                Report_AddInfoStatistik(w.Statistics, w.Run, 1, code, 0, 1);
             if (verdict == SurplusEntry::Filtered && !showFilteredFolders(p))
                 model.RemoveChildren(child);
             else if (verdict == SurplusEntry::Filtered)

@@ -296,7 +296,7 @@ void ScanLevel::errorLine(int node, long error)
 void ScanLevel::errorLine(int node, const QString& message)
 {
     LogEngineError(message);
-    Report_AddInfoStatistik(m_side, AktionError, 0, 1);
+    Report_AddInfoStatistik(m_w.Statistics, m_w.Run, m_side, AktionError, 0, 1);
     if (node == 0 || !m_model.IsValid(node))
         return;
     const int line = m_model.AddPair(node, m_side);

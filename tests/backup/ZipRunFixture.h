@@ -66,7 +66,7 @@ protected:
         CurrentRun() = RunContext{};
         RunState() = RunStateRunning;
         StopReason() = StopReasonNone;
-        ClearProfileSection();
+        ClearProfileSection(CurrentRunStatistics());
         ZipState().ZipPhase = 0;
         ZipState().ZipPreprocessedCount = 0;
         ZipState().ZipLockedFiles.Clear();

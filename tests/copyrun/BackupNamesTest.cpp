@@ -226,40 +226,40 @@ protected:
 
 TEST_F(RunFolders, TheRunsNamesAreFreeWhereTheBackupGoes)
 {
-    EXPECT_EQ(GetSicherungName(), "Fotos 2024");
-    EXPECT_EQ(GetZipdateiName(), "Daten 2024");
+    EXPECT_EQ(GetSicherungName(CurrentRun(), CurrentProfile()), "Fotos 2024");
+    EXPECT_EQ(GetZipdateiName(CurrentRun(), CurrentProfile()), "Daten 2024");
     makeFolder(QStringLiteral("target/Fotos 2024"));
     makeFile(QStringLiteral("target/Daten 2024.zip"));
-    EXPECT_EQ(GetSicherungName(), "Fotos 2024 (2)");
-    EXPECT_EQ(GetZipdateiName(), "Daten 2024 (2)");
+    EXPECT_EQ(GetSicherungName(CurrentRun(), CurrentProfile()), "Fotos 2024 (2)");
+    EXPECT_EQ(GetZipdateiName(CurrentRun(), CurrentProfile()), "Daten 2024 (2)");
 
     // The source's own folder first: the backup folder is made inside it.
     CurrentProfile().CreateSourceFolderAtDest = true;
     makeFolder(QStringLiteral("target/Fotos/Fotos 2024"));
     makeFolder(QStringLiteral("target/Fotos/Fotos 2024 (2)"));
-    EXPECT_EQ(GetSicherungName(QStringLiteral("Fotos")), "Fotos 2024 (3)");
+    EXPECT_EQ(GetSicherungName(CurrentRun(), CurrentProfile(), QStringLiteral("Fotos")), "Fotos 2024 (3)");
     CurrentProfile().CreateBackupFolderOrder = 1;
-    EXPECT_EQ(GetSicherungName(QStringLiteral("Fotos")), "Fotos 2024 (2)");
+    EXPECT_EQ(GetSicherungName(CurrentRun(), CurrentProfile(), QStringLiteral("Fotos")), "Fotos 2024 (2)");
 }
 
 TEST_F(RunFolders, AnEmptyBackupFolderGoesUpToTheBase)
 {
     CurrentProfile().CreateBackupFolderOrder = 1;
     runFolder(QStringLiteral("Fotos 2024/Fotos"));
-    DeleteEmptyBackupFolder(target);
+    DeleteEmptyBackupFolder(CurrentRun(), CurrentProfile(), target);
     EXPECT_FALSE(exists(QStringLiteral("target")));
     EXPECT_TRUE(QFileInfo::exists(dir.path()));
 
     // The profile's target entry as the base, found by the run's folder.
     runFolder(QStringLiteral("Fotos 2024/Fotos"));
     QDir().mkpath(target + QStringLiteral("/older backup"));
-    DeleteEmptyBackupFolder(QString());
+    DeleteEmptyBackupFolder(CurrentRun(), CurrentProfile(), QString());
     EXPECT_FALSE(exists(QStringLiteral("target/Fotos 2024")));
     EXPECT_TRUE(exists(QStringLiteral("target/older backup")));
 
     // The run's own folder as the base: only the innermost folder goes.
     runFolder(QStringLiteral("Fotos 2024/Fotos"));
-    DeleteEmptyBackupFolder(CurrentRun().CurrentTargetRoot);
+    DeleteEmptyBackupFolder(CurrentRun(), CurrentProfile(), CurrentRun().CurrentTargetRoot);
     EXPECT_FALSE(exists(QStringLiteral("target/Fotos 2024/Fotos")));
     EXPECT_TRUE(exists(QStringLiteral("target/Fotos 2024")));
 }
@@ -269,20 +269,20 @@ TEST_F(RunFolders, ABackupFolderThatHoldsAnythingStays)
     CurrentProfile().CreateBackupFolderOrder = 1;
     runFolder(QStringLiteral("Fotos 2024/Fotos"));
     makeFile(QStringLiteral("target/Fotos 2024/Fotos/a.jpg"));
-    DeleteEmptyBackupFolder(target);
+    DeleteEmptyBackupFolder(CurrentRun(), CurrentProfile(), target);
     EXPECT_TRUE(exists(QStringLiteral("target/Fotos 2024/Fotos/a.jpg")));
 
     // Source folder first: only the innermost level is the backup's.
     CurrentProfile().CreateBackupFolderOrder = 0;
     runFolder(QStringLiteral("Fotos/Fotos 2024"));
-    DeleteEmptyBackupFolder(target);
+    DeleteEmptyBackupFolder(CurrentRun(), CurrentProfile(), target);
     EXPECT_FALSE(exists(QStringLiteral("target/Fotos/Fotos 2024")));
     EXPECT_TRUE(exists(QStringLiteral("target/Fotos")));
 
     // Without backup folders nothing is removed.
     CurrentProfile().CreateBackupFolder = false;
     runFolder(QStringLiteral("empty"));
-    DeleteEmptyBackupFolder(target);
+    DeleteEmptyBackupFolder(CurrentRun(), CurrentProfile(), target);
     EXPECT_TRUE(exists(QStringLiteral("target/empty")));
 }
 

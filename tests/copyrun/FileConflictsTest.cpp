@@ -7,6 +7,7 @@
 #include "core/ProgramPaths.h"
 #include "copyrun/FileConflicts.h"
 #include "copyrun/ReportModel.h"
+#include "copyrun/RunStatistics.h"
 #include "platform/CommandRunner.h"
 #include "platform/NativeName.h"
 #include "settings/ProgramOptions.h"
@@ -218,7 +219,7 @@ protected:
     static void write(const QString& path, const QByteArray& bytes) { testing_support::WriteAll(path, bytes); }
     void rename(int mode, const QString& sourceTemplate, const QString& targetTemplate)
     {
-        QZ_umbenennen(sourceTemplate, targetTemplate, target(QStringLiteral("Bericht.docx")),
+        QZ_umbenennen(CurrentRunStatistics(), sourceTemplate, targetTemplate, target(QStringLiteral("Bericht.docx")),
                       source(QStringLiteral("Bericht.docx")), QStringLiteral("Bericht.docx"),
                       QStringLiteral("Bericht.docx"), mode, nodes[0], nodes[1]);
     }

@@ -123,7 +123,7 @@ TEST_F(FolderPairsTest, PairsTheActiveSourcesWithTheActiveTargets)
     p.Sources[2].NoRootFiles = true;
     setTargets(p, {"/t1", "/t2", "/t3"}, {true, true, true});
 
-    EXPECT_EQ(GetAllFoldersFromProfil(), QString());
+    EXPECT_EQ(GetAllFoldersFromProfil(CurrentProfile(), CurrentFolderPairs()), QString());
     EXPECT_EQ(pairsText(), QStringLiteral("/s1>/t1 10,/s1>/t2 10,/s1>/t3 10,/env/s3>/t1 01,/env/s3>/t2 01,/env/s3>/t3 01"));
     EXPECT_EQ(CurrentFolderPairs().Pairs[3].SourceFolderStored, QStringLiteral("%DORADER_PAIR_ROOT%/s3"));
     EXPECT_EQ(CurrentFolderPairs().Count(), 6);
@@ -131,15 +131,16 @@ TEST_F(FolderPairsTest, PairsTheActiveSourcesWithTheActiveTargets)
     // One-to-one needs as many active targets as active sources; a refusal
     // leaves the pairs as they were.
     p.OneToOneMode = true;
-    EXPECT_EQ(GetAllFoldersFromProfil(), QStringLiteral("Bei der 1:1-Zuordnung müssen in der Quell- und Zielordnerliste "
-                                                        "dieselbe Anzahl von aktivierten Ordnern vorhanden sein!"));
+    EXPECT_EQ(GetAllFoldersFromProfil(CurrentProfile(), CurrentFolderPairs()),
+              QStringLiteral("Bei der 1:1-Zuordnung müssen in der Quell- und Zielordnerliste "
+                             "dieselbe Anzahl von aktivierten Ordnern vorhanden sein!"));
     EXPECT_EQ(CurrentFolderPairs().Count(), 6);
     p.Targets[1].Check = false;
-    EXPECT_EQ(GetAllFoldersFromProfil(), QString());
+    EXPECT_EQ(GetAllFoldersFromProfil(CurrentProfile(), CurrentFolderPairs()), QString());
     EXPECT_EQ(pairsText(), QStringLiteral("/s1>/t1 10,/env/s3>/t3 01"));
 
     p.Targets[0].Check = p.Targets[2].Check = false;
-    EXPECT_EQ(GetAllFoldersFromProfil(),
+    EXPECT_EQ(GetAllFoldersFromProfil(CurrentProfile(), CurrentFolderPairs()),
               QStringLiteral("Es sind keine Quell- oder Zielordner in den Profil-Eigenschaften aktiviert!"));
     qunsetenv("DORADER_PAIR_ROOT");
 }
@@ -148,7 +149,8 @@ TEST_F(FolderPairsTest, AnUnreachableSourceIsTriedEveryAttemptThenEndsTheProfile
 {
     const QString missing = folder + QStringLiteral("gone");
     QDir().mkpath(folder + QStringLiteral("target"));
-    EXPECT_EQ(CheckIfQuelleZielExist(QStringLiteral("/last/file.txt"), missing, folder + QStringLiteral("target"),
+    EXPECT_EQ(CheckIfQuelleZielExist(CurrentRun(), CurrentRunStatistics(), CurrentProfile(), RunState(),
+                                     QStringLiteral("/last/file.txt"), missing, folder + QStringLiteral("target"),
                                      false, false),
               0);
     const QStringList lines = logTexts(Paths().ProgramLogFile);
@@ -177,7 +179,9 @@ TEST_F(FolderPairsTest, AnUnreachableTargetStopsWithItsOwnReasonAndCountsOnTheSo
     CurrentRun().RunKind = RunKindPreview;
     CurrentRun().CurrentSourceRoot = folder; // an empty argument means the pair's root
     CurrentProfile().CheckSourceDestFolderAttempts = 2;
-    EXPECT_EQ(CheckIfQuelleZielExist(QStringLiteral("x"), QString(), folder + QStringLiteral("nowhere"), false, false), 0);
+    EXPECT_EQ(CheckIfQuelleZielExist(CurrentRun(), CurrentRunStatistics(), CurrentProfile(), RunState(),
+                                     QStringLiteral("x"), QString(), folder + QStringLiteral("nowhere"), false, false),
+              0);
     EXPECT_EQ(StopReason(), StopReasonTargetUnreachable);
     EXPECT_EQ(RunState(), RunStateCancelledByError);
     EXPECT_EQ(CurrentRunStatistics().SideErrors[0], 1);
@@ -198,8 +202,11 @@ TEST_F(FolderPairsTest, QuietChecksOnlyAnswer)
         QFile::remove(Paths().ProgramLogFile);
         CurrentProfile().CheckSourceDestFolderAttempts = qint16(c.attempts);
         const QString missing = folder + QStringLiteral("missing");
-        const int result = c.sourceOnly ? CheckIfQuelleZielExist(QString(), missing, QString(), true, false)
-                                        : CheckIfQuelleZielExist(QString(), QString(), missing, false, true);
+        const int result = c.sourceOnly
+            ? CheckIfQuelleZielExist(CurrentRun(), CurrentRunStatistics(), CurrentProfile(), RunState(), QString(),
+                                     missing, QString(), true, false)
+            : CheckIfQuelleZielExist(CurrentRun(), CurrentRunStatistics(), CurrentProfile(), RunState(), QString(),
+                                     QString(), missing, false, true);
         EXPECT_EQ(result, 1) << c.sourceOnly << c.attempts;
         EXPECT_EQ(logTexts(Paths().ProgramLogFile).size(), c.expectedLines);
     }
@@ -218,7 +225,9 @@ TEST_F(FolderPairsTest, AFolderThatComesBackDuringTheAttemptsIsReachable)
             QDir().mkpath(late);
     };
     QDir().mkpath(folder + QStringLiteral("t"));
-    EXPECT_EQ(CheckIfQuelleZielExist(QString(), late, folder + QStringLiteral("t"), false, false), 0);
+    EXPECT_EQ(CheckIfQuelleZielExist(CurrentRun(), CurrentRunStatistics(), CurrentProfile(), RunState(), QString(),
+                                     late, folder + QStringLiteral("t"), false, false),
+              0);
     EXPECT_EQ(logTexts(Paths().ProgramLogFile).size(), 4); // two failed attempts
     EXPECT_EQ(RunState(), RunStateRunning);
     EXPECT_GT(CurrentRun().NextReachabilityCheck, 0);
@@ -226,14 +235,18 @@ TEST_F(FolderPairsTest, AFolderThatComesBackDuringTheAttemptsIsReachable)
     // A side whose check is switched off is not looked at.
     CurrentProfile().CheckSourceDestFolderSource = false;
     QFile::remove(Paths().ProgramLogFile);
-    EXPECT_EQ(CheckIfQuelleZielExist(QString(), folder + QStringLiteral("no"), folder + QStringLiteral("t"), true, false), 0);
+    EXPECT_EQ(CheckIfQuelleZielExist(CurrentRun(), CurrentRunStatistics(), CurrentProfile(), RunState(), QString(),
+                                     folder + QStringLiteral("no"), folder + QStringLiteral("t"), true, false),
+              0);
     EXPECT_FALSE(QFile::exists(Paths().ProgramLogFile));
 }
 
 TEST_F(FolderPairsTest, ACancelDuringTheWaitsEndsTheAttempts)
 {
     onSleep = [] { RunState() = RunStateCancelledByUser; };
-    EXPECT_EQ(CheckIfQuelleZielExist(QString(), folder + QStringLiteral("x"), folder, false, false), 0);
+    EXPECT_EQ(CheckIfQuelleZielExist(CurrentRun(), CurrentRunStatistics(), CurrentProfile(), RunState(), QString(),
+                                     folder + QStringLiteral("x"), folder, false, false),
+              0);
     EXPECT_EQ(slept, 100); // the wait ended at its first step
     const QStringList lines = logTexts(Paths().ProgramLogFile);
     ASSERT_EQ(lines.size(), 3);
@@ -269,28 +282,28 @@ TEST_F(FolderLoginTest, ConnectsAndDisconnectsOnlyWhatThisRunConnected)
 {
     const ProfileRecord& p = CurrentProfile();
     // The folder as passed may carry a trailing separator.
-    EXPECT_EQ(HasFolderPassword(QStringLiteral("//server/share/data/"), true, true), QString());
+    EXPECT_EQ(HasFolderPassword(CurrentProfile(), QStringLiteral("//server/share/data/"), true, true), QString());
     ASSERT_EQ(runner.Calls.size(), 1);
     EXPECT_EQ(runner.Calls[0].CommandLine(), QStringLiteral("gio mount smb://anna@server/share"));
     EXPECT_EQ(runner.Calls[0].StandardInput, QByteArray("geheim\n")); // never on the command line
     EXPECT_EQ(p.Sources[0].Connected, 1);
 
-    EXPECT_EQ(HasFolderPassword(QStringLiteral("//server/share/data"), true, true), QString());
+    EXPECT_EQ(HasFolderPassword(CurrentProfile(), QStringLiteral("//server/share/data"), true, true), QString());
     EXPECT_EQ(runner.Calls.size(), 1); // already connected
 
-    EXPECT_EQ(HasFolderPassword(QStringLiteral("//server/share/data"), true, false), QString());
+    EXPECT_EQ(HasFolderPassword(CurrentProfile(), QStringLiteral("//server/share/data"), true, false), QString());
     ASSERT_EQ(runner.Calls.size(), 2);
     EXPECT_EQ(runner.Calls[1].CommandLine(), QStringLiteral("gio mount -u smb://server/share"));
     EXPECT_EQ(p.Sources[0].Connected, 0);
-    EXPECT_EQ(HasFolderPassword(QStringLiteral("//server/share/data"), true, false), QString());
+    EXPECT_EQ(HasFolderPassword(CurrentProfile(), QStringLiteral("//server/share/data"), true, false), QString());
     EXPECT_EQ(runner.Calls.size(), 2); // not connected any more
 
     // Another case is another folder; an entry without a user is left alone.
-    EXPECT_EQ(HasFolderPassword(QStringLiteral("//server/Share/data"), true, true), QString());
-    EXPECT_EQ(HasFolderPassword(QStringLiteral("//server/other"), true, true), QString());
+    EXPECT_EQ(HasFolderPassword(CurrentProfile(), QStringLiteral("//server/Share/data"), true, true), QString());
+    EXPECT_EQ(HasFolderPassword(CurrentProfile(), QStringLiteral("//server/other"), true, true), QString());
     EXPECT_EQ(runner.Calls.size(), 2);
 
-    EXPECT_EQ(HasFolderPassword(QStringLiteral("//nas/backup"), false, true), QString());
+    EXPECT_EQ(HasFolderPassword(CurrentProfile(), QStringLiteral("//nas/backup"), false, true), QString());
     ASSERT_EQ(runner.Calls.size(), 3);
     EXPECT_EQ(runner.Calls[2].CommandLine(), QStringLiteral("gio mount smb://DOM;bob@nas/backup"));
     EXPECT_EQ(p.Targets[0].Connected, 1);
@@ -304,7 +317,7 @@ TEST_F(FolderLoginTest, ConnectsAndDisconnectsOnlyWhatThisRunConnected)
 TEST_F(FolderLoginTest, AFailedLoginIsReturnedForTheCallerToLog)
 {
     runner.DefaultResult = RecordingCommandRunner::Failing(2, "gio: Failed to mount: access denied");
-    const QString message = HasFolderPassword(QStringLiteral("//server/share/data"), true, true);
+    const QString message = HasFolderPassword(CurrentProfile(), QStringLiteral("//server/share/data"), true, true);
     EXPECT_THAT(message.toStdString(),
                 HasSubstr("Die Verbindung zum Quellordner '//server/share/data' konnte nicht hergestellt werden: "));
     EXPECT_THAT(message.toStdString(), HasSubstr("access denied"));
@@ -320,21 +333,21 @@ TEST_F(FolderLoginTest, BackupFolderLoginsLogTheirOwnResults)
     p.DataProtectionPassword = QStringLiteral("pw3");
     for (const quint8 mode : {quint8(0), quint8(1)}) {
         p.DataProtectionMode = mode;
-        EXPECT_EQ(HasBackupFolderPassword(true), QString());
+        EXPECT_EQ(HasBackupFolderPassword(CurrentProfile(), true), QString());
     }
     EXPECT_TRUE(runner.Calls.isEmpty());
 
     p.DataProtectionMode = 2;
-    EXPECT_EQ(HasBackupFolderPassword(true), QString());
+    EXPECT_EQ(HasBackupFolderPassword(CurrentProfile(), true), QString());
     EXPECT_EQ(p.DataProtectionLoginDone, 1);
-    EXPECT_EQ(HasBackupFolderPassword(false), QString());
+    EXPECT_EQ(HasBackupFolderPassword(CurrentProfile(), false), QString());
     EXPECT_EQ(p.DataProtectionLoginDone, 0);
 
     p.BackupDifferentialFolderRun = QStringLiteral("//nas/full/");
     p.BackupDifferentialFolderU = QStringLiteral("dora");
     p.BackupDifferentialFolderP = QStringLiteral("pw4");
     runner.DefaultResult = RecordingCommandRunner::Failing(2, "gio: Failed to mount: no route");
-    const QString failed = HasFullBackupFolderPassword(true);
+    const QString failed = HasFullBackupFolderPassword(CurrentProfile(), true);
     EXPECT_THAT(failed.toStdString(),
                 HasSubstr("Die Verbindung zum Ordner der Vollsicherung '//nas/full/' konnte nicht hergestellt werden: "));
     EXPECT_EQ(p.BackupDifferentialLoginDone, 0);

@@ -98,19 +98,23 @@ protected:
 TEST_F(FolderScan, CountsFilesFoldersAndBytesBelowTheFolder)
 {
     const FolderStats expected{4, 1, 100};
-    EXPECT_EQ(xGetOrdnerStatistik_W(true, root), expected);
-    EXPECT_EQ(xGetOrdnerStatistik_W(true, root + u'/'), expected);
-    EXPECT_EQ(xGetOrdnerStatistik_W(true, root + QStringLiteral("/missing")), FolderStats());
+    EXPECT_EQ(xGetOrdnerStatistik_W(CurrentProfile(), CurrentRunStatistics(), RunState(), true, root), expected);
+    EXPECT_EQ(xGetOrdnerStatistik_W(CurrentProfile(), CurrentRunStatistics(), RunState(), true, root + u'/'), expected);
+    EXPECT_EQ(xGetOrdnerStatistik_W(CurrentProfile(), CurrentRunStatistics(), RunState(), true,
+                                    root + QStringLiteral("/missing")),
+              FolderStats());
     countWithFilters(false);
-    EXPECT_EQ(xGetOrdnerStatistik_W(true, root), expected);
+    EXPECT_EQ(xGetOrdnerStatistik_W(CurrentProfile(), CurrentRunStatistics(), RunState(), true, root), expected);
 }
 
 TEST_F(FolderScan, APairWithoutSubfoldersCountsTheStartFolderOnly)
 {
     countWithFilters(true);
-    EXPECT_EQ(xGetOrdnerStatistik_W(false, root), (FolderStats{3, 0, 60}));
+    EXPECT_EQ(xGetOrdnerStatistik_W(CurrentProfile(), CurrentRunStatistics(), RunState(), false, root),
+              (FolderStats{3, 0, 60}));
     CurrentProfile().DetermineFolderSizeUseFilter = false;
-    EXPECT_EQ(xGetOrdnerStatistik_W(false, root), (FolderStats{4, 1, 100}));
+    EXPECT_EQ(xGetOrdnerStatistik_W(CurrentProfile(), CurrentRunStatistics(), RunState(), false, root),
+              (FolderStats{4, 1, 100}));
 }
 
 TEST_F(FolderScan, FileRulesAndFolderRulesOfOneLevel)
@@ -122,9 +126,11 @@ TEST_F(FolderScan, FileRulesAndFolderRulesOfOneLevel)
              {FilterAction::Exclude, FilterTarget::FolderLevel, FilterType::FolderLevel, QStringLiteral("2")}});
     countWithFilters(false);
     // sub and deeper at level 1 stay, sub/deeper at level 2 goes.
-    EXPECT_EQ(xGetOrdnerStatistik_W(true, root), (FolderStats{5, 2, 160}));
+    EXPECT_EQ(xGetOrdnerStatistik_W(CurrentProfile(), CurrentRunStatistics(), RunState(), true, root),
+              (FolderStats{5, 2, 160}));
     CurrentProfile().DetermineFolderSizeUseFilter = false;
-    EXPECT_EQ(xGetOrdnerStatistik_W(true, root), (FolderStats{7, 3, 215}));
+    EXPECT_EQ(xGetOrdnerStatistik_W(CurrentProfile(), CurrentRunStatistics(), RunState(), true, root),
+              (FolderStats{7, 3, 215}));
 }
 
 TEST_F(FolderScan, ALinkedFolderIsEnteredUnlessLinksArePassedOver)
@@ -132,17 +138,17 @@ TEST_F(FolderScan, ALinkedFolderIsEnteredUnlessLinksArePassedOver)
     QDir().mkpath(dir.path() + QStringLiteral("/elsewhere"));
     testing_support::WriteAll(dir.path() + QStringLiteral("/elsewhere/g"), QByteArray(7, 'x'));
     link(dir.path() + QStringLiteral("/elsewhere"), QStringLiteral("linked"));
-    EXPECT_EQ(xGetOrdnerStatistik_R_W(root), (FolderStats{5, 2, 107}));
+    EXPECT_EQ(xGetOrdnerStatistik_R_W(CurrentProfile(), RunState(), root), (FolderStats{5, 2, 107}));
     CurrentProfile().FilterNTFSjunctionPoints = true;
-    EXPECT_EQ(xGetOrdnerStatistik_R_W(root), (FolderStats{4, 1, 100}));
+    EXPECT_EQ(xGetOrdnerStatistik_R_W(CurrentProfile(), RunState(), root), (FolderStats{4, 1, 100}));
 }
 
 TEST_F(FolderScan, ALinkBackIntoTheTreeIsCountedButNotEnteredAgain)
 {
     link(root, QStringLiteral("sub/back"));
     link(root + QStringLiteral("/sub"), QStringLiteral("sub/self"));
-    EXPECT_EQ(xGetOrdnerStatistik_R_W(root), (FolderStats{4, 3, 100}));
-    EXPECT_FALSE(CheckForArchivAttribut(root + QStringLiteral("/missing")));
+    EXPECT_EQ(xGetOrdnerStatistik_R_W(CurrentProfile(), RunState(), root), (FolderStats{4, 3, 100}));
+    EXPECT_FALSE(CheckForArchivAttribut(CurrentProfile(), RunState(), root + QStringLiteral("/missing")));
 }
 
 TEST_F(FolderScan, ATreeDeeperThanTheHeldHandlesIsCountedWhole)
@@ -160,7 +166,8 @@ TEST_F(FolderScan, ATreeDeeperThanTheHeldHandlesIsCountedWhole)
             link(dir.path() + QStringLiteral("/outside"), relative + QStringLiteral("/jump"));
     }
     link(root + QStringLiteral("/deep"), relative + QStringLiteral("/up"));
-    EXPECT_EQ(xGetOrdnerStatistik_R_W(root + QStringLiteral("/deep")), (FolderStats{81, 82, 80 * 81 / 2 + 1000}));
+    EXPECT_EQ(xGetOrdnerStatistik_R_W(CurrentProfile(), RunState(), root + QStringLiteral("/deep")),
+              (FolderStats{81, 82, 80 * 81 / 2 + 1000}));
 }
 
 // A host whose event processing plays the user: on the given calls it sets
@@ -196,18 +203,20 @@ protected:
 TEST_F(FolderScanWhileRunning, AStopEndsTheCountWithWhatWasCounted)
 {
     host.StateAtCall = {{4, RunStateCancelledByUser}};
-    EXPECT_EQ(xGetOrdnerStatistik_R_W(root + QStringLiteral("/flat")), (FolderStats{3, 0, 3}));
+    EXPECT_EQ(xGetOrdnerStatistik_R_W(CurrentProfile(), RunState(), root + QStringLiteral("/flat")),
+              (FolderStats{3, 0, 3}));
     EXPECT_EQ(host.VorgangInfo[12], root + QStringLiteral("/flat/..."));
     RunState() = RunStateStopProfile;
-    EXPECT_EQ(xGetOrdnerStatistik_R_W(root + QStringLiteral("/flat")), FolderStats());
+    EXPECT_EQ(xGetOrdnerStatistik_R_W(CurrentProfile(), RunState(), root + QStringLiteral("/flat")), FolderStats());
     WriteWin32Attributes(root + QStringLiteral("/flat/f0"), Win32Attr::Archive);
-    EXPECT_FALSE(CheckForArchivAttribut(root + QStringLiteral("/flat")));
+    EXPECT_FALSE(CheckForArchivAttribut(CurrentProfile(), RunState(), root + QStringLiteral("/flat")));
 }
 
 TEST_F(FolderScanWhileRunning, APauseHoldsTheCountWhichThenGoesOn)
 {
     host.StateAtCall = {{2, RunStatePaused}, {3, RunStateRunning}};
-    EXPECT_EQ(xGetOrdnerStatistik_R_W(root + QStringLiteral("/flat")), (FolderStats{6, 0, 6}));
+    EXPECT_EQ(xGetOrdnerStatistik_R_W(CurrentProfile(), RunState(), root + QStringLiteral("/flat")),
+              (FolderStats{6, 0, 6}));
     EXPECT_TRUE(host.Calls.contains(QStringLiteral("cmdVorgang(0)=1;4"))) << host.Calls.join(u' ').toStdString();
 }
 
@@ -233,21 +242,21 @@ TEST_F(ArchiveMark, OneMarkedFileThatPassesTheFiltersAnywhereBelow)
 {
     if (!keepsMarks())
         GTEST_SKIP() << "the temporary folder's file system keeps no extended attributes";
-    EXPECT_FALSE(CheckForArchivAttribut(root));
+    EXPECT_FALSE(CheckForArchivAttribut(CurrentProfile(), RunState(), root));
     mark(QStringLiteral("sub/d"), true);
-    EXPECT_TRUE(CheckForArchivAttribut(root));
-    EXPECT_TRUE(CheckForArchivAttribut(root + u'/'));
+    EXPECT_TRUE(CheckForArchivAttribut(CurrentProfile(), RunState(), root));
+    EXPECT_TRUE(CheckForArchivAttribut(CurrentProfile(), RunState(), root + u'/'));
     compile({{FilterAction::Exclude, FilterTarget::FileName, FilterType::Wildcard, QStringLiteral("d")}});
-    EXPECT_FALSE(CheckForArchivAttribut(root));
+    EXPECT_FALSE(CheckForArchivAttribut(CurrentProfile(), RunState(), root));
     compile({{FilterAction::Exclude, FilterTarget::FolderName, FilterType::Wildcard, QStringLiteral("sub")}});
-    EXPECT_FALSE(CheckForArchivAttribut(root));
+    EXPECT_FALSE(CheckForArchivAttribut(CurrentProfile(), RunState(), root));
     compile({});
     CurrentProfile().FilterNTFSjunctionPoints = true;
     ASSERT_TRUE(QDir().rename(root + QStringLiteral("/sub"), dir.path() + QStringLiteral("/real")));
     link(dir.path() + QStringLiteral("/real"), QStringLiteral("sub"));
-    EXPECT_FALSE(CheckForArchivAttribut(root)); // the marked file is only behind a link
+    EXPECT_FALSE(CheckForArchivAttribut(CurrentProfile(), RunState(), root)); // the marked file is only behind a link
     CurrentProfile().FilterNTFSjunctionPoints = false;
-    EXPECT_TRUE(CheckForArchivAttribut(root));
+    EXPECT_TRUE(CheckForArchivAttribut(CurrentProfile(), RunState(), root));
 }
 
 } // namespace

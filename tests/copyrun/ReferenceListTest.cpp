@@ -130,7 +130,7 @@ protected:
         QFile::remove(Paths().ErrorLogFile);
         WriteAll(listPath(), bytes);
         CStringCollection list;
-        ReferenzlisteLaden(list, false);
+        ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), list, false);
         EXPECT_EQ(list.Count(), 0) << n;
         EXPECT_THAT(errorLog().toStdString(), HasSubstr(" - data corruption\r\n")) << n;
         EXPECT_FALSE(QFile::exists(listPath())) << n;
@@ -170,7 +170,7 @@ TEST_F(ReferenceListTest, LoadsEveryRecordUnderItsRootWithTheTagOfTheMode)
     };
     for (const bool preview : {false, true}) {
         CStringCollection list;
-        ReferenzlisteLaden(list, preview);
+        ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), list, preview);
         ASSERT_EQ(list.Count(), qint32(std::size(expected))) << preview;
         for (qint32 i = 0; i < list.Count(); ++i) {
             const Entry& e = expected[i];
@@ -205,18 +205,18 @@ TEST_F(ReferenceListTest, WritesBackWhatItReadByteForByte)
     for (const Case c : {Case{true, RunStateRunning}, Case{false, RunStateCancelledByUser}}) {
         WriteAll(listPath(), fixture);
         CStringCollection list;
-        ReferenzlisteLaden(list, c.loadAsPreview);
+        ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), list, c.loadAsPreview);
         RunState() = c.runState;
-        ReferenzlisteSpeichern(list, false);
+        ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), list, false);
         EXPECT_EQ(list.Count(), 0);
         EXPECT_EQ(ReadAll(listPath()), fixture) << c.loadAsPreview;
     }
     // A byte-order mark written by another tool is read over and not written.
     WriteAll(listPath(), QByteArray("\xFF\xFE") + fixture);
     CStringCollection list;
-    ReferenzlisteLaden(list, true);
+    ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), list, true);
     EXPECT_EQ(list.Count(), 15);
-    ReferenzlisteSpeichern(list, false);
+    ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), list, false);
     EXPECT_EQ(ReadAll(listPath()), fixture);
 }
 
@@ -228,15 +228,15 @@ TEST_F(ReferenceListTest, ATableSavesTheEntriesTheListSaves)
     const QByteArray fixture = records(fixtureRecords());
     WriteAll(listPath(), fixture);
     ReferenceTable table;
-    ReferenzlisteLaden(table, true);
+    ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), table, true);
     RunState() = RunStateRunning;
-    ReferenzlisteSpeichern(table, false);
+    ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), table, false);
     CStringCollection fromTable;
-    ReferenzlisteLaden(fromTable, true);
+    ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), fromTable, true);
 
     WriteAll(listPath(), fixture);
     CStringCollection fromList;
-    ReferenzlisteLaden(fromList, true);
+    ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), fromList, true);
     ASSERT_EQ(fromList.Count(), 15);
     ASSERT_EQ(fromTable.Count(), fromList.Count());
     for (qint32 i = 1; i <= fromList.Count(); ++i) {
@@ -282,9 +282,9 @@ TEST_F(ReferenceListTest, ASaveReplacesTheFileOnlyWhenItsContentChanged)
         struct stat before {};
         ASSERT_EQ(::stat(native.constData(), &before), 0);
         CStringCollection list;
-        ReferenzlisteLaden(list, true);
+        ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), list, true);
         c.change(list);
-        ReferenzlisteSpeichern(list, false);
+        ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), list, false);
         EXPECT_EQ(ReadAll(listPath()), records(c.expected)) << c.name;
         struct stat after {};
         ASSERT_EQ(::stat(native.constData(), &after), 0);
@@ -303,10 +303,10 @@ TEST_F(ReferenceListTest, AListWrittenAnewHoldsEveryRecordUpToItsLast)
         fixture.append({"B", "1", i % 2 ? kSummer : kWinter, QStringLiteral("datei%1.txt").arg(i)});
     WriteAll(listPath(), records(fixture));
     CStringCollection list;
-    ReferenzlisteLaden(list, true);
+    ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), list, true);
     const QString first = QStringLiteral("/srv/Quelle/datei0.txt");
     list.SetItem(first, list.Item(QStringLiteral("/srv/Quelle/datei1.txt")));
-    ReferenzlisteSpeichern(list, false);
+    ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), list, false);
     fixture[5][2] = kSummer;
     const QByteArray expected = records(fixture);
     ASSERT_GT(expected.size(), 4 << 20);
@@ -318,10 +318,10 @@ TEST_F(ReferenceListTest, ACompleteRunDropsWhatTheWalkDidNotMeetAgain)
 {
     WriteAll(listPath(), records(fixtureRecords()));
     CStringCollection list;
-    ReferenzlisteLaden(list, false);
+    ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), list, false);
     list.SetTag(QStringLiteral("/srv/Quelle/Sub/"), 0);
     list.SetTag(QStringLiteral("/srv/Quelle/Sub/a.txt"), 0);
-    ReferenzlisteSpeichern(list, false);
+    ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), list, false);
     EXPECT_EQ(ReadAll(listPath()), records(kRootRecords + QList<QStringList>{
                                        {"A", "2", "1", ""},
                                        {"A", "2", "2", "Sub"},
@@ -342,7 +342,7 @@ TEST_F(ReferenceListTest, SavesWhatTheWalkAddedUnderTheCurrentRootsOnly)
     list.Add(summer, QStringLiteral("/srv/Quelle/") + QString(1 << 20, u'n'), 0); // a line too long to read back
     list.Add(QStringLiteral("kaputt"), QStringLiteral("/srv/Quelle/ohne-zeit.txt"), 0);
     list.Add(QStringLiteral("45306,3544560185"), QStringLiteral("/mnt/Zwei/komma.txt"), 0); // 08:30:25 local
-    ReferenzlisteSpeichern(list, false);
+    ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), list, false);
     EXPECT_EQ(ReadAll(listPath()), records(kRootRecords + QList<QStringList>{
                                        {"A", "2", "1", ""},
                                        {"B", "1", kSummer, "neu.txt"},
@@ -352,7 +352,7 @@ TEST_F(ReferenceListTest, SavesWhatTheWalkAddedUnderTheCurrentRootsOnly)
                                    }));
 
     // An empty list leaves the root records alone.
-    ReferenzlisteSpeichern(list, false);
+    ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), list, false);
     EXPECT_EQ(ReadAll(listPath()), records(kRootRecords));
 }
 
@@ -373,7 +373,7 @@ TEST_F(ReferenceListTest, NamesHoldingLineEndsComeBackAsTheyWere)
     list.SetCompareMode(0);
     for (const QString& key : keys)
         list.Add(key.endsWith(u'/') ? QString() : summer, key, 0);
-    ReferenzlisteSpeichern(list, false);
+    ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), list, false);
     const QByteArray saved = ReadAll(listPath());
     EXPECT_EQ(saved, records(kRootRecords + QList<QStringList>{
                          {"A", "2", "1", "/0078000d000a0079"},
@@ -387,7 +387,7 @@ TEST_F(ReferenceListTest, NamesHoldingLineEndsComeBackAsTheyWere)
                      }));
 
     CStringCollection back;
-    ReferenzlisteLaden(back, true);
+    ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), back, true);
     ASSERT_EQ(back.Count(), qint32(std::size(keys)) + 2); // and the two roots' folders
     for (const QString& key : keys) {
         EXPECT_TRUE(back.ExistKey(key)) << key.toStdString();
@@ -396,12 +396,12 @@ TEST_F(ReferenceListTest, NamesHoldingLineEndsComeBackAsTheyWere)
         }
     }
     ReferenceTable table;
-    ReferenzlisteLaden(table, false);
+    ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), table, false);
     EXPECT_EQ(table.Count(), back.Count());
     for (const QString& key : keys)
         EXPECT_TRUE(table.Has(key)) << key.toStdString();
     // Written back, the list is what it was.
-    ReferenzlisteSpeichern(back, false);
+    ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), back, false);
     EXPECT_EQ(ReadAll(listPath()), saved);
     EXPECT_FALSE(QFile::exists(Paths().ErrorLogFile));
 
@@ -426,7 +426,7 @@ TEST_F(ReferenceListTest, ListsSavedBeforeWithLoneLineEndCharactersReadAsBefore)
                              {"B", "2", kSummer, "x\ny"},
                          }));
     CStringCollection list;
-    ReferenzlisteLaden(list, true);
+    ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), list, true);
     QStringList keys;
     for (qint32 i = 1; i <= list.Count(); ++i)
         keys << list.Key(i);
@@ -453,7 +453,7 @@ TEST_F(ReferenceListTest, RecordsAcrossThePartsOfALargeListReadAsTheyWere)
                                                               {"B", "1", kWinter, huge},
                                                               {"B", "1", kSummer, "ende.txt"}}));
         CStringCollection list;
-        ReferenzlisteLaden(list, true);
+        ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), list, true);
         QStringList keys;
         for (qint32 i = 1; i <= list.Count(); ++i)
             keys << list.Key(i);
@@ -463,11 +463,11 @@ TEST_F(ReferenceListTest, RecordsAcrossThePartsOfALargeListReadAsTheyWere)
         // The table finds the names where they stand in the file.
         const QByteArray written = ReadAll(listPath());
         ReferenceTable table;
-        ReferenzlisteLaden(table, false);
+        ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), table, false);
         for (const QString& key : keys)
             EXPECT_TRUE(table.Has(key)) << at << " " << key.left(20).toStdString();
         RunState() = RunStateCancelledByUser;
-        ReferenzlisteSpeichern(table, false);
+        ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), table, false);
         RunState() = RunStateRunning;
         EXPECT_EQ(ReadAll(listPath()), written) << at;
     }
@@ -527,7 +527,7 @@ TEST_F(ReferenceListTest, ATableReadsItsNamesFromTheListInsteadOfHoldingThem)
         // A byte-order mark shifts every name by one code unit.
         WriteAll(listPath(), mark ? QByteArray("\xFF\xFE") + fixture : fixture);
         ReferenceTable table;
-        ReferenzlisteLaden(table, false);
+        ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), table, false);
         ASSERT_EQ(table.Count(), 2 * kFolders * (kFiles + 1) + kFolders);
         // Less than the names of one side would take even as Latin-1.
         EXPECT_LT(table.Bytes(), size_t(nameUnits) / 2) << mark;
@@ -560,7 +560,7 @@ TEST_F(ReferenceListTest, ATableReadsItsNamesFromTheListInsteadOfHoldingThem)
         }
         EXPECT_FALSE(table.NamesLost());
         RunState() = RunStateCancelledByUser; // every entry is kept
-        ReferenzlisteSpeichern(table, false);
+        ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), table, false);
         // A list whose change time is old enough to tell a later change is
         // kept as it stands, mark and all; one written just before the load
         // is written anew. Which of the two a run meets depends on how long
@@ -601,7 +601,7 @@ TEST_F(ReferenceListTest, ATableWhoseListChangedUnderItTrustsNothingOfTheChange)
         QFile::remove(Paths().ErrorLogFile);
         WriteAll(listPath(), bytes);
         ReferenceTable table;
-        ReferenzlisteLaden(table, false);
+        ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), table, false);
         ASSERT_TRUE(table.Has(untouched));
         QByteArray other = bytes;
         if (c.date) {
@@ -631,7 +631,7 @@ TEST_F(ReferenceListTest, ATableWhoseListChangedUnderItTrustsNothingOfTheChange)
         EXPECT_EQ(table.Date(untouched), ToDateValue(local(2024, 7, 1, 12, 0, 0))) << c.name;
         EXPECT_EQ(table.NamesLost(), c.inPlace) << c.name;
         RunState() = RunStateCancelledByUser;
-        ReferenzlisteSpeichern(table, false);
+        ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), table, false);
         if (c.inPlace) {
             EXPECT_FALSE(QFile::exists(listPath()));
             EXPECT_THAT(errorLog().toStdString(), HasSubstr("data corruption [ReadFile2]"));
@@ -674,7 +674,7 @@ TEST_F(ReferenceListTest, ATableReadsItsDatesFromTheListAndHoldsThoseARunChanged
     auto loadedBytes = [&](int folders) {
         WriteAll(listPath(), records(fixtureOf(folders, 500)));
         ReferenceTable table;
-        ReferenzlisteLaden(table, false);
+        ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), table, false);
         return table.Bytes();
     };
     const size_t smaller = loadedBytes(40);
@@ -691,7 +691,7 @@ TEST_F(ReferenceListTest, ATableReadsItsDatesFromTheListAndHoldsThoseARunChanged
         const QList<QStringList> fixture = fixtureOf(c.folders, c.files);
         WriteAll(listPath(), records(fixture));
         ReferenceTable table;
-        ReferenzlisteLaden(table, false);
+        ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), table, false);
         ASSERT_EQ(table.Count(), 2 * qint64(c.folders) * c.files + 2 * c.folders);
         QList<QStringList> expected = fixture;
         // The run meets the files it changes, as they were first, then
@@ -735,7 +735,7 @@ TEST_F(ReferenceListTest, ATableReadsItsDatesFromTheListAndHoldsThoseARunChanged
         }
         EXPECT_FALSE(table.NamesLost());
         RunState() = RunStateCancelledByUser; // every entry is kept
-        ReferenzlisteSpeichern(table, false);
+        ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), table, false);
         RunState() = RunStateRunning;
         QList<QStringList> saved = savedRecords(ReadAll(listPath()));
         // The file record of target D1's second file, its date two days on.
@@ -758,7 +758,7 @@ TEST_F(ReferenceListTest, ARunsChangesToTheTableSaveAsTheyAlwaysDid)
     fixture.append({{"A", "0", "5", "x\ny"}, {"B", "5", kSummer, "/0061000a0062"}, {"B", "5", kWinter, "b.txt"}});
     WriteAll(listPath(), records(fixture));
     ReferenceTable table;
-    ReferenzlisteLaden(table, false);
+    ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), table, false);
     auto name = [](int f, int d) {
         return QStringLiteral("eine recht lange Bezeichnung für die Datei %1 im Ordner %2, wie sie Fotos und "
                               "Berichte tragen.txt")
@@ -790,7 +790,7 @@ TEST_F(ReferenceListTest, ARunsChangesToTheTableSaveAsTheyAlwaysDid)
     table.Add(QStringLiteral("/srv/Quelle/Neu/n.txt"), summer, 0);
     table.Add(QStringLiteral("/mnt/Backup/Ziel/Neu/n.txt"), summer, 0);
     table.Add(s1 + name(0, 1) + QStringLiteral(".bak"), summer, 0);
-    ReferenzlisteSpeichern(table, false);
+    ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), table, false);
     const QString later = QStringLiteral("454754166666667"); // a day after kSummer
     EXPECT_EQ(savedRecords(ReadAll(listPath())), (kRootRecords + QList<QStringList>{
                                                       {"A", "0", "1", "Ordner 0"},
@@ -841,10 +841,11 @@ TEST_F(ReferenceListTest, PreviewSavingRule)
         for (qint32 tag = 0; tag <= 4; ++tag)
             list.Add(time, QStringLiteral("/srv/Quelle/tag%1").arg(tag), tag);
         RunState() = c.runState;
-        ReferenzlisteSpeichern(list, c.previewMode, c.previewLoadedEntries);
+        ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), list, c.previewMode,
+                               c.previewLoadedEntries);
         RunState() = RunStateRunning;
         CStringCollection back;
-        ReferenzlisteLaden(back, true);
+        ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), back, true);
         QList<qint32> written;
         for (qint32 i = 1; i <= back.Count(); ++i)
             if (back.Key(i).startsWith(QLatin1String("/srv/Quelle/tag")))
@@ -862,7 +863,7 @@ TEST_F(ReferenceListTest, NoFileOrAnEmptyOneGivesAnEmptyListAndNoMessage)
             WriteAll(listPath(), {});
         CStringCollection list;
         list.Add(QStringLiteral("old"), QStringLiteral("/srv/Quelle/old.txt"));
-        ReferenzlisteLaden(list, false);
+        ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), list, false);
         EXPECT_EQ(list.Count(), 0);
     }
     EXPECT_TRUE(host.Calls.isEmpty()) << host.Calls.join(u'\n').toStdString();
@@ -876,11 +877,11 @@ TEST_F(ReferenceListTest, ShowsItsWorkAndProgressOnTheHost)
     HostWindowMinimized() = 1;
     WriteAll(listPath(), records(fixtureRecords()));
     CStringCollection list;
-    ReferenzlisteLaden(list, false);
+    ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), list, false);
     EXPECT_THAT(host.VorgangInfo[11].toStdString(), EndsWith("Die Referenzliste der letzten Synchronisation wird geladen..."));
     EXPECT_EQ(host.Fortschritt[1], 100);
     EXPECT_EQ(host.Caption, QStringLiteral("100 %"));
-    ReferenzlisteSpeichern(list, false);
+    ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), list, false);
     EXPECT_THAT(host.VorgangInfo[11].toStdString(),
                 EndsWith("Die Referenzliste der durchgeführten Synchronisation wird gespeichert..."));
     EXPECT_EQ(host.Fortschritt[1], 100);
@@ -909,7 +910,7 @@ TEST_F(ReferenceListTest, ADamagedFileIsReportedAndKeptAside)
     }
     // The next save writes a fresh list beside the kept ones.
     CStringCollection list;
-    ReferenzlisteSpeichern(list, false);
+    ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), list, false);
     EXPECT_TRUE(QFile::exists(listPath()));
     EXPECT_TRUE(QFile::exists(listPath() + QStringLiteral(".damaged")));
     EXPECT_TRUE(QFile::exists(listPath() + QStringLiteral(".damaged8")));
@@ -937,9 +938,9 @@ TEST_F(ReferenceListTest, AFailedSaveLeavesNoListBehind)
     CurrentProfile().ProfileFolder = folder + QStringLiteral("missing/");
     CStringCollection list;
     list.Add(QStringLiteral("45474.5"), QStringLiteral("/srv/Quelle/a.txt"));
-    ReferenzlisteSpeichern(list, false);
+    ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), list, false);
     EXPECT_EQ(list.Count(), 0);
-    EXPECT_FALSE(QFile::exists(ReferenceListPath()));
+    EXPECT_FALSE(QFile::exists(ReferenceListPath(CurrentProfile())));
     EXPECT_THAT(errorLog().toStdString(), HasSubstr("[CreateFileWide]"));
 }
 

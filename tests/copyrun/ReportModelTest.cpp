@@ -3,6 +3,7 @@
 // model would hear, and the position <-> handle mapping; then the cells, the
 // run's node adding through the pair layer, and the name look-up.
 #include "GlobalStateScope.h"
+#include "WalkStateInEffect.h"
 #include "TestSupport.h"
 #include "copyrun/ReportModel.h"
 #include "copyrun/ReportNodes.h"
@@ -393,15 +394,19 @@ TEST_F(RunNodes, EachEntryIsOnePairAndItsCounterpartFillsIt)
         CurrentRun().SecondPass = c.reversePass;
         CurrentRunStatistics().CopyModeClass = c.reversePass ? CopyModeClassTwoWay : CopyModeClassOneWay;
         for (const Add& a : c.adds)
-            EXPECT_GT(NodeHinzufuegen(a.side, 0, a.isFile, QString(), QLatin1String(a.name), a.aktion), 0);
+            EXPECT_GT(NodeHinzufuegen(testing_support::WalkStateInEffect(), a.side, 0, a.isFile, QString(),
+                                      QLatin1String(a.name), a.aktion),
+                      0);
         EXPECT_EQ(shape(RunReport()), QString::fromLatin1(c.shape));
     }
     // The reused folder keeps its action; the filled node gets its own.
     RunReport().Clear();
     CurrentRun().SecondPass = false;
     CurrentRunStatistics().CopyModeClass = CopyModeClassOneWay;
-    const int moved = NodeHinzufuegen(0, 0, true, QString(), QStringLiteral("m"), 6);
-    EXPECT_EQ(NodeHinzufuegen(1, 0, true, QString(), QStringLiteral("m"), 21), moved);
+    const int moved =
+        NodeHinzufuegen(testing_support::WalkStateInEffect(), 0, 0, true, QString(), QStringLiteral("m"), 6);
+    EXPECT_EQ(NodeHinzufuegen(testing_support::WalkStateInEffect(), 1, 0, true, QString(), QStringLiteral("m"), 21),
+              moved);
     EXPECT_EQ(RunReport().Grid(0).Node(moved).Aktion, 6);
     EXPECT_EQ(RunReport().Grid(1).Node(moved).Aktion, 21);
     EXPECT_EQ(RunReport().Grid(1).Node(moved).Image, 21);

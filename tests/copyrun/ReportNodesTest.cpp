@@ -1,4 +1,5 @@
 #include "GlobalStateScope.h"
+#include "WalkStateInEffect.h"
 #include "copyrun/ReportNodes.h"
 #include "core/ErrorHandler.h"
 #include "core/RunMode.h"
@@ -44,28 +45,38 @@ TEST_F(ReportNodes, OnlyAMainWindowRunOfAReportingProfileKeepsNodes)
 {
     for (StartMode mode : {StartMode::CommandLineRun, StartMode::Scheduler}) {
         Mode().Start = mode;
-        EXPECT_EQ(NodeHinzufuegen(0, 0, true, QStringLiteral("/s/a"), QStringLiteral("a"), 21), 0);
+        EXPECT_EQ(NodeHinzufuegen(testing_support::WalkStateInEffect(), 0, 0, true, QStringLiteral("/s/a"),
+                                  QStringLiteral("a"), 21),
+                  0);
     }
     Mode().Start = StartMode::MainWindow;
     CurrentProfile().CreateNoReport = true;
-    EXPECT_EQ(NodeHinzufuegen(0, 0, true, QStringLiteral("/s/a"), QStringLiteral("a"), 21), 0);
+    EXPECT_EQ(NodeHinzufuegen(testing_support::WalkStateInEffect(), 0, 0, true, QStringLiteral("/s/a"),
+                              QStringLiteral("a"), 21),
+              0);
     EXPECT_EQ(grid(0).Count() + grid(1).Count(), 0);
 }
 
 TEST_F(ReportNodes, AFolderOfExactlyTheSameNameIsUsedAgain)
 {
-    const int parent = NodeHinzufuegen(0, 0, false, QStringLiteral("/s"), QStringLiteral("s"), 1);
-    const int docs = NodeHinzufuegen(0, parent, false, QStringLiteral("/s/docs"), QStringLiteral("docs"), 4);
+    const int parent = NodeHinzufuegen(testing_support::WalkStateInEffect(), 0, 0, false, QStringLiteral("/s"),
+                                       QStringLiteral("s"), 1);
+    const int docs = NodeHinzufuegen(testing_support::WalkStateInEffect(), 0, parent, false, QStringLiteral("/s/docs"),
+                                     QStringLiteral("docs"), 4);
     ASSERT_GT(docs, 0);
     // Linux folders differing in case are two folders.
-    const int upper = NodeHinzufuegen(0, parent, false, QStringLiteral("/s/Docs"), QStringLiteral("Docs"), 1);
+    const int upper = NodeHinzufuegen(testing_support::WalkStateInEffect(), 0, parent, false, QStringLiteral("/s/Docs"),
+                                      QStringLiteral("Docs"), 1);
     EXPECT_NE(upper, docs);
     // The same name again: the existing node, its caption, picture and action kept.
-    EXPECT_EQ(NodeHinzufuegen(0, parent, false, QStringLiteral("/s/docs"), QStringLiteral("docs"), 14), docs);
+    EXPECT_EQ(NodeHinzufuegen(testing_support::WalkStateInEffect(), 0, parent, false, QStringLiteral("/s/docs"),
+                              QStringLiteral("docs"), 14),
+              docs);
     EXPECT_EQ(grid(0).Node(docs).Aktion, 4);
     EXPECT_EQ(grid(0).Node(docs).Image, 4);
     // A file of that name gets a node of its own.
-    const int file = NodeHinzufuegen(0, parent, true, QStringLiteral("/s/docs"), QStringLiteral("docs"), 21);
+    const int file = NodeHinzufuegen(testing_support::WalkStateInEffect(), 0, parent, true, QStringLiteral("/s/docs"),
+                                     QStringLiteral("docs"), 21);
     EXPECT_NE(file, docs);
     EXPECT_EQ(grid(0).ChildrenCount(parent), 3);
 
@@ -81,23 +92,28 @@ TEST_F(ReportNodes, TheReversePassOfATwoWayPairWritesToTheOtherGrid)
 {
     CurrentRun().SecondPass = true;
     CurrentRunStatistics().CopyModeClass = CopyModeClassTwoWay;
-    const int node = NodeHinzufuegen(0, 0, true, QStringLiteral("/t/a"), QStringLiteral("a"), 21);
+    const int node = NodeHinzufuegen(testing_support::WalkStateInEffect(), 0, 0, true, QStringLiteral("/t/a"),
+                                     QStringLiteral("a"), 21);
     EXPECT_EQ(grid(0).Count(), 1);
     EXPECT_TRUE(grid(1).IsValid(node));
-    EXPECT_EQ(NodeHinzufuegen(1, 0, true, QStringLiteral("/s/b"), QStringLiteral("b"), 21), 2);
+    EXPECT_EQ(NodeHinzufuegen(testing_support::WalkStateInEffect(), 1, 0, true, QStringLiteral("/s/b"),
+                              QStringLiteral("b"), 21),
+              2);
     EXPECT_EQ(grid(0).Count(), 2);
     // A one-way mode keeps its sides in its second pass.
     CurrentRunStatistics().CopyModeClass = CopyModeClassOneWay;
-    NodeHinzufuegen(0, 0, true, QStringLiteral("/s/c"), QStringLiteral("c"), 21);
+    NodeHinzufuegen(testing_support::WalkStateInEffect(), 0, 0, true, QStringLiteral("/s/c"), QStringLiteral("c"), 21);
     EXPECT_EQ(grid(0).Count(), 3);
 }
 
 TEST_F(ReportNodes, ColoursComeFromTheActionCodeWhenTheOptionsSaySo)
 {
-    const int plain = NodeHinzufuegen(0, 0, true, QStringLiteral("/s/a"), QStringLiteral("a"), 7);
+    const int plain = NodeHinzufuegen(testing_support::WalkStateInEffect(), 0, 0, true, QStringLiteral("/s/a"),
+                                      QStringLiteral("a"), 7);
     EXPECT_EQ(grid(0).Node(plain).Colors.Back, -1);
     Options().ReportUseFontColors = true;
-    const int coloured = NodeHinzufuegen(0, 0, true, QStringLiteral("/s/b"), QStringLiteral("b"), 7);
+    const int coloured = NodeHinzufuegen(testing_support::WalkStateInEffect(), 0, 0, true, QStringLiteral("/s/b"),
+                                         QStringLiteral("b"), 7);
     EXPECT_EQ(grid(0).Node(coloured).Colors.Back, 0x107);
     EXPECT_EQ(grid(0).Node(coloured).Colors.Text, 0x207);
     EXPECT_EQ(grid(0).Node(coloured).SelectedColors.Back, -1);
@@ -121,7 +137,8 @@ TEST_F(ReportNodes, ColoursComeFromTheActionCodeWhenTheOptionsSaySo)
 TEST_F(ReportNodes, UnicodeSupportEscapesTheCaptionButNotTheName)
 {
     Options().UnicodeSupport = true;
-    const int node = NodeHinzufuegen(0, 0, true, QStringLiteral("/s/ä"), QStringLiteral("ä"), 21);
+    const int node = NodeHinzufuegen(testing_support::WalkStateInEffect(), 0, 0, true, QStringLiteral("/s/ä"),
+                                     QStringLiteral("ä"), 21);
     EXPECT_NE(grid(0).Node(node).Caption, QStringLiteral("ä"));
     EXPECT_TRUE(grid(0).Node(node).Caption.contains(QStringLiteral("\\")));
     EXPECT_EQ(grid(0).Node(node).Name, QStringLiteral("ä"));
@@ -129,7 +146,9 @@ TEST_F(ReportNodes, UnicodeSupportEscapesTheCaptionButNotTheName)
 
 TEST_F(ReportNodes, AnUnknownParentIsAnError)
 {
-    EXPECT_EQ(NodeHinzufuegen(0, 99, true, QStringLiteral("/s/a"), QStringLiteral("a"), 21), 0);
+    EXPECT_EQ(NodeHinzufuegen(testing_support::WalkStateInEffect(), 0, 99, true, QStringLiteral("/s/a"),
+                              QStringLiteral("a"), 21),
+              0);
     EXPECT_EQ(g_errors, 1);
 }
 
@@ -138,12 +157,13 @@ TEST_F(ReportNodes, CopyModeNamesAndClasses)
     const int classes[] = {0, 0, 0, 1, 1, 2};
     for (int mode = 0; mode <= 5; ++mode) {
         CurrentProfile().CopyMode = quint8(mode);
-        EXPECT_EQ(GetKopiermodusName(), GlobalWords().CopyModeNames.value(mode));
+        EXPECT_EQ(GetKopiermodusName(CurrentProfile(), CurrentRunStatistics()),
+                  GlobalWords().CopyModeNames.value(mode));
         EXPECT_EQ(CurrentRunStatistics().CopyModeClass, classes[mode]);
     }
     EXPECT_EQ(GlobalWords().CopyModeNames.value(3), QStringLiteral("Synchronisieren"));
     CurrentProfile().CopyMode = 6;
-    EXPECT_EQ(GetKopiermodusName(), QString());
+    EXPECT_EQ(GetKopiermodusName(CurrentProfile(), CurrentRunStatistics()), QString());
     EXPECT_EQ(CurrentRunStatistics().CopyModeClass, 2);
 }
 

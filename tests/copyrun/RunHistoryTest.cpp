@@ -2,6 +2,7 @@
 // back byte for byte, one line appended per run with the way the run was
 // started, and lines that are not 25 numbers.
 #include "GlobalStateScope.h"
+#include "WalkStateInEffect.h"
 #include "TestSupport.h"
 #include "core/ProgramPaths.h"
 #include "core/RunMode.h"
@@ -142,7 +143,7 @@ TEST_F(RunHistoryTest, EveryRunAppendsOneLineWithHowItWasStarted)
         // more (an action before the run, say), and that is what is kept.
         s.ProfileErrorCount = 1;
         s.SideErrors[1] = 1;
-        Log_Profil_CopyProcess(profile, 3);
+        Log_Profil_CopyProcess(testing_support::WalkStateInEffect(), profile, 3);
         expected += c.firstField + QStringLiteral(",454745000000000,454745021412037,3,0,1,")
             + QString::number(c.runState) + QStringLiteral(",0,0,0,2,0,0,0,0,0,0,0,12345,0,0,0,0,0,0\r\n");
         EXPECT_EQ(ReadAll(history), Utf16Le(expected)) << c.firstField.toStdString();
@@ -155,14 +156,14 @@ TEST_F(RunHistoryTest, EveryRunAppendsOneLineWithHowItWasStarted)
     Mode().Start = StartMode::MainWindow;
     RunState() = RunStateRunning;
     CurrentRun().RunKind = RunKindCopyRun;
-    Log_Profil_CopyProcess(profile, 0);
+    Log_Profil_CopyProcess(testing_support::WalkStateInEffect(), profile, 0);
     EXPECT_TRUE(FromUtf16Le(ReadAll(history)).endsWith(
         QStringLiteral("\r\n0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n")));
 }
 
 TEST_F(RunHistoryTest, AHistoryThatCannotBeOpenedGetsNoLineAndNoMessage)
 {
-    Log_Profil_CopyProcess(folder + QStringLiteral("missing/Daily.v4p"), 0);
+    Log_Profil_CopyProcess(testing_support::WalkStateInEffect(), folder + QStringLiteral("missing/Daily.v4p"), 0);
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("missing/Daily.v4d")));
     EXPECT_FALSE(QFile::exists(Paths().ErrorLogFile));
 }

@@ -109,31 +109,32 @@ TEST_F(RunStatisticsTest, EachActionCodeRaisesItsCounterOnItsSide)
         CurrentRunStatistics() = RunStatistics{};
         CurrentRunStatistics().CopyModeClass = c.reversePassOfTwoWayPair ? CopyModeClassTwoWay : CopyModeClassOneWay;
         CurrentRun().SecondPass = c.reversePassOfTwoWayPair;
-        Report_AddInfoStatistik(c.side, c.code, c.size, c.errors);
+        Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), c.side, c.code, c.size, c.errors);
         EXPECT_EQ(counters(CurrentRunStatistics()), c.counters) << c.side << " " << c.code;
     }
     // The second pass of a one-way pair keeps the side as it is.
     CurrentRunStatistics() = RunStatistics{};
     CurrentRun().SecondPass = true;
-    Report_AddInfoStatistik(1, 7, 1, 0);
+    Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), 1, 7, 1, 0);
     EXPECT_EQ(CurrentRunStatistics().FilesOverwritten[1], 1);
     EXPECT_EQ(g_errorReports, 0);
 }
 
 TEST_F(RunStatisticsTest, ASideOutsideZeroAndOneIsReportedAndCountsNothing)
 {
-    Report_AddInfoStatistik(2, 7, 100, 0);
+    Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), 2, 7, 100, 0);
     EXPECT_EQ(g_errorReports, 1);
-    Report_AddInfoStatistik(-1, 20, 100, 0); // a code that counts nothing is no error
+    Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), -1, 20, 100,
+                            0); // a code that counts nothing is no error
     EXPECT_EQ(g_errorReports, 1);
     EXPECT_EQ(counters(CurrentRunStatistics()), counters(RunStatistics{}));
 }
 
 TEST_F(RunStatisticsTest, CountersHoldMoreThanThirtyTwoBits)
 {
-    Report_AddInfoStatistik(1, 27, 5'000'000'000LL, 0);
-    Report_AddInfoStatistik(1, 7, 3'000'000'000LL, 0);
-    Report_AddInfoStatistik(1, 21, 3'000'000'000LL, 0);
+    Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), 1, 27, 5'000'000'000LL, 0);
+    Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), 1, 7, 3'000'000'000LL, 0);
+    Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), 1, 21, 3'000'000'000LL, 0);
     const RunStatistics& s = CurrentRunStatistics();
     EXPECT_EQ(s.FilesBackedUp[1], 5'000'000'000LL);
     EXPECT_EQ(s.BytesCopied[1], 6'000'000'000LL);
@@ -227,7 +228,7 @@ TEST_F(RunStatisticsTest, RunSummaryAddsUpTheProfiles)
 TEST_F(RunStatisticsTest, ConflictsAreCountedWhetherOrNotTheProfileLogsThem)
 {
     for (const bool logActions : {false, true}) {
-        ClearProfileSection();
+        ClearProfileSection(CurrentRunStatistics());
         CurrentProfile().LogActions = logActions;
         LogProfil(ProfileLogFileConflict, QStringLiteral("/srv/a.txt"));
         LogProfil(ProfileLogStructureConflict, QStringLiteral("/srv/b.txt"));
@@ -240,17 +241,17 @@ TEST_F(RunStatisticsTest, ConflictsAreCountedWhetherOrNotTheProfileLogsThem)
 
 TEST_F(RunStatisticsTest, SavingAProfileAddsItOnceAndWritesBothLogs)
 {
-    ClearRunSection();
+    ClearRunSection(CurrentRunStatistics());
     EXPECT_GT(CurrentRunStatistics().Run.RunStart, 0);
     for (int profile = 0; profile < 2; ++profile) {
-        ClearProfileSection();
-        Report_AddInfoStatistik(1, 21, 1000, 0);
-        Report_SaveInfoStatistik();
+        ClearProfileSection(CurrentRunStatistics());
+        Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), 1, 21, 1000, 0);
+        Report_SaveInfoStatistik(CurrentRunStatistics(), CurrentRun(), CurrentProfile());
     }
     EXPECT_EQ(CurrentRunStatistics().Run.Totals.RunFilesCreated, 2);
     EXPECT_EQ(CurrentRunStatistics().Run.Totals.RunBytesCopied[1], 2000);
     EXPECT_TRUE(CurrentRun().ChangesMade);
-    Report_SaveInfoStatistikAllProfiles();
+    Report_SaveInfoStatistikAllProfiles(CurrentRunStatistics());
     const QString profileLines = QStringLiteral("Dateien: 1 erstellt|Datenmenge in die Zielordner kopiert: ") + size(1000);
     EXPECT_EQ(logTexts(Paths().ProgramLogFile).join(u'|'),
               profileLines + u'|' + profileLines
@@ -285,17 +286,17 @@ TEST_F(RunStatisticsTest, FreeSpaceIsLoggedOncePerDrive)
 
 TEST_F(RunStatisticsTest, TheTaskKeepsItsChangeFlagWhenTheNextProfileChangesNothing)
 {
-    ClearRunSection();
+    ClearRunSection(CurrentRunStatistics());
     RunHadChanges() = false;
-    ClearProfileSection();
-    Report_AddInfoStatistik(1, 21, 1000, 0);
-    Report_SaveInfoStatistik();
+    ClearProfileSection(CurrentRunStatistics());
+    Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), 1, 21, 1000, 0);
+    Report_SaveInfoStatistik(CurrentRunStatistics(), CurrentRun(), CurrentProfile());
     EXPECT_TRUE(RunHadChanges());
     // The next profile starts afresh and sends its own mail: both clear the
     // profile's flag, neither the task's.
     CurrentRun().ChangesMade = false;
-    ClearProfileSection();
-    Report_SaveInfoStatistik();
+    ClearProfileSection(CurrentRunStatistics());
+    Report_SaveInfoStatistik(CurrentRunStatistics(), CurrentRun(), CurrentProfile());
     EXPECT_FALSE(CurrentRun().ChangesMade);
     EXPECT_TRUE(RunHadChanges());
     RunHadChanges() = false;

@@ -70,7 +70,9 @@ TEST_F(TargetPaths, EachNewLevelFollowsItsCounterpart)
     makeFolder(path(QStringLiteral("s")), 0750, 1000000100);
     QString error;
     int created = -1;
-    EXPECT_EQ(xCreatePathDorader(path(QStringLiteral("t/a/b")), error, CreatePathInTargetTree, false, created), 1);
+    EXPECT_EQ(xCreatePathDorader(CurrentRun(), CurrentProfile(), path(QStringLiteral("t/a/b")), error,
+                                 CreatePathInTargetTree, false, created),
+              1);
     EXPECT_EQ(created, 3);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     for (const char* level : {"a/b", "a", ""}) {
@@ -82,7 +84,9 @@ TEST_F(TargetPaths, EachNewLevelFollowsItsCounterpart)
         EXPECT_EQ(statOf(target).st_mtime, statOf(source).st_mtime);
     }
     // Nothing to do the second time.
-    EXPECT_EQ(xCreatePathDorader(path(QStringLiteral("t/a/b/")), error, CreatePathInTargetTree, false, created), 1);
+    EXPECT_EQ(xCreatePathDorader(CurrentRun(), CurrentProfile(), path(QStringLiteral("t/a/b/")), error,
+                                 CreatePathInTargetTree, false, created),
+              1);
     EXPECT_EQ(created, 0);
 }
 
@@ -93,19 +97,27 @@ TEST_F(TargetPaths, TemplatesByModeAndTheBackupFolder)
     QString error;
     int created = 0;
     // A folder in the source tree follows the target tree.
-    ASSERT_EQ(xCreatePathDorader(path(QStringLiteral("s/x")), error, CreatePathInSourceTree, false, created), 1);
+    ASSERT_EQ(xCreatePathDorader(CurrentRun(), CurrentProfile(), path(QStringLiteral("s/x")), error,
+                                 CreatePathInSourceTree, false, created),
+              1);
     EXPECT_EQ(modeOf(path(QStringLiteral("s/x"))), mode_t(0701));
     // No template: the folder keeps what it was created with.
     ::umask(022);
-    ASSERT_EQ(xCreatePathDorader(path(QStringLiteral("t/y")), error, CreatePathNoTemplate, false, created), 1);
+    ASSERT_EQ(xCreatePathDorader(CurrentRun(), CurrentProfile(), path(QStringLiteral("t/y")), error,
+                                 CreatePathNoTemplate, false, created),
+              1);
     EXPECT_EQ(modeOf(path(QStringLiteral("t/y"))), mode_t(0755));
     // The backup folder of the backup mode is the target root without a counterpart.
     CurrentProfile().CopyMode = CopyModeBackup;
     CurrentProfile().CreateBackupFolder = true;
     CurrentRun().CurrentTargetRoot = path(QStringLiteral("b/"));
-    ASSERT_EQ(xCreatePathDorader(path(QStringLiteral("b")), error, CreatePathInTargetTree, true, created), 1);
+    ASSERT_EQ(xCreatePathDorader(CurrentRun(), CurrentProfile(), path(QStringLiteral("b")), error,
+                                 CreatePathInTargetTree, true, created),
+              1);
     EXPECT_EQ(modeOf(path(QStringLiteral("b"))), mode_t(0755));
-    ASSERT_EQ(xCreatePathDorader(path(QStringLiteral("c")), error, CreatePathInTargetTree, false, created), 1);
+    ASSERT_EQ(xCreatePathDorader(CurrentRun(), CurrentProfile(), path(QStringLiteral("c")), error,
+                                 CreatePathInTargetTree, false, created),
+              1);
     EXPECT_EQ(modeOf(path(QStringLiteral("c"))), mode_t(0755)); // not below either root
 }
 
@@ -113,17 +125,24 @@ TEST_F(TargetPaths, InvalidPathsAndLevelsThatCannotBeMade)
 {
     QString error;
     int created = 5;
-    EXPECT_EQ(xCreatePathDorader(QStringLiteral("abc"), error, CreatePathNoTemplate, false, created), 0);
+    EXPECT_EQ(xCreatePathDorader(CurrentRun(), CurrentProfile(), QStringLiteral("abc"), error, CreatePathNoTemplate,
+                                 false, created),
+              0);
     EXPECT_EQ(error, QStringLiteral("Der Ordnerpfad 'abc' ist ungültig und konnte nicht erstellt werden!"));
     EXPECT_EQ(created, 0);
     error.clear();
-    EXPECT_EQ(xCreatePathDorader(QStringLiteral("/"), error, CreatePathNoTemplate, false, created), 0);
+    EXPECT_EQ(xCreatePathDorader(CurrentRun(), CurrentProfile(), QStringLiteral("/"), error, CreatePathNoTemplate,
+                                 false, created),
+              0);
     EXPECT_TRUE(error.isEmpty());
 
     testing_support::WriteAll(path(QStringLiteral("file")), "x");
-    EXPECT_EQ(xCreatePathDorader(path(QStringLiteral("new/file/sub")), error, CreatePathNoTemplate, false, created),
+    EXPECT_EQ(xCreatePathDorader(CurrentRun(), CurrentProfile(), path(QStringLiteral("new/file/sub")), error,
+                                 CreatePathNoTemplate, false, created),
               1);
-    EXPECT_EQ(xCreatePathDorader(path(QStringLiteral("file/sub")), error, CreatePathNoTemplate, false, created), 0);
+    EXPECT_EQ(xCreatePathDorader(CurrentRun(), CurrentProfile(), path(QStringLiteral("file/sub")), error,
+                                 CreatePathNoTemplate, false, created),
+              0);
     EXPECT_TRUE(error.startsWith(QStringLiteral("#"))) << error.toStdString();
 }
 
@@ -149,7 +168,8 @@ TEST_F(TargetPaths, SourceFolderNamesAtTheTarget)
         p.CreateSourceFolderAtDest = c.option;
         p.CreateSourceFolderAtDestType = quint8(c.type);
         p.CreateSourceFolderAtDestWithDrive = c.withRoot;
-        EXPECT_EQ(GetSourceFolderNameAtDest(QString::fromLatin1(c.path)), QString::fromLatin1(c.name));
+        EXPECT_EQ(GetSourceFolderNameAtDest(CurrentProfile(), QString::fromLatin1(c.path)),
+                  QString::fromLatin1(c.name));
     }
     CurrentProfile().CreateSourceFolderAtDest = false;
 }
@@ -234,7 +254,7 @@ TEST_F(TargetPaths, PermissionModeOfAFolderPair)
         p.CopyPermissions = c.copy;
         p.CopyPermissionsOnlyNewAndCopied = c.onlyNew;
         p.BackupDifferentialHardlinks = c.hardLinks;
-        NTFS_Check_Init(root, root);
+        NTFS_Check_Init(CurrentProfile(), root, root);
         EXPECT_TRUE(CurrentPermissionState().SourceOnNtfs);
         EXPECT_TRUE(CurrentPermissionState().TargetOnNtfs);
         EXPECT_EQ(CurrentPermissionState().PermissionCopyMode, c.mode);

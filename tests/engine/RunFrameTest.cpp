@@ -149,7 +149,7 @@ TEST(RunRefresh, WithoutProgressOnlyTheTimesTheSchedulerAndTheEventsAreKept)
         CurrentProfile().ShowCopyProgress = progress;
         host.Caption.clear();
         Globals().NextRefreshTime = 0;
-        CheckAndRefresh();
+        CheckAndRefresh(CurrentRunStatistics(), CurrentProfile(), Mode());
         EXPECT_EQ(host.Caption.endsWith("45%"), progress) << host.Caption.toStdString();
         EXPECT_GT(Globals().NextRefreshTime, 0);
     }

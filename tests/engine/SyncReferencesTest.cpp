@@ -109,7 +109,7 @@ TEST_F(SyncReferencesTest, TheTableAnswersAndSavesAsTheListDoes)
     CStringCollection list;
     list.SetCompareMode(0);
     ReferenceTable table;
-    table.Reset(ReferenceRoots());
+    table.Reset(ReferenceRoots(CurrentFolderPairs()));
     SyncReferences byList(&list, nullptr);
     SyncReferences byTable(nullptr, &table);
 
@@ -156,14 +156,14 @@ TEST_F(SyncReferencesTest, TheTableAnswersAndSavesAsTheListDoes)
 
     // Saved by either (entries still tagged 1 are dropped), the same entries
     // come back, into the table as into the list.
-    ReferenzlisteSpeichern(list, false);
+    ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), list, false);
     CStringCollection fromList;
-    ReferenzlisteLaden(fromList, false);
+    ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), fromList, false);
     ReferenceTable tableFromList;
-    ReferenzlisteLaden(tableFromList, false);
-    ReferenzlisteSpeichern(table, false);
+    ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), tableFromList, false);
+    ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), table, false);
     CStringCollection fromTable;
-    ReferenzlisteLaden(fromTable, false);
+    ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), fromTable, false);
     ASSERT_GT(fromList.Count(), 10);
     EXPECT_EQ(entriesOf(fromList), entriesOf(fromTable));
     SyncReferences loadedList(&fromList, nullptr);

@@ -217,9 +217,9 @@ protected:
         RunState() = RunStateRunning;
         StopReason() = StopReasonNone;
         CurrentRun() = RunContext{};
-        ClearProfileSection();
+        ClearProfileSection(CurrentRunStatistics());
         ASSERT_TRUE(Init_All_Filters());
-        ASSERT_EQ(GetAllFoldersFromProfil(), QString());
+        ASSERT_EQ(GetAllFoldersFromProfil(CurrentProfile(), CurrentFolderPairs()), QString());
         CurrentRunStatistics().CopyModeClass = CopyModeClassOf(CurrentProfile().CopyMode);
         AutoKopiermethode();
         const ProfileRecord& p = CurrentProfile();
@@ -229,7 +229,7 @@ protected:
         form.ReferenceList = std::make_unique<CStringCollection>();
         const bool withList = p.FileConflictActivated || p.StructureConflictActivated;
         if (withList)
-            ReferenzlisteLaden(*form.ReferenceList, false);
+            ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), *form.ReferenceList, false);
         stats.ReferenceListEmpty = form.ReferenceList->Count() == 0;
         RunContext& r = CurrentRun();
         const QVector<FolderPair> pairs = CurrentFolderPairs().Pairs;
@@ -278,7 +278,7 @@ protected:
             }
         }
         if (withList && StopReason() == StopReasonNone)
-            ReferenzlisteSpeichern(*form.ReferenceList, false);
+            ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), *form.ReferenceList, false);
     }
 
     // Mounts a small tmpfs on the folder (root only); false when that is not
@@ -1181,7 +1181,7 @@ TEST_F(TwoWayTest, TheSourceNamedFilesOfRenamedCopiesAreRecordedOnBothSides)
 
     run(path);
     CStringCollection list;
-    ReferenzlisteLaden(list, false);
+    ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), list, false);
     for (const QString& name : known + fresh)
         for (const QString& root : {src, dst}) {
             const QString copy = root + u'/' + name + QStringLiteral(".{Quelle}.txt");

@@ -742,11 +742,11 @@ TEST_F(PreviewDriver, AnEmptyTwoWayRootThatTheListRemembersStopsTheProfile)
     tree("dst", {});
     const QString p = profile("S", {{"src", "dst"}}, "[FileConflict]\nActivated=1\n", 3);
     ASSERT_TRUE(ProfilLaden(p));
-    ASSERT_TRUE(GetAllFoldersFromProfil().isEmpty());
+    ASSERT_TRUE(GetAllFoldersFromProfil(CurrentProfile(), CurrentFolderPairs()).isEmpty());
     CStringCollection refs;
     refs.Add(ReferenceDateText(46000.5), base + "/dst/a.txt", 0);
     refs.Add(ReferenceDateText(46000.5), base + "/src/a.txt", 0);
-    ReferenzlisteSpeichern(refs, false);
+    ReferenzlisteSpeichern(CurrentProfile(), CurrentFolderPairs(), RunState(), refs, false);
     ASSERT_TRUE(QFile::exists(Paths().ProfileFolder + "S.v4r"));
     CurrentProfile() = ProfileRecord{};
 

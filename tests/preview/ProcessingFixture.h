@@ -198,9 +198,9 @@ public:
                 t = ReplaceSystemvariablen(t, true);
             if ((p.ShowDialogAt & 2) == 0)
                 p.ShowDialog = false;
-            ClearProfileSection();
-            GetKopiermodusName();
-            GetAllFoldersFromProfil();
+            ClearProfileSection(CurrentRunStatistics());
+            GetKopiermodusName(CurrentProfile(), CurrentRunStatistics());
+            GetAllFoldersFromProfil(CurrentProfile(), CurrentFolderPairs());
             InstallCopyEngineHooks();
             qint32 errors = 0;
             bool ok = true;
@@ -219,7 +219,7 @@ public:
                 RunContext& c = CurrentRun();
                 c.CurrentSourceRoot = xWithBackslash(r.Grid(0).NameView(pair).toString());
                 c.CurrentTargetRoot = xWithBackslash(r.Grid(1).NameView(pair).toString());
-                NTFS_Check_Init(c.CurrentSourceRoot, c.CurrentTargetRoot);
+                NTFS_Check_Init(CurrentProfile(), c.CurrentSourceRoot, c.CurrentTargetRoot);
                 if (p.ZipDestFile || (p.ZipData && p.CopyMode == 5))
                     Init_ZipControl();
                 AutoKopiermethode();

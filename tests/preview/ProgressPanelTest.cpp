@@ -5,6 +5,7 @@
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "controls/ProgressBar.h"
+#include "core/RunMode.h"
 #include "copyrun/FileCopyProgress.h"
 #include "copyrun/FolderPairs.h"
 #include "copyrun/ProgressTimes.h"
@@ -421,7 +422,7 @@ TEST_F(Panel, FilesReportedFasterThanTheRefreshReachTheWidgetsOnlyAtTheRefresh)
         ++stats.ItemsVisited;
         stats.BytesVisited += size;
         if (clockMs >= nextRefresh) {
-            CheckAndRefresh();
+            CheckAndRefresh(CurrentRunStatistics(), CurrentProfile(), Mode());
             nextRefresh = clockMs + 1000;
             EXPECT_EQ(name->text(), file);
             EXPECT_EQ(bytes->text(), FormatSizeByUnit(0, size, false, false, false));

@@ -217,9 +217,9 @@ protected:
     {
         ASSERT_TRUE(ProfilLaden(pairProfile(copyMode, more)));
         ASSERT_TRUE(Init_All_Filters());
-        ClearProfileSection();
-        ASSERT_EQ(GetAllFoldersFromProfil(), QString());
-        GetKopiermodusName();
+        ClearProfileSection(CurrentRunStatistics());
+        ASSERT_EQ(GetAllFoldersFromProfil(CurrentProfile(), CurrentFolderPairs()), QString());
+        GetKopiermodusName(CurrentProfile(), CurrentRunStatistics());
         CurrentRun() = RunContext{};
         CurrentRun().RunKind = RunKindPreview;
         CurrentRun().CurrentSourceRoot = src + u'/';

@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         RunReport().Clear();
-        ClearProfileSection();
+        ClearProfileSection(CurrentRunStatistics());
         profile = RunReport().AddPair(0);
         RunReport().Grid(0).SetName(profile, QStringLiteral("PROFIL: P"));
         RunReport().Grid(1).SetName(profile, QStringLiteral("PROFIL: P"));
@@ -32,7 +32,7 @@ protected:
     {
         ReportHoldsPreview() = false;
         RunReport().Clear();
-        ClearProfileSection();
+        ClearProfileSection(CurrentRunStatistics());
     }
 
     // The rows under the INFO node of the side: "picture fo aktion|text".
@@ -130,7 +130,7 @@ TEST_F(ReportInfosTest, OnlyFiguresAboveZeroMakeRowsAndInitMakesNone)
     Report_InitInfos(profile, z);
     EXPECT_EQ(rows(0), QStringList{"6 6 6|Dateien, die gelöscht werden: 0"});
     EXPECT_EQ(rows(1), QStringList{"6 6 6|Dateien, die gelöscht werden: 3"});
-    ClearProfileSection();
+    ClearProfileSection(CurrentRunStatistics());
     Report_InitInfos(profile, z);
     EXPECT_TRUE(rows(0).isEmpty());
     EXPECT_TRUE(rows(1).isEmpty());

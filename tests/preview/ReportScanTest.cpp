@@ -119,10 +119,10 @@ protected:
     void load(const QString& profilePath)
     {
         ASSERT_TRUE(ProfilLaden(profilePath));
-        ClearProfileSection();
+        ClearProfileSection(CurrentRunStatistics());
         CurrentRunStatistics().ReportMaxLevel = 2;
         ASSERT_TRUE(Init_All_Filters());
-        ASSERT_EQ(GetAllFoldersFromProfil(), QString());
+        ASSERT_EQ(GetAllFoldersFromProfil(CurrentProfile(), CurrentFolderPairs()), QString());
         const FolderPair& pair = CurrentFolderPairs().Pairs[0];
         CopyState().PairExcludeSubfolders = pair.NoSubfolders != 0;
         const int mode = CurrentProfile().CopyMode;

@@ -233,8 +233,8 @@ MUTATIONS += [
              r"return filtered \? SurplusEntry::Filtered : SurplusEntry::Deleted;", "return SurplusEntry::Deleted;",
              "the delete pass deletes filtered entries that only the target holds"),
     Mutation("early-end-drops-unreached", "engine/CopyRun.cpp", "profileWork",
-             r"ReferenzlisteSpeichern\(\*form\.References, false, false, errorLimit\)",
-             "ReferenzlisteSpeichern(*form.References, false, false, false)",
+             r"\*form\.References, false, false, errorLimit\)",
+             "*form.References, false, false, false)",
              "a run its error limit ends drops the reference entries of what it did not reach"),
     # A folder swapped for a link while the run works is never entered.
     Mutation("zip-folder-followed", "backup/ZipComponent.cpp", "openNamedFolder",

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "app/HiddenText.h"
 #include "copyrun/ReferenceList.h"
+#include "copyrun/RunStatistics.h"
 #include "core/DateValue.h"
 #include "core/ProgramPaths.h"
 #include "profiles/CurrentProfile.h"
@@ -472,7 +473,7 @@ TEST(OldReferenceFile, ConvertedListIsReadByTheCopyRun)
     p.Targets[0].Check = true;
     (void)profile;
     CStringCollection list;
-    ReferenzlisteLaden(list, true);
+    ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), list, true);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("p.v4r.damaged"))));
     EXPECT_TRUE(list.ExistKey(src + QStringLiteral("/Unter/"))) << list.Count();
     EXPECT_TRUE(list.ExistKey(src + QStringLiteral("/Unter/f.txt")));
@@ -516,7 +517,7 @@ TEST(OldReferenceFile, ConvertedListReadsBackOrIsRefused)
         }
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         CStringCollection list;
-        ReferenzlisteLaden(list, true);
+        ReferenzlisteLaden(CurrentProfile(), CurrentFolderPairs(), list, true);
         EXPECT_FALSE(QFile::exists(neu + QStringLiteral(".damaged"))) << c.Old.toStdString();
         EXPECT_TRUE(list.ExistKey(c.Key)) << c.Old.toStdString();
         QFile::remove(neu + QStringLiteral(".damaged"));

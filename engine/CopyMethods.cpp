@@ -14,6 +14,7 @@
 #include "engine/DeleteItems.h"
 #include "engine/ShadowCopy.h"
 #include "copyrun/RunContext.h"
+#include "copyrun/WalkState.h"
 #include "filesystem/DriveInfo.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/FileOps.h"
@@ -715,20 +716,20 @@ int CopyFileNeu(CopyEntry& entry, QString& errorText, qint64 size, qint32& copyF
     }
 }
 
-void AutoKopiermethode()
+void AutoKopiermethode(WalkState& state)
 {
-    ProfileRecord& p = CurrentProfile();
+    ProfileRecord& p = state.Profile;
     if (p.CopyMethod == CopyMethodAutomatic)
         p.CopyMethod = CopyMethodSystemProgress;
 }
 
-void AutoVergleichsmethode()
+void AutoVergleichsmethode(WalkState& state)
 {
-    ProfileRecord& p = CurrentProfile();
+    ProfileRecord& p = state.Profile;
     if (p.FileContentCompareMethod != 0)
         return;
     p.FileContentCompareMethod = 1;
-    const RunContext& run = CurrentRun();
+    const RunContext& run = state.Run;
     for (const QString& root : {run.CurrentSourceRoot, run.CurrentTargetRoot}) {
         if (root.startsWith(QLatin1String("\\\\")))
             return;

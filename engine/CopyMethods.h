@@ -35,6 +35,7 @@
 #include <QtGlobal>
 
 class CopyEntry;
+struct WalkState;
 
 // The copy-flag bit of unbuffered copying.
 constexpr qint32 COPY_FILE_NO_BUFFERING = 0x1000;
@@ -79,9 +80,10 @@ int CopyFileExtern(CopyEntry& entry, QString& errorText);
 QStringList ExternalCopyArguments(const QString& parameterTemplate, const QString& source,
                                   const QString& target, const QString& targetFolder);
 
-// Make the profile's automatic choices concrete, once per profile run.
-void AutoKopiermethode();
-void AutoVergleichsmethode();
+// Make the profile's automatic choices concrete, once per profile run (the
+// comparison method by the roots of the pair in hand).
+void AutoKopiermethode(WalkState& state);
+void AutoVergleichsmethode(WalkState& state);
 
 // Installs the engine's file operations for the backups (EngineOperations(),
 // copyrun/CopyState.h). The run installs them at its start; a program or a

@@ -776,7 +776,7 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
                         RunHooks().SendTaskEmail(st.ErrorTally);
                     qint32 runKind = RunKindCopyRun;
                     qint32 errors = qint32(qMin<qint64>(st.ErrorTally, std::numeric_limits<qint32>::max()));
-                    KVEmailVersenden(errors, runKind);
+                    KVEmailVersenden(Walk, errors, runKind);
                 }
                 // The history line records every error of the profile, not
                 // only those of its folder pairs.
@@ -820,7 +820,7 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
         // The run is over: the live log no longer marks it active, and the
         // snapshot of the source volume is not left behind.
         RunInProgress() = false;
-        EndShadowCopy();
+        EndShadowCopy(Walk);
         Init_Kopiervorgang_Ende(Walk);
         // The failure that ended the run is an error of the run, besides
         // those counted before it.

@@ -300,7 +300,7 @@ void CountedFolderListed(const FolderId& id, const std::vector<FindData>& entrie
             bytes += entry.Size;
     RunStatistics& s = CurrentRunStatistics();
     s.FolderPairBytesTotal = qMax<qint64>(1, s.FolderPairBytesTotal + bytes - estimate);
-    InitReportXFilesizeFormat();
+    InitReportXFilesizeFormat(s);
 }
 
 void ForgetCountEstimates()
@@ -311,9 +311,8 @@ void ForgetCountEstimates()
     e.Pending = false;
 }
 
-void InitReportXFilesizeFormat()
+void InitReportXFilesizeFormat(RunStatistics& s)
 {
-    RunStatistics& s = CurrentRunStatistics();
     const bool mb = s.FolderPairBytesTotal >= 1048576;
     s.PairSizeDivisor = mb ? 1048576 : 1024;
     s.PairTotalText = QLocale().toString(double(s.FolderPairBytesTotal) / double(s.PairSizeDivisor), 'f', 2) +

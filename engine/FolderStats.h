@@ -21,6 +21,8 @@
 #include <QtGlobal>
 #include <vector>
 
+struct RunStatistics;
+
 struct FolderCounts {
     qint32 Files = 0;
     qint32 Folders = 0;
@@ -45,4 +47,4 @@ void ForgetCountEstimates();
 
 // The unit of the pair's progress text from its total: MB from 1,048,576
 // bytes on, else KB ("###,##0.00 MB").
-void InitReportXFilesizeFormat();
+void InitReportXFilesizeFormat(RunStatistics& statistics);

@@ -23,14 +23,15 @@
 #include <memory>
 
 class HeldRoot;
+struct ProfileRecord;
 
 // Empty when the root may be used; else the line to log (the missing
-// folder's error with the reason).
-QString PairRootNotReady(bool sourceSide, const QString& root);
+// folder's error with the reason). The profile is the one being run.
+QString PairRootNotReady(const ProfileRecord& profile, bool sourceSide, const QString& root);
 
 // Remembers the file systems under the pair's roots once the pair has run to
-// its end.
-void RememberPairRoots(const QString& source, const QString& target);
+// its end, in the file of the profile being run.
+void RememberPairRoots(const ProfileRecord& profile, const QString& source, const QString& target);
 
 class PairRootsHeld {
 public:

@@ -6,11 +6,13 @@
 #include "engine/WalkBounds.h"
 #include "profiles/CurrentProfile.h"
 
-frmKV::frmKV()
-    : Walk{Records.Run, Records.Copy, Records.Statistics, CurrentProfile(),
-           RunState(),  Mode(),       RunReport(),        CurrentPassBounds()},
-      m_inEffect(Records)
-{}
+WalkState WalkStateOf(RunRecords& records)
+{
+    return WalkState{records.Run, records.Copy, records.Statistics, CurrentProfile(),
+                     RunState(),  Mode(),       RunReport(),        CurrentPassBounds()};
+}
+
+frmKV::frmKV() : Walk(WalkStateOf(Records)), m_inEffect(Records) {}
 
 frmKV::~frmKV()
 {

@@ -221,7 +221,7 @@ protected:
         ASSERT_TRUE(Init_All_Filters());
         ASSERT_EQ(GetAllFoldersFromProfil(), QString());
         CurrentRunStatistics().CopyModeClass = CopyModeClassOf(CurrentProfile().CopyMode);
-        AutoKopiermethode();
+        AutoKopiermethode(form.Walk);
         const ProfileRecord& p = CurrentProfile();
         if (p.ZipDestFile || p.ZipData)
             Init_ZipControl();

@@ -167,8 +167,8 @@ MUTATIONS = [
     Mutation("carry-over-after-read-ahead", "engine/FolderPairPass.cpp", "processFolderPair",
              r"\n\s*&& SicherungGenerationenCarryOver\(c\.CurrentTargetRoot, c\.CurrentTargetRoot\) == 0\)", " && false)",
              "the old data a backup takes over moves in after the target was read ahead, and the walk misses it",
-             also=[("engine/FolderPairPass.cpp", "pairWork", r"AutoKopiermethode\(\);",
-                    "AutoKopiermethode();\n    if (p.CopyMode == CopyModeBackup\n"
+             also=[("engine/FolderPairPass.cpp", "pairWork", r"AutoKopiermethode\(form\.Walk\);",
+                    "AutoKopiermethode(form.Walk);\n    if (p.CopyMode == CopyModeBackup\n"
                     "        && SicherungGenerationenCarryOver(c.CurrentTargetRoot, c.CurrentTargetRoot) == 0)\n"
                     "        ++s.ProfileErrorCount;")]),
     # The old-backup rules, which the walk, the preview's plan and its

@@ -155,26 +155,27 @@ void PairRootsHeld::Hold(bool sourceSide, const QString& root)
         m_roots[sourceSide ? 0 : 1] = std::move(held);
 }
 
-bool PairRootsHeld::InPlace() const
+bool PairRootsHeld::InPlace(WalkState& state) const
 {
     for (const bool sourceSide : {true, false}) {
         const HeldRoot* root = m_roots[sourceSide ? 0 : 1].get();
         if (!root || root->StillInPlace())
             continue;
         StopFolderPairUnreachable(
-            sourceSide,
+            state, sourceSide,
             notReadyLine(sourceSide, root->Path(),
-                         TL(8777, QStringLiteral("der Pfad führt nicht mehr zu dem Ordner, mit dem das Ordnerpaar "
-                                                 "begann; das Laufwerk wurde getrennt"))));
+                         TL(8777,
+                            QStringLiteral("der Pfad führt nicht mehr zu dem Ordner, mit dem das Ordnerpaar "
+                                           "begann; das Laufwerk wurde getrennt"))));
         return false;
     }
     return true;
 }
 
-bool PairRootsInPlace()
+bool PairRootsInPlace(WalkState& state)
 {
     const PairRootsHeld* roots = currentRoots();
     if (!roots)
         return true;
-    return roots->InPlace();
+    return roots->InPlace(state);
 }

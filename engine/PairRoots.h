@@ -24,6 +24,7 @@
 
 class HeldRoot;
 struct ProfileRecord;
+struct WalkState;
 
 // Empty when the root may be used; else the line to log (the missing
 // folder's error with the reason). The profile is the one being run.
@@ -44,7 +45,7 @@ public:
     // Whether the root of that side is held.
     bool Holds(bool sourceSide) const { return m_roots[sourceSide ? 0 : 1] != nullptr; }
     // See PairRootsInPlace.
-    bool InPlace() const;
+    bool InPlace(WalkState& state) const;
 
 private:
     std::unique_ptr<HeldRoot> m_roots[2];
@@ -52,5 +53,6 @@ private:
 };
 
 // True while every held root's path still leads to the folder held; else
-// the pair is stopped as unreachable (an error line) and false.
-bool PairRootsInPlace();
+// the pair is stopped as unreachable (an error line, counted in the state)
+// and false.
+bool PairRootsInPlace(WalkState& state);

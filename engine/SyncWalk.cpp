@@ -380,34 +380,34 @@ QString SideNotFoundText(bool sourceSide, const QString& folder, long error)
     return RootNotFoundText(sourceSide, folder, GetWin32ErrorText(error));
 }
 
-void StopFolderPairUnreachable(bool sourceSide, const QString& message)
+void StopFolderPairUnreachable(WalkState& state, bool sourceSide, const QString& message)
 {
     LogEngineError(message);
-    ++CurrentRunStatistics().ProfileErrorCount;
-    RunState() = RunStateStopProfile;
+    ++state.Statistics.ProfileErrorCount;
+    state.State = RunStateStopProfile;
     // Two-way pairs end the profile, so the reference list is kept as it
     // was; one-way pairs end only themselves.
-    if (CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay)
+    if (state.Statistics.CopyModeClass == CopyModeClassTwoWay)
         StopReason() = sourceSide ? StopReasonSourceUnreachable : StopReasonTargetUnreachable;
     else
         StopReason() = StopReasonRetryRule;
 }
 
-bool VerifySideForDeletion(bool sourceSide, const QString& root, const QString& folder)
+bool VerifySideForDeletion(WalkState& state, bool sourceSide, const QString& root, const QString& folder)
 {
     long error = 0;
     if (!FolderReadable(root, error)) {
-        StopFolderPairUnreachable(sourceSide, SideNotFoundText(sourceSide, root, error));
+        StopFolderPairUnreachable(state, sourceSide, SideNotFoundText(sourceSide, root, error));
         return false;
     }
     if (!folder.isEmpty() && !FolderReadable(folder, error)) {
-        StopFolderPairUnreachable(sourceSide, SideNotFoundText(sourceSide, folder, error));
+        StopFolderPairUnreachable(state, sourceSide, SideNotFoundText(sourceSide, folder, error));
         return false;
     }
     return true;
 }
 
-bool WalkLevelUpkeep(const QString& folder, QStringView name, bool walkedIsSource, void (*refresh)())
+bool WalkLevelUpkeep(WalkState& state, const QString& folder, QStringView name, bool walkedIsSource, void (*refresh)())
 {
     if (RunHost* host = RunHostForm()) {
         const int delay = host->AccessDelayMs();
@@ -418,17 +418,17 @@ bool WalkLevelUpkeep(const QString& folder, QStringView name, bool walkedIsSourc
         refresh();
     else if (NowDateValue() > Globals().NextRefreshTime)
         CheckAndRefresh();
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = state.Profile;
     if (p.CheckSourceDestFolder && (walkedIsSource ? p.CheckSourceDestFolderSource : p.CheckSourceDestFolderDest)
-        && NowDateValue() > CurrentRun().NextReachabilityCheck)
+        && NowDateValue() > state.Run.NextReachabilityCheck)
         CheckIfQuelleZielExist(QString(folder).append(name), QString(), QString(), false, false);
     const ProgramOptions& o = Options();
     if (o.CancelOperationReachErrorCount
-        && CurrentRunStatistics().ProfileErrorCount >= o.CancelOperationReachErrorCountNumber)
+        && state.Statistics.ProfileErrorCount >= o.CancelOperationReachErrorCountNumber)
         return false;
-    if (RunState() == RunStatePaused)
+    if (state.State == RunStatePaused)
         Pause();
-    return RunState() <= RunStatePaused;
+    return state.State <= RunStatePaused;
 }
 
 // ---- the walk ----------------------------------------------------------------
@@ -688,7 +688,7 @@ WalkResult WalkLevel::walk()
     m_step = QStringLiteral("start");
     // A disk that went away since the pair began (a lazy unmount leaves
     // the bare mount point behind) stops the pair before the level is read.
-    if (!PairRootsInPlace())
+    if (!PairRootsInPlace(m_state))
         return m_result;
     // The filters measure relative paths from the roots of the profile's own
     // sides, which the reverse pass exchanges.
@@ -712,9 +712,9 @@ WalkResult WalkLevel::walk()
             if (EmptyRootStopsPair(pass, m_refs.Available(), rootLooksEmpty(root, m_state.Bounds),
                                    m_refs.HasEntriesBelow(root))) {
                 StopFolderPairUnreachable(
-                    sourceSide, sourceSide
-                                    ? TL(5005, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden!"), root)
-                                    : TL(5006, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden!"), root));
+                    m_state, sourceSide,
+                    sourceSide ? TL(5005, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden!"), root)
+                               : TL(5006, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden!"), root));
                 return m_result;
             }
         }
@@ -878,7 +878,7 @@ WalkLevel::Upkeep WalkLevel::upkeep(const FindData& entry)
     if (!m_writes.Empty() && m_state.Profile.CheckSourceDestFolder
         && NowDateValue() > m_state.Run.NextReachabilityCheck)
         drainWrites();
-    return WalkLevelUpkeep(m_folderPath, entry.Name, !m_state.Run.SecondPass) ? Upkeep::Handle : Upkeep::Stop;
+    return WalkLevelUpkeep(m_state, m_folderPath, entry.Name, !m_state.Run.SecondPass) ? Upkeep::Handle : Upkeep::Stop;
 }
 
 // ---- folders -----------------------------------------------------------------
@@ -1032,7 +1032,8 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
     if (target == EntryPresence::Present)
         return false;
     if (target == EntryPresence::Unknown) {
-        StopFolderPairUnreachable(false, SideNotFoundText(false, xGetPath(e.TargetPath), GetLastSystemError()));
+        StopFolderPairUnreachable(m_state, false,
+                                  SideNotFoundText(false, xGetPath(e.TargetPath), GetLastSystemError()));
         m_stopped = true;
         return false;
     }
@@ -1045,7 +1046,7 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
             NodeEntfernen(m_state, 0, e.SourcePath, sourceNode);
         return true;
     }
-    if (!VerifySideForDeletion(false, m_state.Run.CurrentTargetRoot, xGetPath(e.TargetPath))) {
+    if (!VerifySideForDeletion(m_state, false, m_state.Run.CurrentTargetRoot, xGetPath(e.TargetPath))) {
         m_stopped = true;
         return false;
     }
@@ -1563,11 +1564,12 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
             }
         }
         if (target != EntryPresence::Missing) {
-            StopFolderPairUnreachable(false, SideNotFoundText(false, xGetPath(e.TargetPath), GetLastSystemError()));
+            StopFolderPairUnreachable(m_state, false,
+                                      SideNotFoundText(false, xGetPath(e.TargetPath), GetLastSystemError()));
             m_stopped = true;
             return;
         }
-        if (!VerifySideForDeletion(false, m_state.Run.CurrentTargetRoot, xGetPath(e.TargetPath))) {
+        if (!VerifySideForDeletion(m_state, false, m_state.Run.CurrentTargetRoot, xGetPath(e.TargetPath))) {
             m_stopped = true;
             return;
         }

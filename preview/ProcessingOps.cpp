@@ -98,7 +98,7 @@ bool oldEntryGivesWay(WalkState& w, const QString& path, bool folderComes, int s
         return true;
     const bool folderThere =
         (there.Attributes & Win32Attr::Directory) && !(there.Attributes & Win32Attr::ReparsePoint);
-    if (!OldEntryGivesWay(CurrentSyncPass(), true, folderComes, folderThere))
+    if (!OldEntryGivesWay(SyncPassOf(w.Statistics, w.Run), true, folderComes, folderThere))
         return true;
     int s = side;
     QString error;

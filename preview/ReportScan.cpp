@@ -108,9 +108,9 @@ void keepAlive()
 // Before each entry: the walk's upkeep, with the display and the window's
 // events kept alive in place of the run's refresh. False when the level is
 // to end.
-bool upkeep(bool isSource, const QString& folder, QStringView name)
+bool upkeep(WalkState& w, bool isSource, const QString& folder, QStringView name)
 {
-    return WalkLevelUpkeep(folder, name, isSource, keepAlive);
+    return WalkLevelUpkeep(w, folder, name, isSource, keepAlive);
 }
 
 // ---- links and loops ---------------------------------------------------------
@@ -245,7 +245,7 @@ qint64 ScanLevel::Run()
         if (temporaryLog(e))
             continue;
         m_name = e.Name;
-        if (!upkeep(m_isSource, m_folder + u'/', e.Name))
+        if (!upkeep(m_w, m_isSource, m_folder + u'/', e.Name))
             break;
         const QString fullPath = m_folder + u'/' + e.Name;
         if (scannedAsFolder(m_w, e, fullPath, m_isSource))

@@ -383,7 +383,7 @@ MUTATIONS += [
 # The processing of a preview at the run's stop and pause points.
 MUTATIONS += [
     Mutation("processing-without-upkeep", "preview/ProcessingActions.cpp", "Abarbeiten_Aktionen",
-             r"if \(!WalkLevelUpkeep\(folderPath, name, true, refreshProgress\)\)", "if (false)",
+             r"if \(!WalkLevelUpkeep\(w, folderPath, name, true, refreshProgress\)\)", "if (false)",
              "the processing of a preview keeps no upkeep before its entries: no disk pause, no check of the "
              "folders, no stop or pause",
              check=("gtest", "test_preview_ProcessingActionsTest", "ProcessingActions.EachEntryHasTheRunsUpkeep")),

@@ -3,6 +3,7 @@
 #include "core/RunHost.h"
 #include "copyrun/FileCopyProgress.h"
 #include "copyrun/CopyState.h"
+#include "copyrun/WalkState.h"
 #include "engine/CopyTarget.h"
 #include "engine/CopyEntry.h"
 #include "engine/ShadowCopy.h"
@@ -425,7 +426,7 @@ void keepOrDropPartial(BlockCopyRun& c, bool keepPartial, bool torn)
 
 } // namespace
 
-int CopyFileWrite(CopyEntry& entry, QString& errorText, const QString& snapshot)
+int CopyFileWrite(const WalkState& state, CopyEntry& entry, QString& errorText, const QString& snapshot)
 {
     const bool fromSnapshot = !snapshot.isEmpty();
     const QString& source = fromSnapshot ? snapshot : entry.SourcePath();
@@ -435,7 +436,7 @@ int CopyFileWrite(CopyEntry& entry, QString& errorText, const QString& snapshot)
     BlockCopyRun c {errorText, out};
     bool keepPartial = true;
     try {
-        const ProfileRecord& p = CurrentProfile();
+        const ProfileRecord& p = state.Profile;
         keepPartial = p.CopyAttempsContCopy;
         if (RunHost* host = RunHostForm())
             host->SetLabel1(16, GlobalWords().WordCopied);
@@ -456,7 +457,7 @@ int CopyFileWrite(CopyEntry& entry, QString& errorText, const QString& snapshot)
         }
 
         const qint64 blockSize = std::max<qint64>(p.CopyMethodCbytes, 4096);
-        const bool resume = p.CopyAttempsContCopy && CopyState().FailedAttempts > 0;
+        const bool resume = p.CopyAttempsContCopy && state.Copy.FailedAttempts > 0;
         if (!out.OpenNamed(entry, PartialCopyName(entry.TargetName()), !resume)) {
             c.fail("CreateFile");
             return int(c.code);

@@ -35,6 +35,7 @@
 #include <QtGlobal>
 
 class CopyEntry;
+struct ProfileRecord;
 struct WalkState;
 
 // The copy-flag bit of unbuffered copying.
@@ -44,9 +45,11 @@ constexpr qint32 COPY_FILE_NO_BUFFERING = 0x1000;
 // folders its caller holds, where it holds them). `size` serves the display
 // only. When a snapshot of the source volume is active and the source (or
 // the target) is locked, the copy is tried once more from the snapshot, and
-// UsedShadowCopy and ShadowCopySourcePath say so.
-int CopyFileNeu(CopyEntry& entry, QString& errorText, qint64 size, qint32& copyFlags);
-// The same for two files that no caller holds: each reached from its path.
+// UsedShadowCopy and ShadowCopySourcePath (of the state's copy engine) say
+// so; the method and its settings are the state's profile's.
+int CopyFileNeu(WalkState& state, CopyEntry& entry, QString& errorText, qint64 size, qint32& copyFlags);
+// The same for two files that no caller holds: each reached from its path,
+// with the records in effect (the engine's operations call it so).
 int CopyFileNeu(const QString& source, const QString& target, QString& errorText, qint64 size,
                 qint32& copyFlags);
 
@@ -61,7 +64,7 @@ long CopyFileOnWriter(CopyEntry& entry, bool noBuffering, bool& sourceIsLink);
 
 // What CopyFileNeu shows and returns for a copy of method 1 or 2 that
 // CopyFileOnWriter made with the result.
-int TakeWriterCopy(long result, QString& errorText, qint64 size);
+int TakeWriterCopy(const ProfileRecord& profile, long result, QString& errorText, qint64 size);
 
 // Copy method 4: the profile's external program with its parameter template
 // ("%1" the source file, "%2" the target file, "%3" the target's folder),
@@ -72,7 +75,7 @@ int TakeWriterCopy(long result, QString& errorText, qint64 size);
 // 0 on success; the program's exit code ("Exit code: " and the code), -99
 // when the run was stopped while it ran, or the system error of a program
 // that could not be started.
-int CopyFileExtern(CopyEntry& entry, QString& errorText);
+int CopyFileExtern(const ProfileRecord& profile, CopyEntry& entry, QString& errorText);
 
 // The arguments of the external program: the template split as a Windows
 // command line, then "%1", "%2" and "%3" replaced in each argument in one

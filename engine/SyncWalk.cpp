@@ -1832,7 +1832,7 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
     // state of it that a failed rename would make wrong.
     std::optional<BatchedReplacement> batch;
     if (replacement && e.Decision == DecisionBothPresent && !ReferencesRecordFiles(p)
-        && ReplacementMayWait(keepSource))
+        && ReplacementMayWait(m_state.Profile, keepSource))
         batch.emplace();
     // The copy reaches both files through the level's open folders.
     const qsizetype targetFolderLength = e.TargetPath.size() - e.TargetName.size();
@@ -1863,8 +1863,8 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
     entry.SetSeen(&seen);
     entry.SetReplaced(keptOld ? &*keptOld : nullptr);
     entry.SetBatch(batch ? &*batch : nullptr);
-    const qint32 errors =
-        Datei_Kopieren(entry, e.Size, e.Name, replacement ? CopyTagWalkReplacedFile : CopyTagWalkNewFile, keepSource);
+    const qint32 errors = Datei_Kopieren(m_state, entry, e.Size, e.Name,
+                                         replacement ? CopyTagWalkReplacedFile : CopyTagWalkNewFile, keepSource);
     afterCopy(e, replacement, errors, seen, batch);
 }
 
@@ -2018,7 +2018,8 @@ bool WalkLevel::mayGoToWriters(const SyncEntry& e, bool keepSource) const
 {
     return m_state.Statistics.CopyModeClass != CopyModeClassTwoWay && !m_state.Run.SecondPass
         && !(e.Source.Attributes & (Win32Attr::ReparsePoint | Win32Attr::Directory | Win32Attr::Device))
-        && NewFileCopyKind(m_state.Profile, keepSource) == NewFileCopy::Copied && NewFileMayGoToWriters(e.Size);
+        && NewFileCopyKind(m_state.Profile, keepSource) == NewFileCopy::Copied
+        && NewFileMayGoToWriters(m_state.Profile, e.Size);
 }
 
 void WalkLevel::writeNewFile(const SyncEntry& e, bool keepSource)
@@ -2041,7 +2042,7 @@ void WalkLevel::commitNewFile(SyncEntry& e, bool keepSource, const long* firstTr
     if (firstTry && *firstTry == 0 && sourceChanged)
         seen.NoteSourceChanged();
     entry.SetSeen(&seen);
-    const qint32 errors = Datei_Kopieren(entry, e.Size, e.Name, CopyTagWalkNewFile, keepSource, firstTry);
+    const qint32 errors = Datei_Kopieren(m_state, entry, e.Size, e.Name, CopyTagWalkNewFile, keepSource, firstTry);
     std::optional<BatchedReplacement> noBatch;
     afterCopy(e, false, errors, seen, noBatch);
     if (!m_stopped)

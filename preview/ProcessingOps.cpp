@@ -467,7 +467,7 @@ void Abarbeiten_Datei_kopieren(WalkState& w, int node, int direction)
         std::optional<BatchedReplacement> batch;
         if (existed || targetCode == AktionFileOverwritten)
             if (targetName == sourceName && !p.CopyFileWithoutFolderStructure && !ReferencesRecordFiles(p)
-                && ReplacementMayWait(keepSource))
+                && ReplacementMayWait(w.Profile, keepSource))
                 batch.emplace();
         // The copy puts its file in place only while the target is the file
         // the preview saw there, or none where it saw none; the flat copy
@@ -500,7 +500,7 @@ void Abarbeiten_Datei_kopieren(WalkState& w, int node, int direction)
         entry.SetSeen(&seen);
         entry.SetReplaced(keptOld ? &*keptOld : nullptr);
         entry.SetBatch(batch ? &*batch : nullptr);
-        const qint32 errors = Datei_Kopieren(entry, size, sourceName, CopyTagPreviewCopy, keepSource);
+        const qint32 errors = Datei_Kopieren(w, entry, size, sourceName, CopyTagPreviewCopy, keepSource);
         if (batch && batch->Taken() && errors < 1)
             batch->OnFailed([to, node, size](long failed, const char*) {
                 if (failed != kTargetChangedSinceListed) {
@@ -620,7 +620,7 @@ void Abarbeiten_Datei_Kopie_Erstellen(WalkState& w, int node, int direction)
         SeenCopyFiles seen(QString(), FindData{}, newPath, nullptr, false);
         CopyEntry entry(ownPath, newPath);
         entry.SetSeen(&seen);
-        const qint32 errors = Datei_Kopieren(entry, mine.Size(node), name, CopyTagPreviewCreateCopy,
+        const qint32 errors = Datei_Kopieren(w, entry, mine.Size(node), name, CopyTagPreviewCreateCopy,
                                              here == 0 && LinkEntered::ThroughLink());
         if (seen.TargetLeft())
             return;

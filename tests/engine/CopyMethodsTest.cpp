@@ -65,7 +65,8 @@ protected:
         CurrentProfile().CopyMethod = quint8(method);
         QString text;
         qint32 flags = 0;
-        return CopyFileNeu(entry, text, QFileInfo(entry.SourcePath()).size(), flags);
+        WalkState state = WalkStateOf(RunRecordsNow());
+        return CopyFileNeu(state, entry, text, QFileInfo(entry.SourcePath()).size(), flags);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "engine/CopyTarget.h"
 #include "engine/RunFolders.h"
 #include "engine/WalkBounds.h"
+#include "engine/frmKV.h"
 #include "filesystem/EntryAside.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/FindData.h"
@@ -379,8 +380,9 @@ QString OrdnerLöschen(QString& path, int& side, bool generation, bool emptyOnly
         // nor is a link, which is no empty folder whatever it leads to.
         if (emptyOnly && (xIsSymbolicLink_W(WithoutTrailingSlash(path)) || !xDirEmpty_W(path)))
             return QStringLiteral("1");
-        // The program's own folders and what holds them never go.
-        if (HoldsProgramFolderOfRun(path))
+        // The program's own folders and what holds them never go (those of
+        // the run in effect: the hook's callers hold none).
+        if (HoldsProgramFolderOfRun(WalkStateOf(RunRecordsNow()), path))
             return TL(8541, QStringLiteral("Der Ordner '%1' ist oder enthält einen Ordner des Programms und wird nicht "
                                            "gelöscht."),
                       WithoutTrailingSlash(path));

@@ -602,11 +602,12 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
         // A pair that lies in the folder that keeps what runs protect would
         // move what it protects into the tree it works on.
         if (pairReady) {
-            if (const QString refused = ProtectionBaseRefusesPair(); !refused.isEmpty()) {
+            if (const QString refused = ProtectionBaseRefusesPair(form.Walk); !refused.isEmpty()) {
                 LogEngineError(refused);
                 ++s.ProfileErrorCount;
                 pairReady = false;
-            } else if (const QString leftOut = ProgramFoldersLine(ProgramFoldersOfPair()); !leftOut.isEmpty()) {
+            } else if (const QString leftOut = ProgramFoldersLine(c, ProgramFoldersOfPair(form.Walk));
+                       !leftOut.isEmpty()) {
                 LogEngineLine(leftOut);
             }
         }
@@ -714,9 +715,9 @@ void ProcessFolderPair(frmKV& form, int index, ProfileRunState& st)
     if (HasPutOffStoredFiles()) {
         const FolderPair pair = form.Walk.Statistics.Pairs.Pairs.value(index);
         const QString profileFolder = st.ProfilePath.left(st.ProfilePath.lastIndexOf(u'/') + 1);
-        const auto touches = [&profileFolder](const QString& root) {
+        const auto touches = [&form, &profileFolder](const QString& root) {
             const QString folder = root.endsWith(u'/') ? root : root + u'/';
-            return HoldsProgramFolderOfRun(root) || folder.startsWith(profileFolder)
+            return HoldsProgramFolderOfRun(form.Walk, root) || folder.startsWith(profileFolder)
                 || profileFolder.startsWith(folder);
         };
         if (touches(pair.SourceFolder) || touches(pair.TargetFolder))

@@ -696,9 +696,9 @@ WalkResult WalkLevel::walk()
     TargetRootLength = qint32((run.SecondPass ? run.CurrentSourceRoot : run.CurrentTargetRoot).size());
 
     if (m_level == 1) {
-        m_state.Bounds.Begin(run.CurrentSourceRoot, run.CurrentTargetRoot, PairOwnFolders(!run.SecondPass),
-                             ProgramFolderPaths(ProgramFoldersOfPair()));
-        LeaveOutOnWalkedSide(m_state.Bounds, run.SecondPass || RunWritesSource());
+        m_state.Bounds.Begin(run.CurrentSourceRoot, run.CurrentTargetRoot, PairOwnFolders(m_state, !run.SecondPass),
+                             ProgramFolderPaths(ProgramFoldersOfPair(m_state)));
+        LeaveOutOnWalkedSide(m_state, run.SecondPass || RunWritesSource(m_state.Profile));
     }
 
     const SyncPass pass = syncPass();

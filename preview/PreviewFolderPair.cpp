@@ -253,7 +253,7 @@ void PreviewFolderPair(WalkState& w, int pairIndex, PreviewPairState& state)
         return pairFails(w, RootNotFoundText(false, target, createError.isEmpty() ? lastErrorText() : createError));
     held.Hold(false, pair.TargetFolder);
     c.CurrentTargetRoot = effectiveTarget(w, target, state);
-    if (const QString refused = ProtectionBaseRefusesPair(); !refused.isEmpty())
+    if (const QString refused = ProtectionBaseRefusesPair(w); !refused.isEmpty())
         return pairFails(w, refused);
 
     // The content comparison the run chooses for the pair's drives when the
@@ -283,7 +283,7 @@ void PreviewFolderPair(WalkState& w, int pairIndex, PreviewPairState& state)
                              .arg(pairs.Count()));
     });
     LogEngineLine(TL(1885, QStringLiteral("ZIEL:")) + u' ' + c.CurrentTargetRoot);
-    if (const QString leftOut = ProgramFoldersLine(ProgramFoldersOfPair()); !leftOut.isEmpty())
+    if (const QString leftOut = ProgramFoldersLine(w.Run, ProgramFoldersOfPair(w)); !leftOut.isEmpty())
         LogEngineLine(leftOut);
 
     // A backup folder that takes over an old generation's data is planned

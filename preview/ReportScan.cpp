@@ -517,9 +517,9 @@ qint64 TreeviewFüllen(WalkState& w, bool isSource, const QString& folder, int s
         Preview().TargetFileSuffix = w.Profile.ZipDestFile ? QStringLiteral(".zip") : QString();
         AncestorFolders::Clear();
         const RunContext& run = w.Run;
-        w.Bounds.Begin(folder, isSource ? run.CurrentTargetRoot : run.CurrentSourceRoot, PairOwnFolders(isSource),
-                       ProgramFolderPaths(ProgramFoldersOfPair()));
-        LeaveOutOnWalkedSide(w.Bounds, !isSource || RunWritesSource());
+        w.Bounds.Begin(folder, isSource ? run.CurrentTargetRoot : run.CurrentSourceRoot, PairOwnFolders(w, isSource),
+                       ProgramFolderPaths(ProgramFoldersOfPair(w)));
+        LeaveOutOnWalkedSide(w, !isSource || RunWritesSource(w.Profile));
         root.emplace(folder);
         scanClock() = ScanClock{};
     }

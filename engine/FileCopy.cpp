@@ -20,6 +20,7 @@
 #include "copyrun/ReportAktion.h"
 #include "copyrun/RunStatistics.h"
 #include "copyrun/WalkState.h"
+#include "engine/frmKV.h"
 #include "engine/ShadowCopy.h"
 #include "copyrun/BackupNames.h"
 #include "backup/ZipComponent.h"
@@ -741,7 +742,7 @@ BatchedReplacement* logCopiedFile(const ProfileRecord& p, const CopyEntry& entry
         waiting->OnDone(logCopied);
         waiting->OnFailed([sourcePath, target, callerTag, stepTag](long failed, const char* step) {
             if (failed == kTargetChangedSinceListed) {
-                LogChangedSinceListed(target);
+                LogChangedSinceListed(WalkStateOf(RunRecordsNow()), target);
                 return;
             }
             // A stop drops the whole batch: its files are left as they were,
@@ -966,7 +967,7 @@ qint32 Datei_Kopieren(WalkState& state, CopyEntry& entry, qint64 sourceSize, con
         if (tried.code == kTargetChangedSinceListed) {
             if (SeenCopyFiles* seen = entry.Seen())
                 seen->NoteTargetLeft();
-            LogChangedSinceListed(target);
+            LogChangedSinceListed(state, target);
             return errors;
         }
         // A source that is not the entry seen was not read; a caller that

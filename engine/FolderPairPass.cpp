@@ -695,7 +695,7 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
 
         step = 90;
         if (sourceFound && form.Walk.State != RunStateCancelledByError && p.MoveDataDelFolder && p.DeleteSourceData)
-            DeleteEmptyFoldersAfterMovingQuelle(nullptr);
+            DeleteEmptyFoldersAfterMovingQuelle(form.Walk, nullptr);
     } catch (const std::exception& e) {
         Fehlerbehandlung(
             QStringLiteral("ProcessFolderPair"), kModule, step,

@@ -142,7 +142,7 @@ bool DeleteAroundProgramFolders(const WalkState& state, const QString& folder, i
             seen.Name = listed.Name;
             error = DateiLöschen(path, entrySide, true, reason, &seen);
             if (seen.Changed) {
-                LogChangedSinceListed(path);
+                LogChangedSinceListed(state, path);
                 touched = true;
                 continue;
             }
@@ -322,7 +322,7 @@ WalkResult Sync_Löschen(WalkState& state, const QString& folderPath, qint32& ot
                     result.TargetTouched = 1;
                     if (seen.Changed) {
                         // Changed since it was read: the next run decides.
-                        LogChangedSinceListed(targetPath);
+                        LogChangedSinceListed(state, targetPath);
                         continue;
                     }
                     if (error.isEmpty()) {

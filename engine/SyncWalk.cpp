@@ -1116,7 +1116,7 @@ bool WalkLevel::kindClash(SyncEntry& e, bool folderHere, const FindData& other)
             throughHeldTarget(e, seen);
             error = DateiLöschen(e.TargetPath, side, true, reason, &seen);
             if (seen.Changed) {
-                LogChangedSinceListed(e.TargetPath);
+                LogChangedSinceListed(m_state, e.TargetPath);
                 m_refs.SetTag(e.SourcePath + u'/', 0);
                 m_refs.SetTag(e.TargetPath, 0);
                 m_result.TargetTouched = 1;
@@ -1449,7 +1449,7 @@ void WalkLevel::filteredFile(SyncEntry& e, EntryPresence target)
         int reason = BackupReasonDelete;
         const QString error = DateiLöschen(e.TargetPath, side, true, reason, &seen);
         if (seen.Changed) {
-            LogChangedSinceListed(e.TargetPath);
+            LogChangedSinceListed(m_state, e.TargetPath);
         } else if (error.isEmpty()) {
             LogProfil(ProfileLogDeleted, e.TargetPath);
             code = AktionFileDeleted;
@@ -1579,7 +1579,7 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
         const QString error = DateiLöschen(e.SourcePath, side, true, reason, &seen);
         if (seen.Changed) {
             // Changed since it was read: the next run decides.
-            LogChangedSinceListed(e.SourcePath);
+            LogChangedSinceListed(m_state, e.SourcePath);
             e.Decision = DecisionNothing;
             keepReferences(m_refs, e, false);
             m_result.SourceTouched = 1;

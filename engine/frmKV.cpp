@@ -27,7 +27,7 @@ void frmKV::Form_QueryUnload()
     try {
         References.reset();
         ReferenceList.reset();
-        if (Mode().Start == StartMode::Scheduler && Records.Copy.ShutdownQueried && ShutdownBlockReasonDestroy)
+        if (Walk.Mode.Start == StartMode::Scheduler && Records.Copy.ShutdownQueried && ShutdownBlockReasonDestroy)
             ShutdownBlockReasonDestroy();
         ShutdownBlockReasonDestroy = nullptr;
     } catch (const std::exception& e) {

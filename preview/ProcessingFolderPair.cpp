@@ -351,7 +351,7 @@ bool endPair(WalkState& w, int node, qint64& runErrors, qint64 errorsBefore)
             ++runErrors;
     }
     if (p.MoveDataDelFolder && p.DeleteSourceData)
-        DeleteEmptyFoldersAfterMovingQuelle(nullptr);
+        DeleteEmptyFoldersAfterMovingQuelle(w, nullptr);
     const qint32 nodes[2] = {node, node};
     PairFolderSizes(w, nodes);
     return true;

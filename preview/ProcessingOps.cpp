@@ -483,7 +483,7 @@ void Abarbeiten_Datei_kopieren(WalkState& w, int node, int direction)
         sourceSeen.Device = source.Device(node);
         sourceSeen.Inode = source.Inode(node);
         if (sourceListed && !stillAsInReport(source, node, sourcePath)) {
-            LogChangedSinceListed(sourcePath);
+            LogChangedSinceListed(w, sourcePath);
             leftAsChanged(w, target, node);
             return;
         }
@@ -519,7 +519,7 @@ void Abarbeiten_Datei_kopieren(WalkState& w, int node, int direction)
                 if (CStringCollection* refs = ProcessingReferences(w, true))
                     RemoveReference(*refs, sourcePath, false);
             if (seen.SourceLeft())
-                LogChangedSinceListed(sourcePath);
+                LogChangedSinceListed(w, sourcePath);
             if (seen.TargetLeft() || seen.SourceLeft()) {
                 leftAsChanged(w, target, node);
                 return;
@@ -682,7 +682,7 @@ void Abarbeiten_Datei_löschen(WalkState& w, int node, int side)
         const QString error =
             DateiLöschen(path, s, true, reason, seenInReport(grid(w, side), node, found) ? &seen : nullptr);
         if (seen.Changed) {
-            LogChangedSinceListed(path);
+            LogChangedSinceListed(w, path);
             leftAsChanged(w, grid(w, side), node);
             return;
         }

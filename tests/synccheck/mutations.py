@@ -147,7 +147,7 @@ MUTATIONS = [
              r"if \(place == ProgramFolderPlace::HoldsOne\) \{",
              "if (false) {",
              "a surplus folder that holds the data folder is deleted as a whole",
-             also=[("engine/DeleteItems.cpp", "OrdnerLöschen", r"if \(HoldsProgramFolderOfRun\(WalkStateOf\(RunRecordsNow\(\)\), path\)\)", "if (false)")]),
+             also=[("engine/DeleteItems.cpp", "OrdnerLöschen", r"if \(HoldsProgramFolderOfRun\(inEffect, path\)\)", "if (false)")]),
     Mutation("pair-in-protection-base-runs", "engine/WalkBounds.cpp", "ProtectionBaseRefusesPair",
              r"\{", "{\n    return {};",
              "a pair whose target is the protection folder runs"),

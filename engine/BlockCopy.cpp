@@ -204,10 +204,10 @@ struct BlockCopyRun {
 // link in its place: from the snapshot's own folder down, or taken over
 // from the walk's read-ahead, else from the folder the walk holds open (or
 // by its path); -1 after a failure.
-int openSource(BlockCopyRun& c, CopyEntry& entry, const QString& snapshot)
+int openSource(const CopyEngineState& copy, BlockCopyRun& c, CopyEntry& entry, const QString& snapshot)
 {
     const bool fromSnapshot = !snapshot.isEmpty();
-    const int in = fromSnapshot ? OpenSnapshotSource(snapshot) : entry.OpenSource();
+    const int in = fromSnapshot ? OpenSnapshotSource(copy, snapshot) : entry.OpenSource();
     if (in >= 0)
         return in;
     if (errno == ELOOP && !fromSnapshot) {
@@ -441,7 +441,7 @@ int CopyFileWrite(const WalkState& state, CopyEntry& entry, QString& errorText, 
         if (RunHost* host = RunHostForm())
             host->SetLabel1(16, GlobalWords().WordCopied);
 
-        c.in = openSource(c, entry, snapshot);
+        c.in = openSource(state.Copy, c, entry, snapshot);
         if (c.in < 0)
             return int(c.code);
         FdCloser inGuard(c.in);

@@ -206,16 +206,16 @@ constexpr qint64 kSequentialHintSize = qint64(256) << 10;
 // Methods 1 and 2: the whole copy of one file; 0 or the system error.
 // sourceIsLink: the source turned out to be a symbolic link, which is
 // copied as the link (nothing was written). snapshot: the source's copy in
-// the snapshot, read in place of the source.
+// the snapshot of the copy state `engine`, read in place of the source.
 long kernelCopyFile(CopyEntry& entry, bool progress, bool noBuffering, bool& sourceIsLink,
-                    const QString& snapshot = QString())
+                    const CopyEngineState* engine = nullptr, const QString& snapshot = QString())
 {
     sourceIsLink = false;
     const bool fromSnapshot = !snapshot.isEmpty();
     // Opened once, relative to the folder the walk holds open where it does
     // (or taken over from the walk's read-ahead); the link itself is never
     // followed.
-    const int in = fromSnapshot ? OpenSnapshotSource(snapshot) : entry.OpenSource();
+    const int in = fromSnapshot ? OpenSnapshotSource(*engine, snapshot) : entry.OpenSource();
     if (in < 0) {
         sourceIsLink = !fromSnapshot && errno == ELOOP;
         return GetLastSystemError();
@@ -288,7 +288,7 @@ long copyWithSnapshotRetry(CopyEngineState& s, CopyEntry& entry, qint64 size, bo
     for (;;) {
         if (progress)
             StartCopyProgress(size, kCopyQuickRefresh, kCopyFullRefresh);
-        const long result = kernelCopyFile(entry, progress, noBuffering, sourceIsLink, from);
+        const long result = kernelCopyFile(entry, progress, noBuffering, sourceIsLink, &s, from);
         if (result == 0 || switched || sourceIsLink || !s.ShadowCopyActive || !isLockResult(result))
             return result;
         const QString snapshot = ShadowCopyPathOf(entry.SourcePath());

@@ -183,7 +183,7 @@ void resetProfileValues(frmKV& form, ProfileRunState& st)
     Globals().NextRefreshTime = next;
     form.Walk.Run.NextReachabilityCheck = next;
     SharedProgressTimes().NextProgressTime = ProgressClockMs() + 1000;
-    DeleteCollections();
+    DeleteCollections(form.Walk.Copy);
     if (!form.References)
         form.References = std::make_unique<ReferenceTable>();
     form.References->Reset({});
@@ -376,7 +376,7 @@ void profileWork(frmKV& form, ProfileRunState& st)
 {
     ProfileRecord& p = form.Walk.Profile;
     RunStatistics& s = form.Walk.Statistics;
-    DeleteCollections();
+    DeleteCollections(form.Walk.Copy);
     if (conflictDetectionOn(form.Walk)) {
         ReferenzlisteLaden(*form.References, false);
         if (form.References->Count() == 0)

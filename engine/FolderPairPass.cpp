@@ -198,9 +198,9 @@ void countTotals(WalkState& state, int pairCount, int index)
     const QString text = TL(2137, QStringLiteral("Daten für die Fortschrittsanzeige werden ermittelt..."));
     WithRunHost([&](RunHost& h) { h.SetVorgangInfo(2, text); });
     LogEngineLine(text);
-    CountPairTotals(true, c.CurrentSourceRoot, s.ItemsTotal, s.FolderPairBytesTotal);
+    CountPairTotals(state, true, c.CurrentSourceRoot, s.ItemsTotal, s.FolderPairBytesTotal);
     if (s.CopyModeClass == CopyModeClassTwoWay && state.State == RunStateRunning)
-        CountPairTotals(false, c.CurrentTargetRoot, s.ItemsTotal, s.FolderPairBytesTotal);
+        CountPairTotals(state, false, c.CurrentTargetRoot, s.ItemsTotal, s.FolderPairBytesTotal);
 }
 
 } // namespace

@@ -52,4 +52,4 @@ bool FolderListable(const QString& folder, QString& reason);
 
 // Items (files and folders) and bytes below the root that the side's
 // folder rules let the walk see.
-void CountPairTotals(bool sourceSide, const QString& root, qint64& items, qint64& bytes);
+void CountPairTotals(const WalkState& state, bool sourceSide, const QString& root, qint64& items, qint64& bytes);

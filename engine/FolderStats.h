@@ -22,6 +22,7 @@
 #include <vector>
 
 struct RunStatistics;
+struct WalkState;
 
 struct FolderCounts {
     qint32 Files = 0;
@@ -31,10 +32,12 @@ struct FolderCounts {
 
 constexpr qint32 kSizedFilesBeforeEstimate = 512;
 
-// sourceSide: true for the source side (handed to the folder rules).
-FolderCounts GetOrdnerStats(bool sourceSide, const QString& folder);
+// sourceSide: true for the source side (handed to the folder rules). The
+// state is that of the run that counts: its profile, the pair's copy values
+// and the run state that stops the count.
+FolderCounts GetOrdnerStats(const WalkState& state, bool sourceSide, const QString& folder);
 // One level: adds what lies below `folder` (level 1 for the root) to result.
-void GetOrdnerStats_R(bool sourceSide, const QString& folder, int level, FolderCounts& result);
+void GetOrdnerStats_R(const WalkState& state, bool sourceSide, const QString& folder, int level, FolderCounts& result);
 
 // Whether folders counted at estimated sizes wait for the walk.
 bool CountEstimatesPending();

@@ -193,7 +193,7 @@ void Init_Kopiervorgang_Ende(WalkState& state)
         state.State = RunStateRunning;
         state.Run.WindowBusy = 0;
         step = 40;
-        DeleteCollections();
+        DeleteCollections(state.Copy);
         WithRunHost([](RunHost& h) { h.Systray_Stop_Icon_Animation(); });
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("Init_Kopiervorgang_Ende"), kModule, step,

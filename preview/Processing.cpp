@@ -249,7 +249,7 @@ void endOfRun(WalkState& w, RunValues& run)
     }
     Preview().ClearReferenceLists();
     w.Copy.MovedSourceFolders.Clear();
-    DeleteCollections();
+    DeleteCollections(w.Copy);
     if (run.Processed > 1) {
         LogProtokoll(TL(3776, QStringLiteral("GESAMTSTATISTIK:")));
         LogProtokoll(TL(3779, QStringLiteral("Profile: %1"), run.Processed));

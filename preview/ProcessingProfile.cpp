@@ -210,7 +210,7 @@ void ProcessProfile(WalkState& w, ProcessingProfileRun& run)
     if (ok) {
         if (BackupGenerationenCheckOrdner() == 0)
             ++run.RunErrors;
-        DeleteCollections();
+        DeleteCollections(w.Copy);
         Abarbeiten_Ordnerpaare(w, run.ProfileNode, run.RunErrors, run.UsedDrives, ok);
         run.RunErrors += s.ProfileErrorCount;
 

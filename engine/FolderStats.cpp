@@ -280,7 +280,7 @@ FolderCounts GetOrdnerStats(const WalkState& state, bool sourceSide, const QStri
 
 bool CountEstimatesPending() { return estimates().Pending.load(std::memory_order_relaxed); }
 
-void CountedFolderListed(const FolderId& id, const std::vector<FindData>& entries)
+void CountedFolderListed(RunStatistics& s, const FolderId& id, const std::vector<FindData>& entries)
 {
     if (!CountEstimatesPending())
         return;
@@ -300,7 +300,6 @@ void CountedFolderListed(const FolderId& id, const std::vector<FindData>& entrie
     for (const FindData& entry : entries)
         if (plainFile(entry.Attributes))
             bytes += entry.Size;
-    RunStatistics& s = CurrentRunStatistics();
     s.FolderPairBytesTotal = qMax<qint64>(1, s.FolderPairBytesTotal + bytes - estimate);
     InitReportXFilesizeFormat(s);
 }

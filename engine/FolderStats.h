@@ -42,9 +42,10 @@ void GetOrdnerStats_R(const WalkState& state, bool sourceSide, const QString& fo
 // Whether folders counted at estimated sizes wait for the walk.
 bool CountEstimatesPending();
 // The walk has listed the folder: where the count took its files at an
-// estimate, the pair's byte total (FolderPairBytesTotal) and its text take
-// the sizes of the listing's plain files instead.
-void CountedFolderListed(const FolderId& id, const std::vector<FindData>& entries);
+// estimate, the pair's byte total (FolderPairBytesTotal of the walk's
+// statistics) and its text take the sizes of the listing's plain files
+// instead.
+void CountedFolderListed(RunStatistics& statistics, const FolderId& id, const std::vector<FindData>& entries);
 // Forgets the estimates of the pair's count (a new pair, the end of a pair).
 void ForgetCountEstimates();
 

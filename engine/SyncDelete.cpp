@@ -47,7 +47,7 @@ public:
         FolderListing own;
         const FolderListing* listing = given;
         if (!listing) {
-            if (!own.Open(folderPath)) {
+            if (!own.Open(state.Statistics, folderPath)) {
                 m_error = own.Error();
                 return false;
             }

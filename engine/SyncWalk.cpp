@@ -765,7 +765,7 @@ WalkResult WalkLevel::walk()
     // the walk does.
     AncestorFolders ancestors(m_folderPath);
     FolderListing listing;
-    const bool listed = listing.Open(m_folderPath, m_sourceFdTried ? m_sourceFd : -1,
+    const bool listed = listing.Open(m_state.Statistics, m_folderPath, m_sourceFdTried ? m_sourceFd : -1,
                                      m_sourceFdTried && m_sourceId ? &*m_sourceId : nullptr);
     if (deletePass) {
         m_step = QStringLiteral("delete pass");

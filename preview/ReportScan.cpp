@@ -225,7 +225,7 @@ qint64 ScanLevel::Run()
         host->SetVorgangInfo(10, m_folder + u'/');
     FolderListing listing;
     const int node = m_side == 0 ? m_sourceParent : m_targetParent;
-    if (!listing.Open(m_folder)) {
+    if (!listing.Open(m_w.Statistics, m_folder)) {
         // Gone meanwhile is nothing to tell; a folder that cannot be read is
         // not empty, and what its twin holds must not look surplus.
         if (UnlistedLevelIsError(listing.Error()))

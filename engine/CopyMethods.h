@@ -1,9 +1,9 @@
 #pragma once
-// Copying one file with the copy method the current profile chose, the
+// Copying one file with the copy method the profile being run chose, the
 // external copy program, and the choice of the "automatic" copy and
 // content-comparison methods for a folder pair.
 //
-// Methods (CurrentProfile().CopyMethod): 1 (and any unknown value) the
+// Methods (the profile's CopyMethod): 1 (and any unknown value) the
 // kernel's copy without progress, 2 the same with progress, 3 the program's
 // own block copy (BlockCopy.h), 4 an external program or deleting the source.
 // Methods 1 to 3 look at the run's state between their steps (32 MiB, 8 MiB,

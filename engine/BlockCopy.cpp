@@ -3,6 +3,7 @@
 #include "core/RunHost.h"
 #include "copyrun/FileCopyProgress.h"
 #include "copyrun/CopyState.h"
+#include "copyrun/WalkState.h"
 #include "engine/CopyTarget.h"
 #include "engine/CopyEntry.h"
 #include "engine/ShadowCopy.h"
@@ -203,10 +204,10 @@ struct BlockCopyRun {
 // link in its place: from the snapshot's own folder down, or taken over
 // from the walk's read-ahead, else from the folder the walk holds open (or
 // by its path); -1 after a failure.
-int openSource(BlockCopyRun& c, CopyEntry& entry, const QString& snapshot)
+int openSource(const CopyEngineState& copy, BlockCopyRun& c, CopyEntry& entry, const QString& snapshot)
 {
     const bool fromSnapshot = !snapshot.isEmpty();
-    const int in = fromSnapshot ? OpenSnapshotSource(snapshot) : entry.OpenSource();
+    const int in = fromSnapshot ? OpenSnapshotSource(copy, snapshot) : entry.OpenSource();
     if (in >= 0)
         return in;
     if (errno == ELOOP && !fromSnapshot) {
@@ -425,7 +426,7 @@ void keepOrDropPartial(BlockCopyRun& c, bool keepPartial, bool torn)
 
 } // namespace
 
-int CopyFileWrite(CopyEntry& entry, QString& errorText, const QString& snapshot)
+int CopyFileWrite(const WalkState& state, CopyEntry& entry, QString& errorText, const QString& snapshot)
 {
     const bool fromSnapshot = !snapshot.isEmpty();
     const QString& source = fromSnapshot ? snapshot : entry.SourcePath();
@@ -435,12 +436,12 @@ int CopyFileWrite(CopyEntry& entry, QString& errorText, const QString& snapshot)
     BlockCopyRun c {errorText, out};
     bool keepPartial = true;
     try {
-        const ProfileRecord& p = CurrentProfile();
+        const ProfileRecord& p = state.Profile;
         keepPartial = p.CopyAttempsContCopy;
         if (RunHost* host = RunHostForm())
             host->SetLabel1(16, GlobalWords().WordCopied);
 
-        c.in = openSource(c, entry, snapshot);
+        c.in = openSource(state.Copy, c, entry, snapshot);
         if (c.in < 0)
             return int(c.code);
         FdCloser inGuard(c.in);
@@ -456,7 +457,7 @@ int CopyFileWrite(CopyEntry& entry, QString& errorText, const QString& snapshot)
         }
 
         const qint64 blockSize = std::max<qint64>(p.CopyMethodCbytes, 4096);
-        const bool resume = p.CopyAttempsContCopy && CopyState().FailedAttempts > 0;
+        const bool resume = p.CopyAttempsContCopy && state.Copy.FailedAttempts > 0;
         if (!out.OpenNamed(entry, PartialCopyName(entry.TargetName()), !resume)) {
             c.fail("CreateFile");
             return int(c.code);

@@ -28,14 +28,17 @@
 #include <functional>
 
 class CopyEntry;
+struct WalkState;
 
 // Copies the entry's source over its target (engine/CopyEntry.h), or, where
 // `snapshot` names it, the source's copy in the snapshot (OpenSnapshotSource,
 // engine/ShadowCopy.h). The source is opened once, never through a link in
 // its place, and read only when it is the entry the record's SeenCopyFiles
 // (engine/CopyTarget.h) listed under its name (from a snapshot: of the kind,
-// size and time listed); else the copy fails with kSourceNotAsListed.
-int CopyFileWrite(CopyEntry& entry, QString& errorText, const QString& snapshot = QString());
+// size and time listed); else the copy fails with kSourceNotAsListed. The
+// block size and whether a broken copy continues are the state's profile's;
+// it continues on a later try of the same file (the copy state's count).
+int CopyFileWrite(const WalkState& state, CopyEntry& entry, QString& errorText, const QString& snapshot = QString());
 
 // Finds the offset from which a broken copy continues: stepping back from
 // the end of the partial target (size targetSize) one block at a time, the

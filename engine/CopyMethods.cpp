@@ -14,6 +14,8 @@
 #include "engine/DeleteItems.h"
 #include "engine/ShadowCopy.h"
 #include "copyrun/RunContext.h"
+#include "copyrun/WalkState.h"
+#include "engine/frmKV.h"
 #include "filesystem/DriveInfo.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/FileOps.h"
@@ -204,16 +206,16 @@ constexpr qint64 kSequentialHintSize = qint64(256) << 10;
 // Methods 1 and 2: the whole copy of one file; 0 or the system error.
 // sourceIsLink: the source turned out to be a symbolic link, which is
 // copied as the link (nothing was written). snapshot: the source's copy in
-// the snapshot, read in place of the source.
+// the snapshot of the copy state `engine`, read in place of the source.
 long kernelCopyFile(CopyEntry& entry, bool progress, bool noBuffering, bool& sourceIsLink,
-                    const QString& snapshot = QString())
+                    const CopyEngineState* engine = nullptr, const QString& snapshot = QString())
 {
     sourceIsLink = false;
     const bool fromSnapshot = !snapshot.isEmpty();
     // Opened once, relative to the folder the walk holds open where it does
     // (or taken over from the walk's read-ahead); the link itself is never
     // followed.
-    const int in = fromSnapshot ? OpenSnapshotSource(snapshot) : entry.OpenSource();
+    const int in = fromSnapshot ? OpenSnapshotSource(*engine, snapshot) : entry.OpenSource();
     if (in < 0) {
         sourceIsLink = !fromSnapshot && errno == ELOOP;
         return GetLastSystemError();
@@ -278,18 +280,18 @@ long kernelCopyFile(CopyEntry& entry, bool progress, bool noBuffering, bool& sou
 bool isLockResult(long result) { return result == kSharingViolation || result == kLockViolation; }
 
 // Methods 1 and 2 with the one retry from the snapshot.
-long copyWithSnapshotRetry(CopyEntry& entry, qint64 size, bool progress, bool noBuffering, bool& sourceIsLink)
+long copyWithSnapshotRetry(CopyEngineState& s, CopyEntry& entry, qint64 size, bool progress, bool noBuffering,
+                           bool& sourceIsLink)
 {
-    CopyEngineState& s = CopyState();
     QString from;
     bool switched = false;
     for (;;) {
         if (progress)
             StartCopyProgress(size, kCopyQuickRefresh, kCopyFullRefresh);
-        const long result = kernelCopyFile(entry, progress, noBuffering, sourceIsLink, from);
+        const long result = kernelCopyFile(entry, progress, noBuffering, sourceIsLink, &s, from);
         if (result == 0 || switched || sourceIsLink || !s.ShadowCopyActive || !isLockResult(result))
             return result;
-        const QString snapshot = ShadowCopyPathOf(CopyState(), entry.SourcePath());
+        const QString snapshot = ShadowCopyPathOf(s, entry.SourcePath());
         if (snapshot.isEmpty())
             return result;
         from = snapshot;
@@ -360,9 +362,8 @@ QByteArray singleFileIn(int parentFd, const QByteArray& folderName)
     return count == 1 ? found : QByteArray();
 }
 
-int deleteSourceInstead(const QString& source, QString& errorText)
+int deleteSourceInstead(const ProfileRecord& p, const QString& source, QString& errorText)
 {
-    const ProfileRecord& p = CurrentProfile();
     // A link has no content of its own to overwrite.
     if (p.CopyMethodDsecureDelete && !xIsSymbolicLink_W(source)) {
         QString zeroError;
@@ -476,15 +477,14 @@ QStringList ExternalCopyArguments(const QString& parameterTemplate, const QStrin
     return arguments;
 }
 
-int CopyFileExtern(CopyEntry& entry, QString& errorText)
+int CopyFileExtern(const ProfileRecord& p, CopyEntry& entry, QString& errorText)
 {
     const QString& source = entry.SourcePath();
     const QString& target = entry.TargetPath();
     int result = 0;
     try {
-        const ProfileRecord& p = CurrentProfile();
         if (p.CopyMethodDtype == 1)
-            return deleteSourceInstead(source, errorText);
+            return deleteSourceInstead(p, source, errorText);
 
         const QStringList plain = SplitWindowsCommandLine(p.CopyMethodDparam);
         const bool namesFile = plain.join(u' ').contains(QLatin1String("%2"));
@@ -616,11 +616,11 @@ long CopyFileOnWriter(CopyEntry& entry, bool noBuffering, bool& sourceIsLink)
     return kernelCopyFile(entry, false, noBuffering, sourceIsLink);
 }
 
-int TakeWriterCopy(long result, QString& errorText, qint64 size)
+int TakeWriterCopy(const ProfileRecord& p, long result, QString& errorText, qint64 size)
 {
     errorText.clear();
     showCopied();
-    if (CurrentProfile().CopyMethod == CopyMethodSystemProgress) {
+    if (p.CopyMethod == CopyMethodSystemProgress) {
         StartCopyProgress(size, kCopyQuickRefresh, kCopyFullRefresh);
         if (result == 0 && size > 0)
             CopyProgressCallback(size, size);
@@ -637,17 +637,20 @@ int TakeWriterCopy(long result, QString& errorText, qint64 size)
 int CopyFileNeu(const QString& source, const QString& target, QString& errorText, qint64 size, qint32& copyFlags)
 {
     CopyEntry entry(source, target);
-    return CopyFileNeu(entry, errorText, size, copyFlags);
+    // Reached through the engine's operations, whose callers hold no run:
+    // the records in effect.
+    WalkState state = WalkStateOf(RunRecordsNow());
+    return CopyFileNeu(state, entry, errorText, size, copyFlags);
 }
 
-int CopyFileNeu(CopyEntry& entry, QString& errorText, qint64 size, qint32& copyFlags)
+int CopyFileNeu(WalkState& state, CopyEntry& entry, QString& errorText, qint64 size, qint32& copyFlags)
 {
     const QString& source = entry.SourcePath();
     const QString& target = entry.TargetPath();
     errorText.clear();
     int result = 0;
     try {
-        const ProfileRecord& p = CurrentProfile();
+        const ProfileRecord& p = state.Profile;
         // Deleting the source instead of copying it removes a link as well.
         // Methods 1 and 2 learn that the source is a link when they open it.
         QByteArray linkText;
@@ -667,8 +670,8 @@ int CopyFileNeu(CopyEntry& entry, QString& errorText, qint64 size, qint32& copyF
             if (p.CopyMethodNoBuffer)
                 copyFlags |= COPY_FILE_NO_BUFFERING;
             showCopied();
-            result =
-                int(copyWithSnapshotRetry(entry, size, true, (copyFlags & COPY_FILE_NO_BUFFERING) != 0, sourceIsLink));
+            result = int(copyWithSnapshotRetry(state.Copy, entry, size, true, (copyFlags & COPY_FILE_NO_BUFFERING) != 0,
+                                               sourceIsLink));
             if (sourceIsLink && asLink())
                 return result;
             if (result == 0)
@@ -677,26 +680,26 @@ int CopyFileNeu(CopyEntry& entry, QString& errorText, qint64 size, qint32& copyF
         }
         case CopyMethodOwnBlocks: {
             showCopied();
-            result = CopyFileWrite(entry, errorText);
-            CopyEngineState& s = CopyState();
+            result = CopyFileWrite(state, entry, errorText);
+            CopyEngineState& s = state.Copy;
             if (s.ShadowCopyActive && isLockResult(result)) {
-                const QString snapshot = ShadowCopyPathOf(CopyState(), source);
+                const QString snapshot = ShadowCopyPathOf(state.Copy, source);
                 if (!snapshot.isEmpty()) {
                     s.ShadowCopySourcePath = snapshot;
                     s.UsedShadowCopy = true;
                     errorText.clear();
-                    result = CopyFileWrite(entry, errorText, snapshot);
+                    result = CopyFileWrite(state, entry, errorText, snapshot);
                 }
             }
             if (result == 0)
                 ShowCopyDone(size);
             return result;
         }
-        case CopyMethodExternal: showNotAvailable(); return CopyFileExtern(entry, errorText);
+        case CopyMethodExternal: showNotAvailable(); return CopyFileExtern(p, entry, errorText);
         default:
             showCopied();
             showNotAvailable();
-            result = int(copyWithSnapshotRetry(entry, size, false, false, sourceIsLink));
+            result = int(copyWithSnapshotRetry(state.Copy, entry, size, false, false, sourceIsLink));
             if (sourceIsLink && asLink())
                 return result;
             break;
@@ -715,20 +718,20 @@ int CopyFileNeu(CopyEntry& entry, QString& errorText, qint64 size, qint32& copyF
     }
 }
 
-void AutoKopiermethode()
+void AutoKopiermethode(WalkState& state)
 {
-    ProfileRecord& p = CurrentProfile();
+    ProfileRecord& p = state.Profile;
     if (p.CopyMethod == CopyMethodAutomatic)
         p.CopyMethod = CopyMethodSystemProgress;
 }
 
-void AutoVergleichsmethode()
+void AutoVergleichsmethode(WalkState& state)
 {
-    ProfileRecord& p = CurrentProfile();
+    ProfileRecord& p = state.Profile;
     if (p.FileContentCompareMethod != 0)
         return;
     p.FileContentCompareMethod = 1;
-    const RunContext& run = CurrentRun();
+    const RunContext& run = state.Run;
     for (const QString& root : {run.CurrentSourceRoot, run.CurrentTargetRoot}) {
         if (root.startsWith(QLatin1String("\\\\")))
             return;

@@ -1,9 +1,9 @@
 #pragma once
-// Copying one file with the copy method the current profile chose, the
+// Copying one file with the copy method the profile being run chose, the
 // external copy program, and the choice of the "automatic" copy and
 // content-comparison methods for a folder pair.
 //
-// Methods (CurrentProfile().CopyMethod): 1 (and any unknown value) the
+// Methods (the profile's CopyMethod): 1 (and any unknown value) the
 // kernel's copy without progress, 2 the same with progress, 3 the program's
 // own block copy (BlockCopy.h), 4 an external program or deleting the source.
 // Methods 1 to 3 look at the run's state between their steps (32 MiB, 8 MiB,
@@ -35,6 +35,8 @@
 #include <QtGlobal>
 
 class CopyEntry;
+struct ProfileRecord;
+struct WalkState;
 
 // The copy-flag bit of unbuffered copying.
 constexpr qint32 COPY_FILE_NO_BUFFERING = 0x1000;
@@ -43,9 +45,11 @@ constexpr qint32 COPY_FILE_NO_BUFFERING = 0x1000;
 // folders its caller holds, where it holds them). `size` serves the display
 // only. When a snapshot of the source volume is active and the source (or
 // the target) is locked, the copy is tried once more from the snapshot, and
-// UsedShadowCopy and ShadowCopySourcePath say so.
-int CopyFileNeu(CopyEntry& entry, QString& errorText, qint64 size, qint32& copyFlags);
-// The same for two files that no caller holds: each reached from its path.
+// UsedShadowCopy and ShadowCopySourcePath (of the state's copy engine) say
+// so; the method and its settings are the state's profile's.
+int CopyFileNeu(WalkState& state, CopyEntry& entry, QString& errorText, qint64 size, qint32& copyFlags);
+// The same for two files that no caller holds: each reached from its path,
+// with the records in effect (the engine's operations call it so).
 int CopyFileNeu(const QString& source, const QString& target, QString& errorText, qint64 size,
                 qint32& copyFlags);
 
@@ -60,7 +64,7 @@ long CopyFileOnWriter(CopyEntry& entry, bool noBuffering, bool& sourceIsLink);
 
 // What CopyFileNeu shows and returns for a copy of method 1 or 2 that
 // CopyFileOnWriter made with the result.
-int TakeWriterCopy(long result, QString& errorText, qint64 size);
+int TakeWriterCopy(const ProfileRecord& profile, long result, QString& errorText, qint64 size);
 
 // Copy method 4: the profile's external program with its parameter template
 // ("%1" the source file, "%2" the target file, "%3" the target's folder),
@@ -71,7 +75,7 @@ int TakeWriterCopy(long result, QString& errorText, qint64 size);
 // 0 on success; the program's exit code ("Exit code: " and the code), -99
 // when the run was stopped while it ran, or the system error of a program
 // that could not be started.
-int CopyFileExtern(CopyEntry& entry, QString& errorText);
+int CopyFileExtern(const ProfileRecord& profile, CopyEntry& entry, QString& errorText);
 
 // The arguments of the external program: the template split as a Windows
 // command line, then "%1", "%2" and "%3" replaced in each argument in one
@@ -79,9 +83,10 @@ int CopyFileExtern(CopyEntry& entry, QString& errorText);
 QStringList ExternalCopyArguments(const QString& parameterTemplate, const QString& source,
                                   const QString& target, const QString& targetFolder);
 
-// Make the profile's automatic choices concrete, once per profile run.
-void AutoKopiermethode();
-void AutoVergleichsmethode();
+// Make the profile's automatic choices concrete, once per profile run (the
+// comparison method by the roots of the pair in hand).
+void AutoKopiermethode(WalkState& state);
+void AutoVergleichsmethode(WalkState& state);
 
 // Installs the engine's file operations for the backups (EngineOperations(),
 // copyrun/CopyState.h). The run installs them at its start; a program or a

@@ -183,7 +183,7 @@ void resetProfileValues(frmKV& form, ProfileRunState& st)
     Globals().NextRefreshTime = next;
     form.Walk.Run.NextReachabilityCheck = next;
     SharedProgressTimes().NextProgressTime = ProgressClockMs() + 1000;
-    DeleteCollections();
+    DeleteCollections(form.Walk.Copy);
     if (!form.References)
         form.References = std::make_unique<ReferenceTable>();
     form.References->Reset({});
@@ -292,10 +292,10 @@ void addReportRoots(WalkState& state, ProfileRunState& st)
 
 } // namespace
 
-void AfterPairsBackupFolders(qint64& errorTally)
+void AfterPairsBackupFolders(const WalkState& state, qint64& errorTally)
 {
-    ProfileRecord& p = CurrentProfile();
-    RunStatistics& s = CurrentRunStatistics();
+    ProfileRecord& p = state.Profile;
+    RunStatistics& s = state.Statistics;
     if (p.DataProtectionMode == 2) {
         const QString folder = p.DataProtectionRunFolder;
         RemoveUnusedBackupSubfolders();
@@ -377,7 +377,7 @@ void profileWork(frmKV& form, ProfileRunState& st)
 {
     ProfileRecord& p = form.Walk.Profile;
     RunStatistics& s = form.Walk.Statistics;
-    DeleteCollections();
+    DeleteCollections(form.Walk.Copy);
     if (conflictDetectionOn(form.Walk)) {
         ReferenzlisteLaden(p, s.Pairs, *form.References, false);
         if (form.References->Count() == 0)
@@ -419,7 +419,7 @@ void profileWork(frmKV& form, ProfileRunState& st)
         o.CancelOperationReachErrorCount && s.ProfileErrorCount >= o.CancelOperationReachErrorCountNumber;
     if (conflictDetectionOn(form.Walk) && StopReason() == StopReasonNone)
         ReferenzlisteSpeichern(p, s.Pairs, form.Walk.State, *form.References, false, false, errorLimit);
-    AfterPairsBackupFolders(st.ErrorTally);
+    AfterPairsBackupFolders(form.Walk, st.ErrorTally);
 
     if (errorLimit || form.Walk.State == RunStateCancelledByError) {
         RunErrorLineWithoutErrorLog(
@@ -442,30 +442,31 @@ void profileWork(frmKV& form, ProfileRunState& st)
 void profileStatisticsAndLogCopies(const WalkState& state, ProfileRunState& st)
 {
     const RunStatistics& s = state.Statistics;
-    LogProfileStatistics();
+    LogProfileStatistics(state);
     QStringList targets;
     for (const FolderPair& pair : std::as_const(s.Pairs.Pairs))
         targets << pair.TargetFolder;
-    CopyProfileLogs(st.BackupTargetRootSet ? state.Run.CurrentTargetRoot : QString(), targets, st.ErrorTally);
+    CopyProfileLogs(state.Profile, st.BackupTargetRootSet ? state.Run.CurrentTargetRoot : QString(), targets,
+                    st.ErrorTally);
 }
 
 } // namespace
 
-void LogProfileStatistics()
+void LogProfileStatistics(const WalkState& state)
 {
-    const ProfileRecord& p = CurrentProfile();
-    RunStatistics& s = CurrentRunStatistics();
+    const ProfileRecord& p = state.Profile;
+    RunStatistics& s = state.Statistics;
     LogEngineLine(TL(1882, QStringLiteral("PROFIL-STATISTIK:")));
     s.ProfileEnd = NowDateValue();
     LogEngineLine(TL(255, QStringLiteral("Dauer: %1"), GetDateFromDiff(s.ProfileStart, s.ProfileEnd)));
     if (p.DetermineFreeSpace)
         Show_FreeDiskspaceInfo();
-    Report_SaveInfoStatistik(CurrentRunStatistics(), CurrentRun(), CurrentProfile());
+    Report_SaveInfoStatistik(state.Statistics, state.Run, state.Profile);
 }
 
-void CopyProfileLogs(const QString& backupTarget, const QStringList& targetRoots, qint64& errorTally)
+void CopyProfileLogs(const ProfileRecord& p, const QString& backupTarget, const QStringList& targetRoots,
+                     qint64& errorTally)
 {
-    const ProfileRecord& p = CurrentProfile();
     const QString tempLog = p.TempLogs.TempLog;
     const QString logName = p.ProfileName + QStringLiteral(".txt");
     if (p.CopyMode == CopyModeBackup && p.CopyLogToBackupFolder && !backupTarget.isEmpty() &&
@@ -495,10 +496,8 @@ void CopyProfileLogs(const QString& backupTarget, const QStringList& targetRoots
     }
 }
 
-
-void FolderLogOffs(qint64& errorTally)
+void FolderLogOffs(const ProfileRecord& p, qint64& errorTally)
 {
-    const ProfileRecord& p = CurrentProfile();
     for (int side = 0; side < 2; ++side) {
         const bool source = side == 0;
         for (qsizetype i = 0; i < p.FolderCount(source); ++i) {
@@ -537,7 +536,7 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
     form.Walk.Copy.ProfileCount = s.Run.ProfilesPlanned;
 
     const QString modeName = GetKopiermodusName(form.Walk.Profile, form.Walk.Statistics);
-    ShowProfileStarted();
+    ShowProfileStarted(form.Walk);
     RunProgramLine(GlobalWords().WordProfileCaps + QStringLiteral(": ") + profileDisplayName(form.Walk),
                    kColorProfileHeading, true);
     const QStringList ownFilesAtStart = ownFilesThere(p);
@@ -566,7 +565,7 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
     // which the profile's log gets once it is open.
     const bool filtersReady = Init_All_Filters();
 
-    if (!ProfileLogUpkeep(st.ProfilePath, true))
+    if (!ProfileLogUpkeep(p, st.ProfilePath, true))
         ++st.ErrorTally;
     Profil_Create_Temp_LogFile(true);
     profileLogHead(form.Walk);
@@ -620,7 +619,7 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
 
     profileStatisticsAndLogCopies(form.Walk, st);
     RunExternalActions(kPhaseProfileEnd, RunKind(), c.ContinueProfile, st.ErrorTally);
-    FolderLogOffs(st.ErrorTally);
+    FolderLogOffs(p, st.ErrorTally);
     if (!CommandLine().RemoveDevicesAfterRun && p.ProfilEndRemoveHardware) {
         QStringList drives;
         HardwareSicherEntfernen(drives);
@@ -631,10 +630,10 @@ void profileFrame(frmKV& form, ProfileRunState& st, bool withoutChaining)
 
 } // namespace
 
-void ShowProfileStarted()
+void ShowProfileStarted(const WalkState& state)
 {
-    const RunStatistics& s = CurrentRunStatistics();
-    const QString name = CurrentProfile().ProfileName;
+    const RunStatistics& s = state.Statistics;
+    const QString name = state.Profile.ProfileName;
     WithRunHost([&](RunHost& h) {
         h.SetFortschrittRange(2, s.Run.ProfilesPlanned, false);
         h.SetFortschritt(2, s.Run.ProfilesStarted,
@@ -645,16 +644,15 @@ void ShowProfileStarted()
     });
 }
 
-bool ProfileLogUpkeep(const QString& profilePath, bool errorToProfileLog)
+bool ProfileLogUpkeep(const ProfileRecord& profile, const QString& profilePath, bool errorToProfileLog)
 {
     if (Options().DeleteProfileLog)
         return ProfillogdateiLöschen() != 0;
-    return TrimProfileLogOnceADay(profilePath, errorToProfileLog);
+    return TrimProfileLogOnceADay(profile, profilePath, errorToProfileLog);
 }
 
-bool TrimProfileLogOnceADay(const QString& profilePath, bool errorToProfileLog)
+bool TrimProfileLogOnceADay(const ProfileRecord& p, const QString& profilePath, bool errorToProfileLog)
 {
-    const ProfileRecord& p = CurrentProfile();
     if (!p.RemoveOldLogEntries)
         return true;
     const QString today = QString::number(qint64(std::floor(NowDateValue())));
@@ -778,7 +776,7 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
                         RunHooks().SendTaskEmail(st.ErrorTally);
                     qint32 runKind = RunKindCopyRun;
                     qint32 errors = qint32(qMin<qint64>(st.ErrorTally, std::numeric_limits<qint32>::max()));
-                    KVEmailVersenden(errors, runKind);
+                    KVEmailVersenden(Walk, errors, runKind);
                 }
                 // The history line records every error of the profile, not
                 // only those of its folder pairs.
@@ -822,7 +820,7 @@ long frmKV::Start_Kopiervorgang(CStringCollection& ProfileList, bool& WithoutCha
         // The run is over: the live log no longer marks it active, and the
         // snapshot of the source volume is not left behind.
         RunInProgress() = false;
-        EndShadowCopy();
+        EndShadowCopy(Walk);
         Init_Kopiervorgang_Ende(Walk);
         // The failure that ended the run is an error of the run, besides
         // those counted before it.

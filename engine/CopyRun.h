@@ -26,6 +26,9 @@
 #include <QStringList>
 #include <QtGlobal>
 
+struct ProfileRecord;
+struct WalkState;
+
 // Runs the profiles in a new run window and returns the run's error count:
 // the copy engine of the command-line run window (app/CommandLineRun.h).
 long RunCopyEngine(const QStringList& profiles, bool withoutChaining);
@@ -37,15 +40,16 @@ long RunCopyEngine(const QStringList& profiles, bool withoutChaining);
 void InstallCopyEngineHooks();
 
 // The progress panel at a profile's start: its number of the planned ones,
-// its name, "in Bearbeitung..." and its elapsed time from 0.
-void ShowProfileStarted();
+// its name, "in Bearbeitung..." and its elapsed time from 0 (of the run or
+// the preview whose state it is).
+void ShowProfileStarted(const WalkState& state);
 
 // Trims the profile's log ("<profile>.txt") of entries older than the
 // profile keeps, once a day when the profile asks for it; the day is stored
 // in the profile file first. False when the trimming failed (logged: with
 // errorToProfileLog as an error line of the engine, else in the program log
-// and the error log only).
-bool TrimProfileLogOnceADay(const QString& profilePath, bool errorToProfileLog);
+// and the error log only). The profile is the one loaded from the file.
+bool TrimProfileLogOnceADay(const ProfileRecord& profile, const QString& profilePath, bool errorToProfileLog);
 
 // Copies the run's temporary profile log to a file, replacing it; empty on
 // success, else the reason.
@@ -53,26 +57,27 @@ QString CopyTempLog(const QString& source, const QString& target);
 
 // The profile's closing statistics: its end time, its duration, the free
 // space of its drives when it asks, its summary lines (Report_SaveInfoStatistik).
-void LogProfileStatistics();
+void LogProfileStatistics(const WalkState& state);
 
 // The copies of the profile's temporary log: in the backup mode with
 // "CopyLogToBackupFolder" into the backup target (when given and there),
 // with "CopyLogToDest" into every target root. Each failure is logged and
 // counted in errorTally.
-void CopyProfileLogs(const QString& backupTarget, const QStringList& targetRoots, qint64& errorTally);
+void CopyProfileLogs(const ProfileRecord& profile, const QString& backupTarget, const QStringList& targetRoots,
+                     qint64& errorTally);
 
 // After a profile's folder pairs: the data-protection folder (mode 2) is
 // removed when the run left it empty and the profile made it, else packed
 // as the profile asks; then it and the full backup's folder are
 // disconnected. Each failure counts one error in errorTally; a failed
 // disconnection also in the profile's ProfileErrorCount.
-void AfterPairsBackupFolders(qint64& errorTally);
+void AfterPairsBackupFolders(const WalkState& state, qint64& errorTally);
 
 // The log-offs of the profile's active folders with a stored login, at the
 // profile's end; each failure is logged and counted in errorTally.
-void FolderLogOffs(qint64& errorTally);
+void FolderLogOffs(const ProfileRecord& profile, qint64& errorTally);
 
 // The profile log's upkeep before a profile runs: the profile's logs are
 // deleted when the program option asks for it, else trimmed once a day
 // (TrimProfileLogOnceADay). False when that failed.
-bool ProfileLogUpkeep(const QString& profilePath, bool errorToProfileLog);
+bool ProfileLogUpkeep(const ProfileRecord& profile, const QString& profilePath, bool errorToProfileLog);

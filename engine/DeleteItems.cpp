@@ -9,6 +9,8 @@
 #include "engine/CopyTarget.h"
 #include "engine/RunFolders.h"
 #include "engine/WalkBounds.h"
+#include "engine/frmKV.h"
+#include "copyrun/WalkState.h"
 #include "filesystem/EntryAside.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/FindData.h"
@@ -271,16 +273,16 @@ ReplacedVersion::Steps keptAtReplacement(const QString& path, int side)
 
 } // namespace
 
-void LogChangedSinceListed(const QString& path)
+void LogChangedSinceListed(const WalkState& state, const QString& path)
 {
     const QString text = TL(8440, QStringLiteral("Die Datei '%1' wurde nach dem Einlesen verändert und bleibt, wie "
                                                  "sie ist; der nächste Lauf entscheidet über sie."),
                             path);
     // A backup that leaves a file as it was does not hold the source as it
     // is now: an error of the run, so that it never counts as complete.
-    if (CurrentProfile().CopyMode == CopyModeBackup) {
+    if (state.Profile.CopyMode == CopyModeBackup) {
         LogEngineError(text);
-        ++CurrentRunStatistics().ProfileErrorCount;
+        ++state.Statistics.ProfileErrorCount;
         return;
     }
     LogEngineLine(text, 255);
@@ -373,6 +375,8 @@ QString OrdnerLöschen(QString& path, int& side, bool generation, bool emptyOnly
 {
     QString result;
     try {
+        // The hook's callers hold no run: the records in effect.
+        const WalkState inEffect = WalkStateOf(RunRecordsNow());
         const ProfileRecord& p = CurrentProfile();
         // A folder that still holds something is never taken away by a
         // removal of empty folders, neither to the trash nor the backup folder;
@@ -380,7 +384,7 @@ QString OrdnerLöschen(QString& path, int& side, bool generation, bool emptyOnly
         if (emptyOnly && (xIsSymbolicLink_W(WithoutTrailingSlash(path)) || !xDirEmpty_W(path)))
             return QStringLiteral("1");
         // The program's own folders and what holds them never go.
-        if (HoldsProgramFolderOfRun(path))
+        if (HoldsProgramFolderOfRun(inEffect, path))
             return TL(8541, QStringLiteral("Der Ordner '%1' ist oder enthält einen Ordner des Programms und wird nicht "
                                            "gelöscht."),
                       WithoutTrailingSlash(path));
@@ -419,7 +423,7 @@ QString OrdnerLöschen(QString& path, int& side, bool generation, bool emptyOnly
             QStringList kept;
             const int deleted = xDeleteFolderAsLooked_W(path, error, true, true, &kept);
             for (const QString& file : kept)
-                LogChangedSinceListed(file);
+                LogChangedSinceListed(inEffect, file);
             if (deleted == 0)
                 result = TL(2263, QStringLiteral("Fehler beim Löschen von Ordner '%1': %2"), path, error);
             else if (!kept.isEmpty())
@@ -438,11 +442,11 @@ QString OrdnerLöschen(QString& path, int& side, bool generation, bool emptyOnly
     return result;
 }
 
-void DeleteEmptyFoldersAfterMovingQuelle(MovedFoldersReport* report)
+void DeleteEmptyFoldersAfterMovingQuelle(WalkState& state, MovedFoldersReport* report)
 {
     try {
-        CopyEngineState& s = CopyState();
-        const QString root = withSlash(CurrentRun().CurrentSourceRoot);
+        CopyEngineState& s = state.Copy;
+        const QString root = withSlash(state.Run.CurrentSourceRoot);
         CStringCollection& moved = s.MovedSourceFolders;
         for (qint32 i = moved.Count(); i >= 1; --i) {
             QString folder = moved.Item(i);

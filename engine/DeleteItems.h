@@ -14,6 +14,7 @@
 struct FindData;
 struct stat;
 class ReplacedVersion;
+struct WalkState;
 
 // A file to be deleted as the caller saw it: when the entry under the path
 // is another one by now (its kind, size or modification time differ), the
@@ -50,8 +51,9 @@ QString DateiLöschen(const QString& path, int& side, bool deleteFile, int& reas
 
 // The line and the count of a file that a run left alone because it changed
 // after the walk read it: a file conflict for the next run to decide; in a
-// backup an error of the run, as the backup then lacks the file as it is.
-void LogChangedSinceListed(const QString& path);
+// backup an error of the run, as the backup then lacks the file as it is
+// (the profile and the statistics of the state).
+void LogChangedSinceListed(const WalkState& state, const QString& path);
 
 // A folder with its content. `generation`: an old backup generation.
 // `emptyOnly`: remove the folder only when it holds nothing; a folder that
@@ -75,5 +77,5 @@ public:
 // After a folder pair of a moving run: removes the folders in
 // MovedSourceFolders that the move left empty, deepest first, never the
 // pair's source root; logs and counts each one and marks it in the report
-// when one is given.
-void DeleteEmptyFoldersAfterMovingQuelle(MovedFoldersReport* report);
+// when one is given. The folders and the root are the state's.
+void DeleteEmptyFoldersAfterMovingQuelle(WalkState& state, MovedFoldersReport* report);

@@ -19,6 +19,8 @@
 #include "copyrun/RunProgress.h"
 #include "copyrun/ReportAktion.h"
 #include "copyrun/RunStatistics.h"
+#include "copyrun/WalkState.h"
+#include "engine/frmKV.h"
 #include "engine/ShadowCopy.h"
 #include "copyrun/BackupNames.h"
 #include "backup/ZipComponent.h"
@@ -78,10 +80,10 @@ bool sameFileSystem(const QString& source, const QString& target)
     return !(s.stx_mask & t.stx_mask & STATX_MNT_ID) || s.stx_mnt_id == t.stx_mnt_id;
 }
 
-void addMovedFolder(const QString& sourcePath)
+void addMovedFolder(CopyEngineState& copy, const QString& sourcePath)
 {
     const QString folder = xGetPath(sourcePath);
-    CStringCollection& moved = CopyState().MovedSourceFolders;
+    CStringCollection& moved = copy.MovedSourceFolders;
     if (!moved.ExistKey(folder))
         moved.Add(folder, folder, 0, std::nullopt, std::nullopt, false, true, 0);
 }
@@ -162,10 +164,9 @@ int changeAttributes(const PlacedFile& file, qint32 setMask, qint32 clearMask, l
 
 // The copy methods read a locked source from the run's snapshot; they take
 // the snapshot from the engine's copy state.
-void shareSnapshot()
+void shareSnapshot(CopyEngineState& s)
 {
     const ShadowCopyState& shadow = ShadowCopy();
-    CopyEngineState& s = CopyState();
     s.ShadowCopyActive = shadow.SnapshotReady;
     s.ShadowCopyVolumeRoot = shadow.SnapshotReady ? shadow.Drive : QString();
     s.ShadowCopyDevicePath = shadow.SnapshotReady ? shadow.DevicePath : QString();
@@ -173,18 +174,18 @@ void shareSnapshot()
 
 // One try of the copy; a locked source is read from the snapshot where one
 // is ready. finished: the result of the try that a writer thread made.
-long copyOnce(CopyEntry& entry, qint64 size, QString& errorText, const long* finished = nullptr)
+long copyOnce(WalkState& state, CopyEntry& entry, qint64 size, QString& errorText, const long* finished = nullptr)
 {
     ShadowCopyState& shadow = ShadowCopy();
     shadow.CopiedFromSnapshot = false;
     shadow.SnapshotFilePath.clear();
-    shareSnapshot();
-    CopyEngineState& s = CopyState();
+    CopyEngineState& s = state.Copy;
+    shareSnapshot(s);
     s.UsedShadowCopy = false;
     s.ShadowCopySourcePath.clear();
     qint32 flags = 0;
-    const long code =
-        finished ? TakeWriterCopy(*finished, errorText, size) : CopyFileNeu(entry, errorText, size, flags);
+    const long code = finished ? TakeWriterCopy(state.Profile, *finished, errorText, size)
+                               : CopyFileNeu(state, entry, errorText, size, flags);
     if (s.UsedShadowCopy) {
         shadow.CopiedFromSnapshot = true;
         shadow.SnapshotFilePath = s.ShadowCopySourcePath;
@@ -208,10 +209,10 @@ private:
 
 // The source compressed into a ZIP file of its own (the target path);
 // returns the errors counted.
-qint32 zipSingleFile(const QString& source, const QString& target, qint64 size, const QString& displayName,
-                     qint32 callerTag, bool keepSource)
+qint32 zipSingleFile(WalkState& state, const QString& source, const QString& target, qint64 size,
+                     const QString& displayName, qint32 callerTag, bool keepSource)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = state.Profile;
     ZipComponent& zip = XceedZipSingleFile();
     qint32 errors = 0;
     const bool moving = p.DeleteSourceData && !keepSource;
@@ -219,7 +220,7 @@ qint32 zipSingleFile(const QString& source, const QString& target, qint64 size, 
     zip.ZipFilename = target;
     zip.DeleteZippedFiles = moving;
     if (moving && p.MoveDataDelFolder)
-        addMovedFolder(source);
+        addMovedFolder(state.Copy, source);
     quint32 attributes = 0;
     if (ReadWin32Attributes(MakeLongPath(target), &attributes) && (attributes & Win32Attr::ReadOnly))
         WriteWin32Attributes(MakeLongPath(target), attributes & ~Win32Attr::ReadOnly);
@@ -227,7 +228,7 @@ qint32 zipSingleFile(const QString& source, const QString& target, qint64 size, 
     ZipState().ZipLockedFiles.Clear();
     ShadowCopyState& shadow = ShadowCopy();
     shadow.CompressFromSnapshot = false;
-    shareSnapshot();
+    shareSnapshot(state.Copy);
     int result = 0;
     try {
         result = zip.Zip();
@@ -443,9 +444,8 @@ QString CheckLockedFile(const QString& path, bool checkExists)
     }
 }
 
-bool ReplacementMayWait(bool keepSource)
+bool ReplacementMayWait(const ProfileRecord& p, bool keepSource)
 {
-    const ProfileRecord& p = CurrentProfile();
     const bool moving = p.DeleteSourceData && !keepSource;
     return !moving && !p.ZipData && !p.ZipDestFile && CurrentPermissionState().PermissionCopyMode == 0
         && !p.CompareFileContent && !p.ChangeDestFileAttr && !p.DelDestFileIfError;
@@ -454,16 +454,16 @@ bool ReplacementMayWait(bool keepSource)
 namespace {
 
 // The wait of MonitorFilesize, the size read by sizeNow.
-bool waitForStableSize(const QString& path, const std::function<qint64()>& sizeNow)
+bool waitForStableSize(const WalkState& state, const QString& path, const std::function<qint64()>& sizeNow)
 {
     try {
-        const int interval = CurrentProfile().MonitorFileSizeInterval;
+        const int interval = state.Profile.MonitorFileSizeInterval;
         const QString text = TL(3149, QStringLiteral("Überprüfe Dateigröße im Abstand von %1 Millisekunden"), interval);
         qint64 previous = sizeNow();
         for (;;) {
             Vorgang_ShowAktionInfo(text, xGetFileName(path), path, QStringLiteral("-"));
-            SleepandWait(RunState(), interval);
-            if (RunState() > RunStatePaused)
+            SleepandWait(state.State, interval);
+            if (state.State > RunStatePaused)
                 return false;
             const qint64 now = sizeNow();
             if (now == previous)
@@ -479,20 +479,20 @@ bool waitForStableSize(const QString& path, const std::function<qint64()>& sizeN
 
 } // namespace
 
-bool MonitorFilesize(const QString& path)
+bool MonitorFilesize(const WalkState& state, const QString& path)
 {
-    return waitForStableSize(path, [&path] { return xGetFileSizeByPath_W(path); });
+    return waitForStableSize(state, path, [&path] { return xGetFileSizeByPath_W(path); });
 }
 
-bool MonitorFilesize(const CopyEntry& entry)
+bool MonitorFilesize(const WalkState& state, const CopyEntry& entry)
 {
     if (entry.SourceFolder() < 0)
-        return MonitorFilesize(entry.SourcePath());
+        return MonitorFilesize(state, entry.SourcePath());
     // The entry itself in the folder held; as for a path, a link or a
     // folder has no size and a missing entry none either.
     const int folder = entry.SourceFolder();
     const QByteArray& name = entry.SourceName();
-    return waitForStableSize(entry.SourcePath(), [folder, &name]() -> qint64 {
+    return waitForStableSize(state, entry.SourcePath(), [folder, &name]() -> qint64 {
         struct stat st {};
         if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             return 0;
@@ -506,10 +506,9 @@ void ShowCopyAction(const QString& sourcePath, const QString& targetPath, const 
                            xGetPath(sourcePath), xGetPath(targetPath));
 }
 
-bool NewFileMayGoToWriters(qint64 size)
+bool NewFileMayGoToWriters(const ProfileRecord& p, qint64 size)
 {
-    const ProfileRecord& p = CurrentProfile();
-    return ReplacementMayWait(true) && !p.DeleteSourceData && !p.CopyFileWithoutFolderStructure
+    return ReplacementMayWait(p, true) && !p.DeleteSourceData && !p.CopyFileWithoutFolderStructure
         && IsSystemCopyMethod(p.CopyMethod) && !p.MonitorFileSize && !p.CopyFileDate && !p.ChangeSourceFileAttr
         && size <= kWriterFileBytes && !ShadowCopy().SnapshotReady && !Options().CancelOperationReachErrorCount;
 }
@@ -570,12 +569,12 @@ private:
 
 // A rule's action after its last try failed: the run reads it after the
 // file, and stops the profile, or only the folder pair.
-void applyRuleAction(qint32 action)
+void applyRuleAction(WalkState& state, qint32 action)
 {
     if (action == RetryRuleAction::StopProfile) {
-        RunState() = RunStateStopProfile;
+        state.State = RunStateStopProfile;
     } else if (action == RetryRuleAction::StopFolderPair) {
-        RunState() = RunStateStopProfile;
+        state.State = RunStateStopProfile;
         StopReason() = StopReasonRetryRule;
     }
 }
@@ -590,7 +589,7 @@ struct CopyTries {
 
 // One try: a move by renaming, or a copy (the first one perhaps made by a
 // writer thread already).
-long tryOnce(CopyEntry& entry, qint64 sourceSize, bool moving, bool moveByRename, const long* madeTry,
+long tryOnce(WalkState& state, CopyEntry& entry, qint64 sourceSize, bool moving, bool moveByRename, const long* madeTry,
              QString& errorText)
 {
     long code = 0;
@@ -598,9 +597,9 @@ long tryOnce(CopyEntry& entry, qint64 sourceSize, bool moving, bool moveByRename
         code = SeenCopyFiles::TargetAsSeen(entry) ? moveOnce(entry, errorText) : kTargetChangedSinceListed;
     } else if (moving) {
         const SourceDeletedAfterCopy deletedNext;
-        code = copyOnce(entry, sourceSize, errorText);
+        code = copyOnce(state, entry, sourceSize, errorText);
     } else {
-        code = copyOnce(entry, sourceSize, errorText, madeTry);
+        code = copyOnce(state, entry, sourceSize, errorText, madeTry);
     }
     if (code == kSourceChangedWhileCopied)
         errorText = SourceChangedWhileCopiedText(entry.SourcePath());
@@ -611,7 +610,8 @@ long tryOnce(CopyEntry& entry, qint64 sourceSize, bool moving, bool moveByRename
 
 // The lines of a failed try that is tried again, then the wait before the
 // next one; false when the run is to try no more.
-bool waitBeforeNextTry(const RetryRules& rules, const QString& sourcePath, const QString& target, QString& errorText)
+bool waitBeforeNextTry(WalkState& state, const RetryRules& rules, const QString& sourcePath, const QString& target,
+                       QString& errorText)
 {
     // A failed try that is tried again is no error of the run (only the
     // last one is, once the tries are over): its line stands out in red, as
@@ -621,29 +621,31 @@ bool waitBeforeNextTry(const RetryRules& rules, const QString& sourcePath, const
     LogEngineLine(TL(2294, QStringLiteral("Kopierversuch Nr.%1/%2 in %3 Sekunden..."), rules.Tries() + 1,
                      rules.RowTries(), rules.RowSeconds()),
                   kGreen);
-    SleepandWait(RunState(), rules.RowSeconds() * 1000);
+    SleepandWait(state.State, rules.RowSeconds() * 1000);
     // A scheduled task whose start window closed during the wait stops the
     // profile rather than trying again.
-    if (Mode().Start == StartMode::Scheduler && RunHooks().InAusschlusszeit && RunHooks().InAusschlusszeit())
-        RunState() = RunStateStopProfile;
+    if (state.Mode.Start == StartMode::Scheduler && RunHooks().InAusschlusszeit && RunHooks().InAusschlusszeit())
+        state.State = RunStateStopProfile;
     errorText.clear();
-    return RunState() == RunStateRunning;
+    return state.State == RunStateRunning;
 }
 
 // The tries of the copy by the profile's retry rules, until one succeeds,
 // the target turns out changed since the walk read it, the rules say no
 // more or the run leaves the running state.
-CopyTries tryByRetryRules(CopyEntry& entry, qint64 sourceSize, bool moving, bool moveByRename, const long* firstTry)
+CopyTries tryByRetryRules(WalkState& state, CopyEntry& entry, qint64 sourceSize, bool moving, bool moveByRename,
+                          const long* firstTry)
 {
     const QString& sourcePath = entry.SourcePath();
     const QString& target = entry.TargetPath();
-    ProfileRecord& p = CurrentProfile();
+    ProfileRecord& p = state.Profile;
     RetryRules rules(p.RetryRuleTable, p.RetryRulesActive);
     CopyTries t;
-    CopyState().FailedAttempts = 0;
+    state.Copy.FailedAttempts = 0;
     do {
         rules.BeginTry();
-        t.code = tryOnce(entry, sourceSize, moving, moveByRename, rules.Tries() == 1 ? firstTry : nullptr, t.errorText);
+        t.code = tryOnce(state, entry, sourceSize, moving, moveByRename, rules.Tries() == 1 ? firstTry : nullptr,
+                         t.errorText);
         // A target changed since the walk read it is left as it is, at once;
         // so is a source that is another entry than the one listed.
         if (t.code == 0 || t.code == kTargetChangedSinceListed)
@@ -653,28 +655,28 @@ CopyTries tryByRetryRules(CopyEntry& entry, qint64 sourceSize, bool moving, bool
             break;
         }
         t.lastErrorText = t.errorText;
-        if (RunState() != RunStateRunning)
+        if (state.State != RunStateRunning)
             break;
-        ++CopyState().FailedAttempts;
+        ++state.Copy.FailedAttempts;
         rules.ChooseRow(t.code);
         if (rules.LastTry()) {
-            applyRuleAction(rules.Action());
+            applyRuleAction(state, rules.Action());
             break;
         }
-        if (!waitBeforeNextTry(rules, sourcePath, target, t.errorText))
+        if (!waitBeforeNextTry(state, rules, sourcePath, target, t.errorText))
             break;
-    } while (rules.MoreTries() && RunState() == RunStateRunning);
+    } while (rules.MoreTries() && state.State == RunStateRunning);
     t.tries = rules.Tries();
     return t;
 }
 
 // A copy whose tries are over without success: its error line, the process
 // that holds the file, and what is left of the target.
-void reportFailedCopy(CopyEntry& entry, qint32 callerTag, bool moveByRename, const CopyTries& t, qint32& errors)
+void reportFailedCopy(const ProfileRecord& p, CopyEntry& entry, qint32 callerTag, bool moveByRename, const CopyTries& t,
+                      qint32& errors)
 {
     const QString& sourcePath = entry.SourcePath();
     const QString& target = entry.TargetPath();
-    const ProfileRecord& p = CurrentProfile();
     ++errors;
     // The partial data of a block copy serves the next try only; once the
     // tries are over it would just hold the space (of a disk that may be
@@ -722,9 +724,8 @@ void reportFailedCopy(CopyEntry& entry, qint32 callerTag, bool moveByRename, con
 // batch, once it is in place (and a failed copy's line if it never gets
 // there). Returns that waiting replacement; until it is in place the steps
 // after the copy reach it under its temporary name.
-BatchedReplacement* logCopiedFile(const CopyEntry& entry, qint64 sourceSize, qint32 callerTag)
+BatchedReplacement* logCopiedFile(const ProfileRecord& p, const CopyEntry& entry, qint64 sourceSize, qint32 callerTag)
 {
-    const ProfileRecord& p = CurrentProfile();
     const QString& sourcePath = entry.SourcePath();
     const QString& target = entry.TargetPath();
     BatchedReplacement* waiting = entry.Batch();
@@ -741,11 +742,13 @@ BatchedReplacement* logCopiedFile(const CopyEntry& entry, qint64 sourceSize, qin
         waiting->OnDone(logCopied);
         waiting->OnFailed([sourcePath, target, callerTag, stepTag](long failed, const char* step) {
             if (failed == kTargetChangedSinceListed) {
-                LogChangedSinceListed(target);
+                LogChangedSinceListed(WalkStateOf(RunRecordsNow()), target);
                 return;
             }
             // A stop drops the whole batch: its files are left as they were,
-            // which the profile's stop line counts; nothing failed.
+            // which the profile's stop line counts; nothing failed. The batch
+            // is put in place after this copy: the count goes to the records
+            // in effect then.
             if (failed == kRequestAborted) {
                 ++CurrentRunStatistics().FilesLeftByStop;
                 return;
@@ -765,9 +768,9 @@ BatchedReplacement* logCopiedFile(const CopyEntry& entry, qint64 sourceSize, qin
 // Whether the copy holds what the source holds, where the profile verifies
 // copies (up to its size limit); a copy that differs is an error and, where
 // the profile says so, deleted.
-bool verifyCopy(const PlacedFile& source, const PlacedFile& target, qint64 sourceSize, qint32& errors)
+bool verifyCopy(const ProfileRecord& p, const PlacedFile& source, const PlacedFile& target, qint64 sourceSize,
+                qint32& errors)
 {
-    const ProfileRecord& p = CurrentProfile();
     const ShadowCopyState& shadow = ShadowCopy();
     if (!p.CompareFileContent
         || (p.CompareFileContentMaxSize && sourceSize >= qint64(p.CompareFileContentMaxSizeValue) * 1048576))
@@ -793,13 +796,13 @@ bool verifyCopy(const PlacedFile& source, const PlacedFile& target, qint64 sourc
 // once its copy is known to be good, and never when it had to be read from
 // the snapshot or changed while it was read. A file moved by renaming is
 // gone already.
-void settleMovedSource(const QString& sourcePath, const struct stat* copiedFrom, qint32 callerTag, bool copied,
-                       bool verified, bool sourceChanged, bool attributesChanged, qint32& errors)
+void settleMovedSource(WalkState& state, const QString& sourcePath, const struct stat* copiedFrom, qint32 callerTag,
+                       bool copied, bool verified, bool sourceChanged, bool attributesChanged, qint32& errors)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = state.Profile;
     if (!copied) {
         if (p.MoveDataDelFolder)
-            addMovedFolder(sourcePath);
+            addMovedFolder(state.Copy, sourcePath);
         return;
     }
     if (!verified || ShadowCopy().CopiedFromSnapshot || sourceChanged)
@@ -839,25 +842,25 @@ void settleMovedSource(const QString& sourcePath, const struct stat* copiedFrom,
         LogErrorAll(TL(3926, QStringLiteral("Beim Löschen der Quelldatei '%1' trat ein Fehler auf: %2"), sourcePath, e),
                     callerTag, QString(), QString());
     } else if (p.MoveDataDelFolder) {
-        addMovedFolder(sourcePath);
+        addMovedFolder(state.Copy, sourcePath);
     }
 }
 
 // The steps after a successful copy: its log lines, then permissions, file
 // times, verification, attributes and, when moving, the source.
-void finishCopiedFile(const CopyEntry& entry, qint64 sourceSize, qint32 callerTag, bool keepSource, bool moving,
-                      bool moveByRename, qint32 tries, qint32& errors, int& line)
+void finishCopiedFile(WalkState& state, const CopyEntry& entry, qint64 sourceSize, qint32 callerTag, bool keepSource,
+                      bool moving, bool moveByRename, qint32 tries, qint32& errors, int& line)
 {
     const QString& sourcePath = entry.SourcePath();
     const QString& target = entry.TargetPath();
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = state.Profile;
     if (tries > 1)
         LogEngineLine(TL(3164, QStringLiteral("Kopierversuch erfolgreich.")), kHeading);
     if (p.CopyMethodDtype == 1) {
         LogProfil(ProfileLogDeleted, sourcePath);
         return;
     }
-    BatchedReplacement* waiting = logCopiedFile(entry, sourceSize, callerTag);
+    BatchedReplacement* waiting = logCopiedFile(p, entry, sourceSize, callerTag);
     // A source changed while it was read keeps its copy the time the walk
     // saw, so that the next run copies it again.
     const bool sourceChanged = SeenCopyFiles::SourceReadChanged(entry);
@@ -893,7 +896,7 @@ void finishCopiedFile(const CopyEntry& entry, qint64 sourceSize, qint32 callerTa
         }
     }
     line = 70;
-    const bool verified = !copied || verifyCopy(source, targetOf(entry, nullptr), sourceSize, errors);
+    const bool verified = !copied || verifyCopy(p, source, targetOf(entry, nullptr), sourceSize, errors);
     line = 80;
     if (copied && p.ChangeSourceFileAttr && !keepSource)
         errors += changeAttributes(source, p.ChangeSourceFileAttrSet, p.ChangeSourceFileAttrDel, 2907,
@@ -905,14 +908,14 @@ void finishCopiedFile(const CopyEntry& entry, qint64 sourceSize, qint32 callerTa
                                    "Die Attribute der Zieldatei '%1' konnten nicht geändert werden: %2", callerTag);
     line = 90;
     if (moving)
-        settleMovedSource(sourcePath, SeenCopyFiles::SourceRead(entry), callerTag, copied, verified, sourceChanged,
-                          copied && p.ChangeSourceFileAttr && !keepSource, errors);
+        settleMovedSource(state, sourcePath, SeenCopyFiles::SourceRead(entry), callerTag, copied, verified,
+                          sourceChanged, copied && p.ChangeSourceFileAttr && !keepSource, errors);
 }
 
 } // namespace
 
-qint32 Datei_Kopieren(CopyEntry& entry, qint64 sourceSize, const QString& displayName, qint32 callerTag,
-                      bool keepSource, const long* firstTry)
+qint32 Datei_Kopieren(WalkState& state, CopyEntry& entry, qint64 sourceSize, const QString& displayName,
+                      qint32 callerTag, bool keepSource, const long* firstTry)
 {
     qint32 errors = 0;
     const QString sourcePath = entry.SourcePath();
@@ -920,8 +923,8 @@ qint32 Datei_Kopieren(CopyEntry& entry, qint64 sourceSize, const QString& displa
     QString target = targetPathIn;
     int line = 10;
     try {
-        const ProfileRecord& p = CurrentProfile();
-        const RunContext& run = CurrentRun();
+        const ProfileRecord& p = state.Profile;
+        const RunContext& run = state.Run;
         // Where the file does not replace the target by the copy's own
         // rename (an archive, a source deleted instead of copied, a flat
         // target of another name), the old version goes into the data
@@ -938,7 +941,7 @@ qint32 Datei_Kopieren(CopyEntry& entry, qint64 sourceSize, const QString& displa
                                                       ? sourcePath.mid(run.CurrentSourceRoot.size())
                                                       : MakeLongPath(sourcePath));
             if (p.MoveDataDelFolder && !keepSource)
-                addMovedFolder(sourcePath);
+                addMovedFolder(state.Copy, sourcePath);
             return 0;
         }
         if (p.CopyFileWithoutFolderStructure) {
@@ -951,20 +954,20 @@ qint32 Datei_Kopieren(CopyEntry& entry, qint64 sourceSize, const QString& displa
         if (!firstTry)
             ShowCopyAction(sourcePath, target, displayName, moving);
         // The copy is of the source as it has settled.
-        if (p.MonitorFileSize && MonitorFilesize(entry))
+        if (p.MonitorFileSize && MonitorFilesize(state, entry))
             SeenCopyFiles::SourceSettled(entry);
         if (p.ZipDestFile)
-            return zipSingleFile(sourcePath, target, sourceSize, displayName, callerTag, keepSource);
+            return zipSingleFile(state, sourcePath, target, sourceSize, displayName, callerTag, keepSource);
         const bool moveByRename = moving && sameFileSystem(sourcePath, target);
 
         line = 30;
-        const CopyTries tried = tryByRetryRules(entry, sourceSize, moving, moveByRename, firstTry);
+        const CopyTries tried = tryByRetryRules(state, entry, sourceSize, moving, moveByRename, firstTry);
 
         line = 40;
         if (tried.code == kTargetChangedSinceListed) {
             if (SeenCopyFiles* seen = entry.Seen())
                 seen->NoteTargetLeft();
-            LogChangedSinceListed(target);
+            LogChangedSinceListed(state, target);
             return errors;
         }
         // A source that is not the entry seen was not read; a caller that
@@ -979,12 +982,12 @@ qint32 Datei_Kopieren(CopyEntry& entry, qint64 sourceSize, const QString& displa
         // A copy that a stop of the run cut off left its target as it was:
         // the walk keeps the entry for the next run, the profile's stop line
         // counts it, and nothing failed.
-        if (tried.code == kRequestAborted && RunState() > RunStatePaused) {
+        if (tried.code == kRequestAborted && state.State > RunStatePaused) {
             if (SeenCopyFiles* seen = entry.Seen()) {
                 seen->NoteTargetLeft();
                 if (p.CopyMethod == CopyMethodOwnBlocks && !moveByRename)
                     RemovePartialCopy(entry);
-                ++CurrentRunStatistics().FilesLeftByStop;
+                ++state.Statistics.FilesLeftByStop;
                 return errors;
             }
         }
@@ -992,12 +995,13 @@ qint32 Datei_Kopieren(CopyEntry& entry, qint64 sourceSize, const QString& displa
         // whatever happened to the run meanwhile; one that did not is never
         // reported as copied.
         if (tried.code != 0) {
-            reportFailedCopy(entry, callerTag, moveByRename, tried, errors);
+            reportFailedCopy(p, entry, callerTag, moveByRename, tried, errors);
             return errors;
         }
 
         line = 50;
-        finishCopiedFile(entry, sourceSize, callerTag, keepSource, moving, moveByRename, tried.tries, errors, line);
+        finishCopiedFile(state, entry, sourceSize, callerTag, keepSource, moving, moveByRename, tried.tries, errors,
+                         line);
     } catch (const std::exception& e) {
         ++errors;
         Fehlerbehandlung(QStringLiteral("Datei_Kopieren"), kModule, line,

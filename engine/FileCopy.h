@@ -31,6 +31,8 @@
 #include <QtGlobal>
 
 class CopyEntry;
+struct ProfileRecord;
+struct WalkState;
 
 // Caller tags of the error lines.
 enum CopyCallerTag : qint32 {
@@ -48,9 +50,10 @@ enum CopyCallerTag : qint32 {
 // (NewFileMayGoToWriters) after the caller showed its beginning
 // (ShowCopyAction); the copy then carries on from there as if it had made
 // that try itself. The entry (CopyEntry.h) names both files, the folders its
-// caller holds for them and what the caller saw of them.
-qint32 Datei_Kopieren(CopyEntry& entry, qint64 sourceSize, const QString& displayName, qint32 callerTag,
-                      bool keepSource = false, const long* firstTry = nullptr);
+// caller holds for them and what the caller saw of them. The state is the
+// caller's: that of the run's walk or of the processing of a preview.
+qint32 Datei_Kopieren(WalkState& state, CopyEntry& entry, qint64 sourceSize, const QString& displayName,
+                      qint32 callerTag, bool keepSource = false, const long* firstTry = nullptr);
 
 // Shows on the run's display that the copy (or move) of the file begins.
 void ShowCopyAction(const QString& sourcePath, const QString& targetPath, const QString& displayName, bool moving);
@@ -64,23 +67,25 @@ constexpr qint64 kWriterFileBytes = qint64(8) << 20;
 // Datei_Kopieren carrying on from its result: a copy of method 1 or 2 into
 // place and nothing else, with no after-copy step that needs the file or the
 // source before the commit, no source read from a snapshot, no wait for a
-// growing file and no error count that could end the run meanwhile.
-bool NewFileMayGoToWriters(qint64 size);
+// growing file and no error count that could end the run meanwhile (the
+// profile being run).
+bool NewFileMayGoToWriters(const ProfileRecord& profile, qint64 size);
 
-// Whether nothing after a copy of the current profile needs the target
+// Whether nothing after a copy of the profile being run needs the target
 // under its own name at once, so that a replacement may wait for its rename
 // in the batch (CopyTarget.h: BatchedReplacement) which the caller then
 // gives Datei_Kopieren in the entry's record. Datei_Kopieren writes the copy's log lines
 // once the file is in place, and an error line like any failed copy's when
 // the batch could not put it there.
-bool ReplacementMayWait(bool keepSource);
+bool ReplacementMayWait(const ProfileRecord& profile, bool keepSource);
 
 // Returns when the file's size is stable (two equal readings one interval
 // apart: true) or the run is stopped (false); a pause does not end the wait.
-bool MonitorFilesize(const QString& path);
+// The interval is the profile's, the stop the run state's of the state.
+bool MonitorFilesize(const WalkState& state, const QString& path);
 // The same for the source of a copy, read in the folder the record holds
 // for it (the entry itself, by the name's bytes) where it holds one.
-bool MonitorFilesize(const CopyEntry& entry);
+bool MonitorFilesize(const WalkState& state, const CopyEntry& entry);
 
 // One copy error line: the text, " [CopyFile", the caller tag and "]", then
 // " (", source, " -->> ", target, ")" when the source is given; to the error

@@ -80,13 +80,13 @@ bool stillThere(const QString& folderPath, int folderFd, const FolderId* folderF
 }
 } // namespace
 
-bool FolderListing::Open(const QString& folderPath, int folderFd, const FolderId* folderFdId)
+bool FolderListing::Open(RunStatistics& statistics, const QString& folderPath, int folderFd, const FolderId* folderFdId)
 {
     // What was read ahead a while ago stands only for a folder still there:
     // one gone or replaced since is read again, and fails as it would have.
     if (OpenPrefetched(folderPath)) {
         if (stillThere(folderPath, folderFd, folderFdId, m_prefetchedId)) {
-            CountedFolderListed(m_prefetchedId, m_entries);
+            CountedFolderListed(statistics, m_prefetchedId, m_entries);
             return true;
         }
         m_entries.clear();
@@ -125,7 +125,7 @@ bool FolderListing::Open(const QString& folderPath, int folderFd, const FolderId
     // the walk.
     FolderId id;
     if (CountEstimatesPending() && FolderIdOf(fd, id))
-        CountedFolderListed(id, m_entries);
+        CountedFolderListed(statistics, id, m_entries);
     return true;
 }
 

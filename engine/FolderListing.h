@@ -20,6 +20,7 @@
 #include <vector>
 
 struct ProfileRecord;
+struct RunStatistics;
 
 class FolderListing {
 public:
@@ -27,8 +28,11 @@ public:
     // folderFd, which stays the caller's (folderFdId: its device and inode,
     // where the caller read them already). Below a pair's root a link in the
     // folder's place is not followed. False, with the last system error set,
-    // when it cannot be opened or read to its end.
-    bool Open(const QString& folderPath, int folderFd = -1, const FolderId* folderFdId = nullptr);
+    // when it cannot be opened or read to its end. Where the progress count
+    // took the folder's files at an estimate, the pair's byte total of the
+    // statistics (those of the walk that lists it) takes their sizes.
+    bool Open(RunStatistics& statistics, const QString& folderPath, int folderFd = -1,
+              const FolderId* folderFdId = nullptr);
     // The folder as the read-ahead read it, and only that: false when it
     // holds none.
     bool OpenPrefetched(const QString& folderPath);

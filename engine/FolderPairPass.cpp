@@ -105,10 +105,9 @@ bool IsDriveRoot(const QString& root)
 namespace {
 
 // The copy methods read the snapshot from the copy state.
-void publishShadowCopy()
+void publishShadowCopy(CopyEngineState& c)
 {
     const ShadowCopyState& s = ShadowCopy();
-    CopyEngineState& c = CopyState();
     c.ShadowCopyActive = s.SnapshotReady;
     c.ShadowCopyVolumeRoot = s.SnapshotReady ? s.Drive : QString();
     c.ShadowCopyDevicePath = s.SnapshotReady ? s.DevicePath : QString();
@@ -199,18 +198,18 @@ void countTotals(WalkState& state, int pairCount, int index)
     const QString text = TL(2137, QStringLiteral("Daten für die Fortschrittsanzeige werden ermittelt..."));
     WithRunHost([&](RunHost& h) { h.SetVorgangInfo(2, text); });
     LogEngineLine(text);
-    CountPairTotals(true, c.CurrentSourceRoot, s.ItemsTotal, s.FolderPairBytesTotal);
+    CountPairTotals(state, true, c.CurrentSourceRoot, s.ItemsTotal, s.FolderPairBytesTotal);
     if (s.CopyModeClass == CopyModeClassTwoWay && state.State == RunStateRunning)
-        CountPairTotals(false, c.CurrentTargetRoot, s.ItemsTotal, s.FolderPairBytesTotal);
+        CountPairTotals(state, false, c.CurrentTargetRoot, s.ItemsTotal, s.FolderPairBytesTotal);
 }
 
 } // namespace
 
-void PairFolderSizes(const qint32 nodes[2])
+void PairFolderSizes(WalkState& state, const qint32 nodes[2])
 {
-    const ProfileRecord& p = CurrentProfile();
-    const RunContext& c = CurrentRun();
-    if (!p.DetermineFolderSize || (Options().NoGetFolderSizeWhenProfileCancel && RunState() > RunStatePaused))
+    const ProfileRecord& p = state.Profile;
+    const RunContext& c = state.Run;
+    if (!p.DetermineFolderSize || (Options().NoGetFolderSizeWhenProfileCancel && state.State > RunStatePaused))
         return;
     FolderStats stats[2];
     const QString roots[2] = {c.CurrentSourceRoot, c.CurrentTargetRoot};
@@ -219,9 +218,9 @@ void PairFolderSizes(const qint32 nodes[2])
         Vorgang_ShowAktionInfo(side == 0 ? TL(266, QStringLiteral("Die Größe des Quellordners wird ermittelt"))
                                          : TL(268, QStringLiteral("Die Größe des Zielordners wird ermittelt")),
                                QString(), QString(), QString());
-        stats[side] = xGetOrdnerStatistik_W(p, CurrentRunStatistics(), RunState(), side == 0, roots[side]);
-        if (Mode().Start == StartMode::MainWindow && nodes[side] != 0) {
-            ReportGrid& grid = RunReport().Grid(side);
+        stats[side] = xGetOrdnerStatistik_W(p, state.Statistics, state.State, side == 0, roots[side]);
+        if (state.Mode.Start == StartMode::MainWindow && nodes[side] != 0) {
+            ReportGrid& grid = state.Report.Grid(side);
             grid.SetCell(nodes[side], QStringLiteral("size"), stats[side].TotalBytes);
         }
         QString error;
@@ -242,7 +241,7 @@ void PairFolderSizes(const qint32 nodes[2])
     if (p.CompareFolderSize && !(stats[0] == stats[1])) {
         RunErrorLineWithoutErrorLog(
             TL(3341, QStringLiteral("Die Ordnerstatistik der Quell- und Zielordner ist nicht identisch!")));
-        ++CurrentRunStatistics().ProfileErrorCount;
+        ++state.Statistics.ProfileErrorCount;
     }
 }
 
@@ -424,7 +423,7 @@ bool pairWork(frmKV& form, int index, ProfileRunState& st, qint32 nodes[2])
     if (pair.TargetFolderNamed.isEmpty())
         pair.TargetFolderNamed = pair.TargetFolder;
     pair.TargetFolder = c.CurrentTargetRoot;
-    AutoKopiermethode();
+    AutoKopiermethode(form.Walk);
     const QString text = p.ZipData
         ? TL(2283, QStringLiteral("Quelldateien für den ZIP-Vorgang werden ermittelt..."))
         : TL(1887, QStringLiteral("Bearbeite Quelle -->> Ziel"));
@@ -436,8 +435,8 @@ bool pairWork(frmKV& form, int index, ProfileRunState& st, qint32 nodes[2])
     SharedProgressTimes().NextProgressTime = ProgressClockMs() + 1000;
     st.PairReached = true;
     s.PairStart = NowDateValue();
-    InitReportXFilesizeFormat();
-    StartPairShadowCopy(c.CurrentSourceRoot);
+    InitReportXFilesizeFormat(s);
+    StartPairShadowCopy(form.Walk, c.CurrentSourceRoot);
 
     walkPasses(form, st, nodes);
     ApplyNewFolderModes();
@@ -466,16 +465,16 @@ bool pairWork(frmKV& form, int index, ProfileRunState& st, qint32 nodes[2])
 
 } // namespace
 
-void EndShadowCopy()
+void EndShadowCopy(WalkState& state)
 {
     Init_VSS_Ende();
-    publishShadowCopy();
+    publishShadowCopy(state.Copy);
 }
 
-void StartPairShadowCopy(const QString& sourceRoot)
+void StartPairShadowCopy(WalkState& state, const QString& sourceRoot)
 {
-    Init_VSS_Start(CurrentProfile(), sourceRoot);
-    publishShadowCopy();
+    Init_VSS_Start(state.Profile, sourceRoot);
+    publishShadowCopy(state.Copy);
 }
 
 bool FolderListable(const QString& folder, QString& reason)
@@ -502,7 +501,7 @@ bool FolderListable(const QString& folder, QString& reason)
     return readable;
 }
 
-void SyncPairCopies()
+void SyncPairCopies(RunStatistics& statistics)
 {
     if (HasWaitingReplacements())
         CommitWaitingReplacements();
@@ -512,7 +511,7 @@ void SyncPairCopies()
     if (SyncUnflushedFiles(folder))
         return;
     LogEngineError(QStringLiteral("syncfs: ") + lastSystemErrorText() + QStringLiteral(" (") + folder + u')');
-    ++CurrentRunStatistics().ProfileErrorCount;
+    ++statistics.ProfileErrorCount;
 }
 
 namespace {
@@ -562,7 +561,7 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
             return;
         }
         // An unplugged disk leaves its bare mount point behind.
-        if (const QString notReady = PairRootNotReady(true, pair.SourceFolder); !notReady.isEmpty()) {
+        if (const QString notReady = PairRootNotReady(p, true, pair.SourceFolder); !notReady.isEmpty()) {
             folderMissing(form.Walk, notReady, StopReasonSourceUnreachable);
             return;
         }
@@ -597,7 +596,7 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
             pairReady = false;
         }
         if (pairReady) {
-            if (const QString notReady = PairRootNotReady(false, pair.TargetFolder); !notReady.isEmpty()) {
+            if (const QString notReady = PairRootNotReady(p, false, pair.TargetFolder); !notReady.isEmpty()) {
                 endLoop = folderMissing(form.Walk, notReady, StopReasonTargetUnreachable);
                 pairReady = false;
             }
@@ -610,18 +609,19 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
         // A pair that lies in the folder that keeps what runs protect would
         // move what it protects into the tree it works on.
         if (pairReady) {
-            if (const QString refused = ProtectionBaseRefusesPair(); !refused.isEmpty()) {
+            if (const QString refused = ProtectionBaseRefusesPair(form.Walk); !refused.isEmpty()) {
                 LogEngineError(refused);
                 ++s.ProfileErrorCount;
                 pairReady = false;
-            } else if (const QString leftOut = ProgramFoldersLine(ProgramFoldersOfPair()); !leftOut.isEmpty()) {
+            } else if (const QString leftOut = ProgramFoldersLine(c, ProgramFoldersOfPair(form.Walk));
+                       !leftOut.isEmpty()) {
                 LogEngineLine(leftOut);
             }
         }
 
         if (pairReady) {
             step = 50;
-            AutoVergleichsmethode();
+            AutoVergleichsmethode(form.Walk);
             prepareChecksums(form.Walk, st);
             if (form.Walk.Mode.Start == StartMode::MainWindow && !p.CreateNoReport)
                 addReportFolderNodes(form.Walk, st, nodes);
@@ -667,7 +667,7 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
                 && form.Walk.State == RunStateRunning
                 && !(Options().CancelOperationReachErrorCount
                      && form.Walk.Statistics.ProfileErrorCount >= Options().CancelOperationReachErrorCountNumber))
-                RememberPairRoots(pair.SourceFolder, pair.TargetFolder);
+                RememberPairRoots(p, pair.SourceFolder, pair.TargetFolder);
             prefetch.Stop();
             ForgetCountEstimates();
             if (form.Walk.State > RunStatePaused) {
@@ -683,7 +683,7 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
                 DeleteEmptyBackupFolder(c, p, pair.TargetFolder);
                 // What the pair wrote is on the disk before its backup
                 // counts as complete.
-                SyncPairCopies();
+                SyncPairCopies(s);
                 // The old generations go once this one holds everything:
                 // no error so far in the profile.
                 const bool complete = s.ProfileErrorCount == 0 && st.ErrorTally == 0 && ErrorCount() == reportsBefore;
@@ -697,12 +697,12 @@ void processFolderPair(frmKV& form, int index, ProfileRunState& st, PairRootsHel
                     ++s.ProfileErrorCount;
             }
             step = 80;
-            PairFolderSizes(nodes);
+            PairFolderSizes(form.Walk, nodes);
         }
 
         step = 90;
         if (sourceFound && form.Walk.State != RunStateCancelledByError && p.MoveDataDelFolder && p.DeleteSourceData)
-            DeleteEmptyFoldersAfterMovingQuelle(nullptr);
+            DeleteEmptyFoldersAfterMovingQuelle(form.Walk, nullptr);
     } catch (const std::exception& e) {
         Fehlerbehandlung(
             QStringLiteral("ProcessFolderPair"), kModule, step,
@@ -722,9 +722,9 @@ void ProcessFolderPair(frmKV& form, int index, ProfileRunState& st)
     if (HasPutOffStoredFiles()) {
         const FolderPair pair = form.Walk.Statistics.Pairs.Pairs.value(index);
         const QString profileFolder = st.ProfilePath.left(st.ProfilePath.lastIndexOf(u'/') + 1);
-        const auto touches = [&profileFolder](const QString& root) {
+        const auto touches = [&form, &profileFolder](const QString& root) {
             const QString folder = root.endsWith(u'/') ? root : root + u'/';
-            return HoldsProgramFolderOfRun(root) || folder.startsWith(profileFolder)
+            return HoldsProgramFolderOfRun(form.Walk, root) || folder.startsWith(profileFolder)
                 || profileFolder.startsWith(folder);
         };
         if (touches(pair.SourceFolder) || touches(pair.TargetFolder))
@@ -733,6 +733,6 @@ void ProcessFolderPair(frmKV& form, int index, ProfileRunState& st)
     // The roots stay held until what the pair wrote is flushed.
     PairRootsHeld held;
     processFolderPair(form, index, st, held);
-    SyncPairCopies();
+    SyncPairCopies(form.Walk.Statistics);
     PaintRunDisplay();
 }

@@ -19,29 +19,32 @@
 
 class frmKV;
 struct ProfileRunState;
+struct RunStatistics;
+struct WalkState;
 
 void ProcessFolderPair(frmKV& form, int index, ProfileRunState& st);
 
 // Releases the run's snapshot of a source volume; the copy methods no longer
 // read from it.
-void EndShadowCopy();
+void EndShadowCopy(WalkState& state);
 // Takes a snapshot of the source root's volume where one is wanted and
 // possible, and lets the copy methods read from it.
-void StartPairShadowCopy(const QString& sourceRoot);
+void StartPairShadowCopy(WalkState& state, const QString& sourceRoot);
 
 // The copies of the pair that were not flushed one by one reach the disk
 // before anything records the pair as done; a failure means files may be
-// missing after a power loss, which is an error of the profile.
-void SyncPairCopies();
+// missing after a power loss, which is an error of the profile (counted in
+// the statistics given).
+void SyncPairCopies(RunStatistics& statistics);
 
 // A drive root is a mount point here (or "/").
 bool IsDriveRoot(const QString& root);
 
 // With the profile's "DetermineFolderSize": the sizes of the pair's two
-// roots (CurrentRun()) logged and, in the main window, written into the
+// roots (the state's Run) logged and, in the main window, written into the
 // pair's folder nodes of the report (0: none); with "CompareFolderSize" a
 // difference is an error of the profile.
-void PairFolderSizes(const qint32 nodes[2]);
+void PairFolderSizes(WalkState& state, const qint32 nodes[2]);
 
 // True when the folder is there and its entries can be listed; otherwise
 // false with the system's reason.
@@ -49,4 +52,4 @@ bool FolderListable(const QString& folder, QString& reason);
 
 // Items (files and folders) and bytes below the root that the side's
 // folder rules let the walk see.
-void CountPairTotals(bool sourceSide, const QString& root, qint64& items, qint64& bytes);
+void CountPairTotals(const WalkState& state, bool sourceSide, const QString& root, qint64& items, qint64& bytes);

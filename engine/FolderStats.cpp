@@ -4,6 +4,7 @@
 #include "core/RunMode.h"
 #include "copyrun/CopyState.h"
 #include "copyrun/RunStatistics.h"
+#include "copyrun/WalkState.h"
 #include "core/RunState.h"
 #include "filesystem/FileNames.h"
 #include "filesystem/FindData.h"
@@ -69,6 +70,7 @@ bool plainFile(quint32 attributes)
 // One count: what it has counted, the ancestors of the level in hand, and
 // the sizes it has seen, for the mean of the files it has not looked at.
 struct Counting {
+    const WalkState& State; // of the run that counts
     FolderCounts& Result;
     std::vector<FolderId> Ancestors;
     qint64 SizedFiles = 0;
@@ -84,7 +86,7 @@ struct Counting {
 
 // Once a second: the progress in the caption of a minimised host, and the
 // window's pending events.
-void keepAlive(const FolderCounts& counted)
+void keepAlive(const WalkState& state, const FolderCounts& counted)
 {
     ProgramGlobals& g = Globals();
     const double now = NowDateValue();
@@ -92,7 +94,7 @@ void keepAlive(const FolderCounts& counted)
         return;
     RunHost* host = RunHostForm();
     if (host && host->MainWindowMinimized()) {
-        const CopyEngineState& s = CopyState();
+        const CopyEngineState& s = state.Copy;
         QStringList parts;
         if (s.ProfileCount > 1)
             parts << QStringLiteral("%1/%2").arg(s.ProfileNo).arg(s.ProfileCount);
@@ -115,7 +117,7 @@ void countFolder(bool sourceSide, const QString& folder, const QString& name, qu
 {
     ++counting.Result.Folders;
     const bool link = attributes & Win32Attr::ReparsePoint;
-    if ((link && CurrentProfile().FilterNTFSjunctionPoints) || CopyState().PairExcludeSubfolders)
+    if ((link && counting.State.Profile.FilterNTFSjunctionPoints) || counting.State.Copy.PairExcludeSubfolders)
         return;
     const QString path = (folder.endsWith(u'/') ? folder : folder + u'/') + name;
     const auto& excluded = CopyHooks().FolderExcluded;
@@ -146,8 +148,8 @@ bool countPrefetched(bool sourceSide, const QString& folder, int level, Counting
     result.Files += read->LeftOutFiles;
     result.Bytes += read->LeftOutBytes;
     for (PrefetchedFolder::Cursor entry(*read); entry.Next();) {
-        keepAlive(result);
-        if (RunState() > RunStatePaused)
+        keepAlive(counting.State, result);
+        if (counting.State.State > RunStatePaused)
             break;
         const quint32 attributes = entry.Attributes();
         if (!(attributes & Win32Attr::Directory)) {
@@ -176,7 +178,7 @@ void estimated(const FolderId& id, qint32 files)
 
 void countLevel(bool sourceSide, const QString& folder, int level, Counting& counting)
 {
-    if (RunState() > RunStatePaused)
+    if (counting.State.State > RunStatePaused)
         return;
     if (RunHost* host = RunHostForm())
         host->SetVorgangInfo(10, folder + QStringLiteral("/*"));
@@ -205,8 +207,8 @@ void countLevel(bool sourceSide, const QString& folder, int level, Counting& cou
     const bool estimate = counting.SizedFiles >= kSizedFilesBeforeEstimate;
     qint32 estimatedFiles = 0;
     for (const FolderEntry& entry : entries) {
-        keepAlive(result);
-        if (RunState() > RunStatePaused)
+        keepAlive(counting.State, result);
+        if (counting.State.State > RunStatePaused)
             break;
         if (entry.Type == DT_REG) {
             if (estimate && !IsCopyTemporaryName(NativeNameText(entry.Name))) {
@@ -257,9 +259,9 @@ void settleEstimates(Counting& counting)
 
 } // namespace
 
-void GetOrdnerStats_R(bool sourceSide, const QString& folder, int level, FolderCounts& result)
+void GetOrdnerStats_R(const WalkState& state, bool sourceSide, const QString& folder, int level, FolderCounts& result)
 {
-    Counting counting {result, {}};
+    Counting counting{state, result, {}};
     try {
         countLevel(sourceSide, folder, level, counting);
     } catch (const std::exception& e) {
@@ -269,16 +271,16 @@ void GetOrdnerStats_R(bool sourceSide, const QString& folder, int level, FolderC
     settleEstimates(counting);
 }
 
-FolderCounts GetOrdnerStats(bool sourceSide, const QString& folder)
+FolderCounts GetOrdnerStats(const WalkState& state, bool sourceSide, const QString& folder)
 {
     FolderCounts result;
-    GetOrdnerStats_R(sourceSide, WithoutTrailingSlash(folder), 1, result);
+    GetOrdnerStats_R(state, sourceSide, WithoutTrailingSlash(folder), 1, result);
     return result;
 }
 
 bool CountEstimatesPending() { return estimates().Pending.load(std::memory_order_relaxed); }
 
-void CountedFolderListed(const FolderId& id, const std::vector<FindData>& entries)
+void CountedFolderListed(RunStatistics& s, const FolderId& id, const std::vector<FindData>& entries)
 {
     if (!CountEstimatesPending())
         return;
@@ -298,9 +300,8 @@ void CountedFolderListed(const FolderId& id, const std::vector<FindData>& entrie
     for (const FindData& entry : entries)
         if (plainFile(entry.Attributes))
             bytes += entry.Size;
-    RunStatistics& s = CurrentRunStatistics();
     s.FolderPairBytesTotal = qMax<qint64>(1, s.FolderPairBytesTotal + bytes - estimate);
-    InitReportXFilesizeFormat();
+    InitReportXFilesizeFormat(s);
 }
 
 void ForgetCountEstimates()
@@ -311,9 +312,8 @@ void ForgetCountEstimates()
     e.Pending = false;
 }
 
-void InitReportXFilesizeFormat()
+void InitReportXFilesizeFormat(RunStatistics& s)
 {
-    RunStatistics& s = CurrentRunStatistics();
     const bool mb = s.FolderPairBytesTotal >= 1048576;
     s.PairSizeDivisor = mb ? 1048576 : 1024;
     s.PairTotalText = QLocale().toString(double(s.FolderPairBytesTotal) / double(s.PairSizeDivisor), 'f', 2) +

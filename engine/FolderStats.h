@@ -21,6 +21,9 @@
 #include <QtGlobal>
 #include <vector>
 
+struct RunStatistics;
+struct WalkState;
+
 struct FolderCounts {
     qint32 Files = 0;
     qint32 Folders = 0;
@@ -29,20 +32,23 @@ struct FolderCounts {
 
 constexpr qint32 kSizedFilesBeforeEstimate = 512;
 
-// sourceSide: true for the source side (handed to the folder rules).
-FolderCounts GetOrdnerStats(bool sourceSide, const QString& folder);
+// sourceSide: true for the source side (handed to the folder rules). The
+// state is that of the run that counts: its profile, the pair's copy values
+// and the run state that stops the count.
+FolderCounts GetOrdnerStats(const WalkState& state, bool sourceSide, const QString& folder);
 // One level: adds what lies below `folder` (level 1 for the root) to result.
-void GetOrdnerStats_R(bool sourceSide, const QString& folder, int level, FolderCounts& result);
+void GetOrdnerStats_R(const WalkState& state, bool sourceSide, const QString& folder, int level, FolderCounts& result);
 
 // Whether folders counted at estimated sizes wait for the walk.
 bool CountEstimatesPending();
 // The walk has listed the folder: where the count took its files at an
-// estimate, the pair's byte total (FolderPairBytesTotal) and its text take
-// the sizes of the listing's plain files instead.
-void CountedFolderListed(const FolderId& id, const std::vector<FindData>& entries);
+// estimate, the pair's byte total (FolderPairBytesTotal of the walk's
+// statistics) and its text take the sizes of the listing's plain files
+// instead.
+void CountedFolderListed(RunStatistics& statistics, const FolderId& id, const std::vector<FindData>& entries);
 // Forgets the estimates of the pair's count (a new pair, the end of a pair).
 void ForgetCountEstimates();
 
 // The unit of the pair's progress text from its total: MB from 1,048,576
 // bytes on, else KB ("###,##0.00 MB").
-void InitReportXFilesizeFormat();
+void InitReportXFilesizeFormat(RunStatistics& statistics);

@@ -36,11 +36,7 @@ QString withoutTrailingSlash(QString folder)
     return folder;
 }
 
-QString profileFile()
-{
-    const ProfileRecord& p = CurrentProfile();
-    return ProfileFilePath(p.ProfileFolder + p.ProfileName);
-}
+QString profileFile(const ProfileRecord& p) { return ProfileFilePath(p.ProfileFolder + p.ProfileName); }
 
 // A folder may hold what a key cannot ("=", a leading "["): the key is a
 // digest of it.
@@ -50,9 +46,9 @@ QString keyOf(const QString& root)
     return QStringLiteral("R") + QString::fromLatin1(digest.toHex().left(20));
 }
 
-RootDrive remembered(const QString& root)
+RootDrive remembered(const ProfileRecord& p, const QString& root)
 {
-    const QString stored = ProfileGetItemWide(kSection, keyOf(root), QString(), profileFile());
+    const QString stored = ProfileGetItemWide(kSection, keyOf(root), QString(), profileFile(p));
     const qsizetype bar = stored.indexOf(u'|');
     if (bar < 0)
         return {};
@@ -85,7 +81,7 @@ PairRootsHeld*& currentRoots()
 
 } // namespace
 
-QString PairRootNotReady(bool sourceSide, const QString& root)
+QString PairRootNotReady(const ProfileRecord& p, bool sourceSide, const QString& root)
 {
     // A mount point of the system's tables with nothing on it is no disk,
     // whatever an administrator or a file manager left in the bare folder.
@@ -99,7 +95,7 @@ QString PairRootNotReady(bool sourceSide, const QString& root)
     // or hand-edited profile, one copied from another machine) cannot be
     // this folder's: it is no record, and the next complete run writes
     // the right one.
-    RootDrive before = remembered(root);
+    RootDrive before = remembered(p, root);
     if (!before.MountPoint.isEmpty() && !mountPointHolds(before.MountPoint, root)) {
         LogEngineLine(TL(9424,
                          QStringLiteral("Die Laufwerksangabe des Ordners '%1' im Profil nennt den "
@@ -120,7 +116,7 @@ QString PairRootNotReady(bool sourceSide, const QString& root)
     // deletes elsewhere (a source, either side of a synchronisation) is
     // then taken for missing. A new empty target of a one-way copy is a
     // first backup.
-    if (!sourceSide && !IsTwoWayCopyMode(CurrentProfile().CopyMode))
+    if (!sourceSide && !IsTwoWayCopyMode(p.CopyMode))
         return {};
     if (before.Identity.isEmpty() || !xDirEmpty_W(root))
         return {};
@@ -132,19 +128,19 @@ QString PairRootNotReady(bool sourceSide, const QString& root)
                                                 "Dateisystem als beim letzten Lauf")));
 }
 
-void RememberPairRoots(const QString& source, const QString& target)
+void RememberPairRoots(const ProfileRecord& p, const QString& source, const QString& target)
 {
     // A profile that went away meanwhile is not made again for this record.
-    if (!QFileInfo(profileFile()).isFile())
+    if (!QFileInfo(profileFile(p)).isFile())
         return;
     // Both roots' records come from one read of the profile, unless the
     // first one's is saved.
     const SettingsReadsShared profileReadOnce;
     for (const QString& root : {source, target}) {
         const RootDrive now = foundNow(root);
-        if (!now.Known() || now.Stored() == remembered(root).Stored())
+        if (!now.Known() || now.Stored() == remembered(p, root).Stored())
             continue;
-        ProfileLoadAndSaveItemDIC(kSection, keyOf(root), now.Stored(), profileFile());
+        ProfileLoadAndSaveItemDIC(kSection, keyOf(root), now.Stored(), profileFile(p));
     }
 }
 
@@ -159,26 +155,27 @@ void PairRootsHeld::Hold(bool sourceSide, const QString& root)
         m_roots[sourceSide ? 0 : 1] = std::move(held);
 }
 
-bool PairRootsHeld::InPlace() const
+bool PairRootsHeld::InPlace(WalkState& state) const
 {
     for (const bool sourceSide : {true, false}) {
         const HeldRoot* root = m_roots[sourceSide ? 0 : 1].get();
         if (!root || root->StillInPlace())
             continue;
         StopFolderPairUnreachable(
-            sourceSide,
+            state, sourceSide,
             notReadyLine(sourceSide, root->Path(),
-                         TL(8777, QStringLiteral("der Pfad führt nicht mehr zu dem Ordner, mit dem das Ordnerpaar "
-                                                 "begann; das Laufwerk wurde getrennt"))));
+                         TL(8777,
+                            QStringLiteral("der Pfad führt nicht mehr zu dem Ordner, mit dem das Ordnerpaar "
+                                           "begann; das Laufwerk wurde getrennt"))));
         return false;
     }
     return true;
 }
 
-bool PairRootsInPlace()
+bool PairRootsInPlace(WalkState& state)
 {
     const PairRootsHeld* roots = currentRoots();
     if (!roots)
         return true;
-    return roots->InPlace();
+    return roots->InPlace(state);
 }

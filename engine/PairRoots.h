@@ -23,14 +23,16 @@
 #include <memory>
 
 class HeldRoot;
+struct ProfileRecord;
+struct WalkState;
 
 // Empty when the root may be used; else the line to log (the missing
-// folder's error with the reason).
-QString PairRootNotReady(bool sourceSide, const QString& root);
+// folder's error with the reason). The profile is the one being run.
+QString PairRootNotReady(const ProfileRecord& profile, bool sourceSide, const QString& root);
 
 // Remembers the file systems under the pair's roots once the pair has run to
-// its end.
-void RememberPairRoots(const QString& source, const QString& target);
+// its end, in the file of the profile being run.
+void RememberPairRoots(const ProfileRecord& profile, const QString& source, const QString& target);
 
 class PairRootsHeld {
 public:
@@ -43,7 +45,7 @@ public:
     // Whether the root of that side is held.
     bool Holds(bool sourceSide) const { return m_roots[sourceSide ? 0 : 1] != nullptr; }
     // See PairRootsInPlace.
-    bool InPlace() const;
+    bool InPlace(WalkState& state) const;
 
 private:
     std::unique_ptr<HeldRoot> m_roots[2];
@@ -51,5 +53,6 @@ private:
 };
 
 // True while every held root's path still leads to the folder held; else
-// the pair is stopped as unreachable (an error line) and false.
-bool PairRootsInPlace();
+// the pair is stopped as unreachable (an error line, counted in the state)
+// and false.
+bool PairRootsInPlace(WalkState& state);

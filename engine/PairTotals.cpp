@@ -4,9 +4,9 @@
 #include "engine/FolderPairPass.h"
 #include "engine/FolderStats.h"
 
-void CountPairTotals(bool sourceSide, const QString& root, qint64& items, qint64& bytes)
+void CountPairTotals(const WalkState& state, bool sourceSide, const QString& root, qint64& items, qint64& bytes)
 {
-    const FolderCounts stats = GetOrdnerStats(sourceSide, root);
+    const FolderCounts stats = GetOrdnerStats(state, sourceSide, root);
     items += qint64(stats.Files) + stats.Folders;
     bytes += stats.Bytes;
 }

@@ -79,17 +79,17 @@ bool MailSendRuleAdmits(int sendRule, qint32 errorCount, bool changesMade)
     }
 }
 
-void KVEmailVersenden(qint32& errorCount, qint32& runKind)
+void KVEmailVersenden(WalkState& state, qint32& errorCount, qint32& runKind)
 {
     int step = 10;
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = state.Profile;
     try {
         if (!p.SendMail)
             return;
-        if (!MailRunKindAdmitted(p.SendEmailWhen, runKind, Mode().Start, Mode().IsSchedulerService))
+        if (!MailRunKindAdmitted(p.SendEmailWhen, runKind, state.Mode.Start, state.Mode.IsSchedulerService))
             return;
         step = 20;
-        RunContext& run = CurrentRun();
+        RunContext& run = state.Run;
         QString recipients = p.Emails;
         if (!MailSendRuleAdmits(p.SendRule, errorCount, run.ChangesMade))
             recipients.clear();
@@ -136,7 +136,7 @@ void FinishRun(WalkState& state, qint64 runErrors)
     PaintRunDisplay();
     deleteMailLog(state);
     RunInProgress() = false;
-    EndShadowCopy();
+    EndShadowCopy(state);
 
     const RunStatistics& s = state.Statistics;
     if (state.Mode.Start != StartMode::Scheduler && s.Run.ProfilesPlanned > 1) {
@@ -193,7 +193,7 @@ void Init_Kopiervorgang_Ende(WalkState& state)
         state.State = RunStateRunning;
         state.Run.WindowBusy = 0;
         step = 40;
-        DeleteCollections();
+        DeleteCollections(state.Copy);
         WithRunHost([](RunHost& h) { h.Systray_Stop_Icon_Animation(); });
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("Init_Kopiervorgang_Ende"), kModule, step,

@@ -19,8 +19,9 @@ bool MailRunKindAdmitted(int sendEmailWhen, int runKind, StartMode start, bool s
 bool MailSendRuleAdmits(int sendRule, qint32 errorCount, bool changesMade);
 
 // The profile's report mail; clears ChangesMade once the send rule was
-// evaluated. A mail that cannot be sent never changes the error count.
-void KVEmailVersenden(qint32& errorCount, qint32& runKind);
+// evaluated (in the run's context). A mail that cannot be sent never changes
+// the error count.
+void KVEmailVersenden(WalkState& state, qint32& errorCount, qint32& runKind);
 
 // Steps after the last profile: totals, final lines, the host window, the
 // drives of "-rh". The last line says the run was stopped when the last

@@ -158,9 +158,9 @@ void NodeEntfernen(WalkState& state, int side, const QString& folderPath, qint32
     }
 }
 
-void DeleteCollections()
+void DeleteCollections(CopyEngineState& copy)
 {
     // The copies and the removal of emptied folders keep the list in the
     // copy state.
-    CopyState().MovedSourceFolders.Clear();
+    copy.MovedSourceFolders.Clear();
 }

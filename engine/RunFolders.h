@@ -13,6 +13,7 @@
 #include <QString>
 #include <QtGlobal>
 
+struct CopyEngineState;
 struct WalkState;
 
 // Non-zero when the folder was created (1) or already was there (183), 0
@@ -29,8 +30,9 @@ void NodeIconChange(WalkState& state, int side, qint32 node, qint32 aktion);
 // to the central error handler.
 void NodeEntfernen(WalkState& state, int side, const QString& folderPath, qint32 node);
 
-// Empties the run's list of folders the moving modes moved files out of.
-void DeleteCollections();
+// Empties the run's list of folders the moving modes moved files out of
+// (that of the copy state given).
+void DeleteCollections(CopyEngineState& copy);
 
 // Error lines of the copy engine: the text goes to the error log and, as an
 // error line, to the program log and the profile log.

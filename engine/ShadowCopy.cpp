@@ -203,9 +203,9 @@ QString VSS_GetErrorText(qint32 code)
     return GetWin32ErrorText(long(code));
 }
 
-int OpenSnapshotSource(const QString& snapshotPath)
+int OpenSnapshotSource(const CopyEngineState& copy, const QString& snapshotPath)
 {
-    QString root = CopyState().ShadowCopyDevicePath;
+    QString root = copy.ShadowCopyDevicePath;
     if (!root.endsWith(u'/'))
         root += u'/';
     if (root.size() < 2 || !snapshotPath.startsWith(root)) {

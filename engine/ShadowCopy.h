@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 
+struct CopyEngineState;
 struct ProfileRecord;
 
 struct ShadowCopyState {
@@ -45,6 +46,7 @@ QString SnapshotPathOfFile(const QString& path);
 // Opens a file of the run's snapshot (a path ShadowCopyPathOf gave) for
 // reading, shared with writers: folder by folder from the snapshot's own
 // folder, following no link on the way nor in the file's place (ELOOP),
-// so that a link in the snapshot never leads the copy out of it. -1 with
-// the last system error set on failure.
-int OpenSnapshotSource(const QString& snapshotPath);
+// so that a link in the snapshot never leads the copy out of it (the
+// snapshot's folder as the copy engine's state holds it). -1 with the last
+// system error set on failure.
+int OpenSnapshotSource(const CopyEngineState& copy, const QString& snapshotPath);

@@ -49,8 +49,6 @@ SyncPass SyncPassOf(const RunStatistics& statistics, const RunContext& run)
     return SyncPass{statistics.CopyModeClass, run.SecondPass, !statistics.ReferenceListEmpty};
 }
 
-SyncPass CurrentSyncPass() { return SyncPassOf(CurrentRunStatistics(), CurrentRun()); }
-
 bool SideTypeApplies(quint8 type, const SyncPass& pass)
 {
     return type == 0 || (type == 1 && pass.First()) || (type == 2 && pass.SecondPass);

@@ -64,11 +64,10 @@ struct SyncPass {
 };
 
 // The pass of a run: the run context's SecondPass and the statistics'
-// CopyModeClass and ReferenceListEmpty. CurrentSyncPass is that of the copy
-// run in hand (CurrentRun(), CurrentRunStatistics()). The preview fills the
-// same from its own state.
+// CopyModeClass and ReferenceListEmpty, of the state a walk is handed (the
+// run's or the preview processing's). The preview's scan fills the same from
+// its own state.
 SyncPass SyncPassOf(const RunStatistics& statistics, const RunContext& run);
-SyncPass CurrentSyncPass();
 
 // Whether a rule's side type (0 both passes, 1 the first pass only, 2 the
 // second pass only) applies in this pass.

@@ -47,7 +47,7 @@ public:
         FolderListing own;
         const FolderListing* listing = given;
         if (!listing) {
-            if (!own.Open(folderPath)) {
+            if (!own.Open(state.Statistics, folderPath)) {
                 m_error = own.Error();
                 return false;
             }
@@ -142,7 +142,7 @@ bool DeleteAroundProgramFolders(const WalkState& state, const QString& folder, i
             seen.Name = listed.Name;
             error = DateiLöschen(path, entrySide, true, reason, &seen);
             if (seen.Changed) {
-                LogChangedSinceListed(path);
+                LogChangedSinceListed(state, path);
                 touched = true;
                 continue;
             }
@@ -193,13 +193,13 @@ WalkResult Sync_Löschen(WalkState& state, const QString& folderPath, qint32& ot
         SourceLevel source;
         if (!source.Read(state, folderPath, sourceLevel)) {
             if (UnlistedLevelStopsPair(p, !targets.empty()))
-                StopFolderPairUnreachable(true, SideNotFoundText(true, folderPath, source.Error()));
+                StopFolderPairUnreachable(state, true, SideNotFoundText(true, folderPath, source.Error()));
             return result;
         }
         bool verified = false;
         auto verify = [&]() {
             if (!verified)
-                verified = VerifySideForDeletion(true, run.CurrentSourceRoot, folderPath);
+                verified = VerifySideForDeletion(state, true, run.CurrentSourceRoot, folderPath);
             return verified;
         };
 
@@ -212,7 +212,7 @@ WalkResult Sync_Löschen(WalkState& state, const QString& folderPath, qint32& ot
                     RemoveCopyLeftoverAt(targetFd, targetFolder, listed.Name);
                 continue;
             }
-            if (!WalkLevelUpkeep(folderPath, name, !run.SecondPass))
+            if (!WalkLevelUpkeep(state, folderPath, name, !run.SecondPass))
                 return result;
             if ((listed.Type == DT_DIR && source.HasFolder(name))
                 || ((listed.Type == DT_REG || listed.Type == DT_LNK) && !p.ZipDestFile && source.HasNonFolder(name)))
@@ -323,7 +323,7 @@ WalkResult Sync_Löschen(WalkState& state, const QString& folderPath, qint32& ot
                     result.TargetTouched = 1;
                     if (seen.Changed) {
                         // Changed since it was read: the next run decides.
-                        LogChangedSinceListed(targetPath);
+                        LogChangedSinceListed(state, targetPath);
                         continue;
                     }
                     if (error.isEmpty()) {

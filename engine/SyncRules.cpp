@@ -139,7 +139,7 @@ bool ChangedBelowOnDisk(WalkState& state, SyncReferences& refs, const QString& f
         const QString folder = pending.back();
         pending.pop_back();
         FolderListing listing;
-        if (!listing.Open(folder)) {
+        if (!listing.Open(state.Statistics, folder)) {
             changed = true;
             continue;
         }

@@ -380,34 +380,34 @@ QString SideNotFoundText(bool sourceSide, const QString& folder, long error)
     return RootNotFoundText(sourceSide, folder, GetWin32ErrorText(error));
 }
 
-void StopFolderPairUnreachable(bool sourceSide, const QString& message)
+void StopFolderPairUnreachable(WalkState& state, bool sourceSide, const QString& message)
 {
     LogEngineError(message);
-    ++CurrentRunStatistics().ProfileErrorCount;
-    RunState() = RunStateStopProfile;
+    ++state.Statistics.ProfileErrorCount;
+    state.State = RunStateStopProfile;
     // Two-way pairs end the profile, so the reference list is kept as it
     // was; one-way pairs end only themselves.
-    if (CurrentRunStatistics().CopyModeClass == CopyModeClassTwoWay)
+    if (state.Statistics.CopyModeClass == CopyModeClassTwoWay)
         StopReason() = sourceSide ? StopReasonSourceUnreachable : StopReasonTargetUnreachable;
     else
         StopReason() = StopReasonRetryRule;
 }
 
-bool VerifySideForDeletion(bool sourceSide, const QString& root, const QString& folder)
+bool VerifySideForDeletion(WalkState& state, bool sourceSide, const QString& root, const QString& folder)
 {
     long error = 0;
     if (!FolderReadable(root, error)) {
-        StopFolderPairUnreachable(sourceSide, SideNotFoundText(sourceSide, root, error));
+        StopFolderPairUnreachable(state, sourceSide, SideNotFoundText(sourceSide, root, error));
         return false;
     }
     if (!folder.isEmpty() && !FolderReadable(folder, error)) {
-        StopFolderPairUnreachable(sourceSide, SideNotFoundText(sourceSide, folder, error));
+        StopFolderPairUnreachable(state, sourceSide, SideNotFoundText(sourceSide, folder, error));
         return false;
     }
     return true;
 }
 
-bool WalkLevelUpkeep(const QString& folder, QStringView name, bool walkedIsSource, void (*refresh)())
+bool WalkLevelUpkeep(WalkState& state, const QString& folder, QStringView name, bool walkedIsSource, void (*refresh)())
 {
     if (RunHost* host = RunHostForm()) {
         const int delay = host->AccessDelayMs();
@@ -417,19 +417,19 @@ bool WalkLevelUpkeep(const QString& folder, QStringView name, bool walkedIsSourc
     if (refresh)
         refresh();
     else if (NowDateValue() > Globals().NextRefreshTime)
-        CheckAndRefresh(CurrentRunStatistics(), CurrentProfile(), Mode());
-    const ProfileRecord& p = CurrentProfile();
+        CheckAndRefresh(state.Statistics, state.Profile, state.Mode);
+    const ProfileRecord& p = state.Profile;
     if (p.CheckSourceDestFolder && (walkedIsSource ? p.CheckSourceDestFolderSource : p.CheckSourceDestFolderDest)
-        && NowDateValue() > CurrentRun().NextReachabilityCheck)
-        CheckIfQuelleZielExist(CurrentRun(), CurrentRunStatistics(), CurrentProfile(), RunState(),
+        && NowDateValue() > state.Run.NextReachabilityCheck)
+        CheckIfQuelleZielExist(state.Run, state.Statistics, state.Profile, state.State,
                                QString(folder).append(name), QString(), QString(), false, false);
     const ProgramOptions& o = Options();
     if (o.CancelOperationReachErrorCount
-        && CurrentRunStatistics().ProfileErrorCount >= o.CancelOperationReachErrorCountNumber)
+        && state.Statistics.ProfileErrorCount >= o.CancelOperationReachErrorCountNumber)
         return false;
-    if (RunState() == RunStatePaused)
+    if (state.State == RunStatePaused)
         Pause();
-    return RunState() <= RunStatePaused;
+    return state.State <= RunStatePaused;
 }
 
 // ---- the walk ----------------------------------------------------------------
@@ -689,7 +689,7 @@ WalkResult WalkLevel::walk()
     m_step = QStringLiteral("start");
     // A disk that went away since the pair began (a lazy unmount leaves
     // the bare mount point behind) stops the pair before the level is read.
-    if (!PairRootsInPlace())
+    if (!PairRootsInPlace(m_state))
         return m_result;
     // The filters measure relative paths from the roots of the profile's own
     // sides, which the reverse pass exchanges.
@@ -697,9 +697,9 @@ WalkResult WalkLevel::walk()
     TargetRootLength = qint32((run.SecondPass ? run.CurrentSourceRoot : run.CurrentTargetRoot).size());
 
     if (m_level == 1) {
-        m_state.Bounds.Begin(run.CurrentSourceRoot, run.CurrentTargetRoot, PairOwnFolders(!run.SecondPass),
-                             ProgramFolderPaths(ProgramFoldersOfPair()));
-        LeaveOutOnWalkedSide(m_state.Bounds, run.SecondPass || RunWritesSource());
+        m_state.Bounds.Begin(run.CurrentSourceRoot, run.CurrentTargetRoot, PairOwnFolders(m_state, !run.SecondPass),
+                             ProgramFolderPaths(ProgramFoldersOfPair(m_state)));
+        LeaveOutOnWalkedSide(m_state, run.SecondPass || RunWritesSource(m_state.Profile));
     }
 
     const SyncPass pass = syncPass();
@@ -713,9 +713,9 @@ WalkResult WalkLevel::walk()
             if (EmptyRootStopsPair(pass, m_refs.Available(), rootLooksEmpty(root, m_state.Bounds),
                                    m_refs.HasEntriesBelow(root))) {
                 StopFolderPairUnreachable(
-                    sourceSide, sourceSide
-                                    ? TL(5005, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden!"), root)
-                                    : TL(5006, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden!"), root));
+                    m_state, sourceSide,
+                    sourceSide ? TL(5005, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden!"), root)
+                               : TL(5006, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden!"), root));
                 return m_result;
             }
         }
@@ -766,7 +766,7 @@ WalkResult WalkLevel::walk()
     // the walk does.
     AncestorFolders ancestors(m_folderPath);
     FolderListing listing;
-    const bool listed = listing.Open(m_folderPath, m_sourceFdTried ? m_sourceFd : -1,
+    const bool listed = listing.Open(m_state.Statistics, m_folderPath, m_sourceFdTried ? m_sourceFd : -1,
                                      m_sourceFdTried && m_sourceId ? &*m_sourceId : nullptr);
     if (deletePass) {
         m_step = QStringLiteral("delete pass");
@@ -879,7 +879,7 @@ WalkLevel::Upkeep WalkLevel::upkeep(const FindData& entry)
     if (!m_writes.Empty() && m_state.Profile.CheckSourceDestFolder
         && NowDateValue() > m_state.Run.NextReachabilityCheck)
         drainWrites();
-    return WalkLevelUpkeep(m_folderPath, entry.Name, !m_state.Run.SecondPass) ? Upkeep::Handle : Upkeep::Stop;
+    return WalkLevelUpkeep(m_state, m_folderPath, entry.Name, !m_state.Run.SecondPass) ? Upkeep::Handle : Upkeep::Stop;
 }
 
 // ---- folders -----------------------------------------------------------------
@@ -1035,7 +1035,8 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
     if (target == EntryPresence::Present)
         return false;
     if (target == EntryPresence::Unknown) {
-        StopFolderPairUnreachable(false, SideNotFoundText(false, xGetPath(e.TargetPath), GetLastSystemError()));
+        StopFolderPairUnreachable(m_state, false,
+                                  SideNotFoundText(false, xGetPath(e.TargetPath), GetLastSystemError()));
         m_stopped = true;
         return false;
     }
@@ -1048,7 +1049,7 @@ bool WalkLevel::deleteWalkedFolder(SyncEntry& e, qint32 sourceNode, bool nodeExi
             NodeEntfernen(m_state, 0, e.SourcePath, sourceNode);
         return true;
     }
-    if (!VerifySideForDeletion(false, m_state.Run.CurrentTargetRoot, xGetPath(e.TargetPath))) {
+    if (!VerifySideForDeletion(m_state, false, m_state.Run.CurrentTargetRoot, xGetPath(e.TargetPath))) {
         m_stopped = true;
         return false;
     }
@@ -1118,7 +1119,7 @@ bool WalkLevel::kindClash(SyncEntry& e, bool folderHere, const FindData& other)
             throughHeldTarget(e, seen);
             error = DateiLöschen(e.TargetPath, side, true, reason, &seen);
             if (seen.Changed) {
-                LogChangedSinceListed(e.TargetPath);
+                LogChangedSinceListed(m_state, e.TargetPath);
                 m_refs.SetTag(e.SourcePath + u'/', 0);
                 m_refs.SetTag(e.TargetPath, 0);
                 m_result.TargetTouched = 1;
@@ -1453,7 +1454,7 @@ void WalkLevel::filteredFile(SyncEntry& e, EntryPresence target)
         int reason = BackupReasonDelete;
         const QString error = DateiLöschen(e.TargetPath, side, true, reason, &seen);
         if (seen.Changed) {
-            LogChangedSinceListed(e.TargetPath);
+            LogChangedSinceListed(m_state, e.TargetPath);
         } else if (error.isEmpty()) {
             LogProfil(ProfileLogDeleted, e.TargetPath);
             code = AktionFileDeleted;
@@ -1568,11 +1569,12 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
             }
         }
         if (target != EntryPresence::Missing) {
-            StopFolderPairUnreachable(false, SideNotFoundText(false, xGetPath(e.TargetPath), GetLastSystemError()));
+            StopFolderPairUnreachable(m_state, false,
+                                      SideNotFoundText(false, xGetPath(e.TargetPath), GetLastSystemError()));
             m_stopped = true;
             return;
         }
-        if (!VerifySideForDeletion(false, m_state.Run.CurrentTargetRoot, xGetPath(e.TargetPath))) {
+        if (!VerifySideForDeletion(m_state, false, m_state.Run.CurrentTargetRoot, xGetPath(e.TargetPath))) {
             m_stopped = true;
             return;
         }
@@ -1582,7 +1584,7 @@ void WalkLevel::fileMissing(SyncEntry& e, EntryPresence target)
         const QString error = DateiLöschen(e.SourcePath, side, true, reason, &seen);
         if (seen.Changed) {
             // Changed since it was read: the next run decides.
-            LogChangedSinceListed(e.SourcePath);
+            LogChangedSinceListed(m_state, e.SourcePath);
             e.Decision = DecisionNothing;
             keepReferences(m_refs, e, false);
             m_result.SourceTouched = 1;
@@ -1835,7 +1837,7 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
     // state of it that a failed rename would make wrong.
     std::optional<BatchedReplacement> batch;
     if (replacement && e.Decision == DecisionBothPresent && !ReferencesRecordFiles(p)
-        && ReplacementMayWait(keepSource))
+        && ReplacementMayWait(m_state.Profile, keepSource))
         batch.emplace();
     // The copy reaches both files through the level's open folders.
     const qsizetype targetFolderLength = e.TargetPath.size() - e.TargetName.size();
@@ -1866,8 +1868,8 @@ void WalkLevel::copyFile(SyncEntry& e, bool replacement)
     entry.SetSeen(&seen);
     entry.SetReplaced(keptOld ? &*keptOld : nullptr);
     entry.SetBatch(batch ? &*batch : nullptr);
-    const qint32 errors =
-        Datei_Kopieren(entry, e.Size, e.Name, replacement ? CopyTagWalkReplacedFile : CopyTagWalkNewFile, keepSource);
+    const qint32 errors = Datei_Kopieren(m_state, entry, e.Size, e.Name,
+                                         replacement ? CopyTagWalkReplacedFile : CopyTagWalkNewFile, keepSource);
     afterCopy(e, replacement, errors, seen, batch);
 }
 
@@ -2021,7 +2023,8 @@ bool WalkLevel::mayGoToWriters(const SyncEntry& e, bool keepSource) const
 {
     return m_state.Statistics.CopyModeClass != CopyModeClassTwoWay && !m_state.Run.SecondPass
         && !(e.Source.Attributes & (Win32Attr::ReparsePoint | Win32Attr::Directory | Win32Attr::Device))
-        && NewFileCopyKind(m_state.Profile, keepSource) == NewFileCopy::Copied && NewFileMayGoToWriters(e.Size);
+        && NewFileCopyKind(m_state.Profile, keepSource) == NewFileCopy::Copied
+        && NewFileMayGoToWriters(m_state.Profile, e.Size);
 }
 
 void WalkLevel::writeNewFile(const SyncEntry& e, bool keepSource)
@@ -2044,7 +2047,7 @@ void WalkLevel::commitNewFile(SyncEntry& e, bool keepSource, const long* firstTr
     if (firstTry && *firstTry == 0 && sourceChanged)
         seen.NoteSourceChanged();
     entry.SetSeen(&seen);
-    const qint32 errors = Datei_Kopieren(entry, e.Size, e.Name, CopyTagWalkNewFile, keepSource, firstTry);
+    const qint32 errors = Datei_Kopieren(m_state, entry, e.Size, e.Name, CopyTagWalkNewFile, keepSource, firstTry);
     std::optional<BatchedReplacement> noBatch;
     afterCopy(e, false, errors, seen, noBatch);
     if (!m_stopped)

@@ -15,7 +15,7 @@ struct WalkState;
 // Logs the message as an error, counts it and stops the pair: in the two-way
 // modes the profile's pair loop ends with the stop reason of the side (the
 // reference list is then not saved), in the one-way modes only the pair.
-void StopFolderPairUnreachable(bool sourceSide, const QString& message);
+void StopFolderPairUnreachable(WalkState& state, bool sourceSide, const QString& message);
 
 // The error that a side's folder cannot be found, or, where the system
 // refused its reading (access denied, a device error), that it cannot be
@@ -28,7 +28,7 @@ QString RootNotFoundText(bool sourceSide, const QString& folder, const QString& 
 
 // True when the side's root and the folder (empty: the root only) are there
 // and can be listed; otherwise the pair is stopped and false returned.
-bool VerifySideForDeletion(bool sourceSide, const QString& root, const QString& folder);
+bool VerifySideForDeletion(WalkState& state, bool sourceSide, const QString& root, const QString& folder);
 
 // Whether the walk takes an entry of the walked side (folderPath: its path
 // with a trailing "/") for a folder to descend into: a folder, or, with
@@ -112,7 +112,8 @@ private:
 // and the pause; the entry's path (its folder and name) is only put
 // together for a check that is due. False when the level is to end: the
 // error limit reached, or a stop, also one that came during the pause.
-bool WalkLevelUpkeep(const QString& folder, QStringView name, bool walkedIsSource, void (*refresh)() = nullptr);
+bool WalkLevelUpkeep(WalkState& state, const QString& folder, QStringView name, bool walkedIsSource,
+                     void (*refresh)() = nullptr);
 
 // The ZIP backup's lists (XceedZip1): a folder mask of files to process, a
 // file to leave out (its full path), and a folder (a full path ending with "/") that was

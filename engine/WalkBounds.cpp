@@ -5,6 +5,7 @@
 #include "copyrun/FolderPairs.h"
 #include "copyrun/RunContext.h"
 #include "copyrun/RunStatistics.h"
+#include "copyrun/WalkState.h"
 #include "core/ProgramPaths.h"
 #include "filesystem/PathParts.h"
 #include "filesystem/SystemError.h"
@@ -42,11 +43,7 @@ bool pathBelow(const QString& path, const QString& root)
 }
 
 // Whether the run writes into its source as well as its target.
-bool sourceWritten()
-{
-    const ProfileRecord& p = CurrentProfile();
-    return IsTwoWayCopyMode(p.CopyMode) || p.DeleteSourceData;
-}
+bool sourceWritten(const ProfileRecord& p) { return IsTwoWayCopyMode(p.CopyMode) || p.DeleteSourceData; }
 
 // Whether the folder under `root` is the folder `folder`, by its identity
 // where the folder is there, else by the paths.
@@ -75,10 +72,10 @@ struct Candidate {
 
 // Every program folder a run of the current profile may meet, whether it
 // exists or not.
-QVector<Candidate> programCandidates()
+QVector<Candidate> programCandidates(const WalkState& state)
 {
-    const ProfileRecord& p = CurrentProfile();
-    const RunContext& run = CurrentRun();
+    const ProfileRecord& p = state.Profile;
+    const RunContext& run = state.Run;
     QVector<Candidate> out;
     // Those left out on every side first: where one is also a folder left
     // out only where the run writes, it counts as the first.
@@ -90,7 +87,7 @@ QVector<Candidate> programCandidates()
     if (p.DataProtectionMode == 2 && !p.DataProtectionRunFolder.isEmpty()) {
         const QString folder = WithoutTrailingSlash(QDir::cleanPath(p.DataProtectionRunFolder));
         const QString made = WithoutTrailingSlash(QDir::cleanPath(BackupFolderMadeByRun()));
-        const QString base = ProtectionBase();
+        const QString base = ProtectionBase(p);
         QString own = folder;
         if (!made.isEmpty() && (folder == made || folder.startsWith(made + u'/'))) {
             own = made;
@@ -106,7 +103,7 @@ QVector<Candidate> programCandidates()
         out.push_back({{Paths().TempFolder, ProgramFolderKind::Temporaries}, false});
     // The earlier runs' protection folders are kept whatever this run does
     // with what it replaces.
-    if (const QString base = ProtectionBase(); !base.isEmpty())
+    if (const QString base = ProtectionBase(p); !base.isEmpty())
         out.push_back({{base, ProgramFolderKind::ProtectionBase}, true});
     for (const QString& data : {Paths().MachineDataFolder, Paths().DataFolder})
         if (!data.isEmpty())
@@ -289,11 +286,11 @@ PassBounds& CurrentPassBounds()
     return bounds;
 }
 
-QStringList PairOwnFolders(bool otherIsTarget)
+QStringList PairOwnFolders(const WalkState& state, bool otherIsTarget)
 {
     QStringList folders;
     const FolderPairs& pairs = CurrentFolderPairs();
-    const int index = CurrentRunStatistics().CurrentPair;
+    const int index = state.Statistics.CurrentPair;
     if (otherIsTarget && index >= 0 && index < pairs.Count()) {
         const FolderPair& pair = pairs.Pairs[index];
         folders << (pair.TargetFolderNamed.isEmpty() ? pair.TargetFolder : pair.TargetFolderNamed);
@@ -301,9 +298,8 @@ QStringList PairOwnFolders(bool otherIsTarget)
     return folders;
 }
 
-QString ProtectionBase()
+QString ProtectionBase(const ProfileRecord& p)
 {
-    const ProfileRecord& p = CurrentProfile();
     QString folder = ReplaceSystemvariablen(p.DataProtectionFolder.trimmed(), true);
     // A placeholder is a "%" with another one after it.
     const qsizetype mark = folder.indexOf(u'%');
@@ -330,10 +326,10 @@ std::set<std::pair<dev_t, ino_t>> foldersUpwards(FolderChains& chains, const QSt
 
 } // namespace
 
-QVector<ProgramFolder> ProgramFoldersOfPair()
+QVector<ProgramFolder> ProgramFoldersOfPair(const WalkState& state)
 {
-    const RunContext& run = CurrentRun();
-    const bool sourceIsWritten = sourceWritten();
+    const RunContext& run = state.Run;
+    const bool sourceIsWritten = sourceWritten(state.Profile);
     FolderId source;
     FolderId target;
     const bool sourceKnown = FolderIdOfPath(run.CurrentSourceRoot, source);
@@ -353,7 +349,7 @@ QVector<ProgramFolder> ProgramFoldersOfPair()
     const auto holds = [](const std::set<std::pair<dev_t, ino_t>>& folders, const FolderId& id) {
         return folders.count({id.Device, id.Inode}) != 0;
     };
-    for (const Candidate& c : programCandidates()) {
+    for (const Candidate& c : programCandidates(state)) {
         FolderId id;
         bool inTarget = false;
         bool inSource = false;
@@ -387,23 +383,23 @@ QVector<ProgramFolder> ProgramFoldersOfPair()
     return outermost;
 }
 
-QVector<FolderId> FolderIdsLeftOutThroughLinks(bool writtenSide)
+QVector<FolderId> FolderIdsLeftOutThroughLinks(const WalkState& state, bool writtenSide)
 {
     QVector<FolderId> out;
-    for (const Candidate& c : programCandidates())
+    for (const Candidate& c : programCandidates(state))
         if (FolderId id; (writtenSide || !c.WrittenSideOnly) && FolderIdOfPath(c.Folder.Path, id))
             out.push_back(id);
     return out;
 }
 
-bool RunWritesSource() { return sourceWritten(); }
+bool RunWritesSource(const ProfileRecord& profile) { return sourceWritten(profile); }
 
-void LeaveOutOnWalkedSide(PassBounds& bounds, bool writtenSide)
+void LeaveOutOnWalkedSide(WalkState& state, bool writtenSide)
 {
-    if (!CurrentProfile().FilterNTFSjunctionPoints)
-        bounds.LeaveOutThroughLinks(FolderIdsLeftOutThroughLinks(writtenSide));
+    if (!state.Profile.FilterNTFSjunctionPoints)
+        state.Bounds.LeaveOutThroughLinks(FolderIdsLeftOutThroughLinks(state, writtenSide));
     if (!writtenSide)
-        bounds.LeaveOutTemporaryLogsIn(Paths().ProfileFolder);
+        state.Bounds.LeaveOutTemporaryLogsIn(Paths().ProfileFolder);
 }
 
 QStringList ProgramFolderPaths(const QVector<ProgramFolder>& folders)
@@ -414,9 +410,8 @@ QStringList ProgramFolderPaths(const QVector<ProgramFolder>& folders)
     return out;
 }
 
-QString ProtectionFolderOfProfile()
+QString ProtectionFolderOfProfile(const ProfileRecord& p)
 {
-    const ProfileRecord& p = CurrentProfile();
     QString folder = p.DataProtectionFolder.trimmed();
     if (const qsizetype moment = FirstMomentPlaceholder(folder); moment >= 0)
         folder = folder.left(folder.lastIndexOf(u'/', moment) + 1);
@@ -426,17 +421,17 @@ QString ProtectionFolderOfProfile()
     return WithoutTrailingSlash(QDir::cleanPath(folder));
 }
 
-QString ProtectionBaseRefusesPair()
+QString ProtectionBaseRefusesPair(const WalkState& state)
 {
-    const ProfileRecord& p = CurrentProfile();
+    const ProfileRecord& p = state.Profile;
     if (p.DataProtectionMode != 2)
         return {};
-    const RunContext& run = CurrentRun();
+    const RunContext& run = state.Run;
     QStringList written{run.CurrentTargetRoot};
-    if (sourceWritten())
+    if (sourceWritten(p))
         written << run.CurrentSourceRoot;
-    const QString base = ProtectionBase();
-    const QString own = ProtectionFolderOfProfile();
+    const QString base = ProtectionBase(p);
+    const QString own = ProtectionFolderOfProfile(p);
     for (const QString& root : std::as_const(written)) {
         if (root.isEmpty())
             continue;
@@ -457,12 +452,11 @@ QString ProtectionBaseRefusesPair()
     return {};
 }
 
-QString ProgramFoldersLine(const QVector<ProgramFolder>& folders)
+QString ProgramFoldersLine(const RunContext& run, const QVector<ProgramFolder>& folders)
 {
     // Those not there yet (a trash the run may make) go unnamed, and so does
     // a root of the pair: the walk works in it, it leaves out only what lies
     // inside.
-    const RunContext& run = CurrentRun();
     FolderId roots[2];
     const bool known[2] = {FolderIdOfPath(run.CurrentSourceRoot, roots[0]),
                            FolderIdOfPath(run.CurrentTargetRoot, roots[1])};
@@ -497,7 +491,7 @@ QString ProgramFoldersLine(const QVector<ProgramFolder>& folders)
     return line;
 }
 
-bool HoldsProgramFolderOfRun(const QString& folderPath)
+bool HoldsProgramFolderOfRun(const WalkState& state, const QString& folderPath)
 {
     FolderId folder;
     if (!FolderIdOfFolderItself(WithoutTrailingSlash(folderPath), folder))
@@ -506,7 +500,7 @@ bool HoldsProgramFolderOfRun(const QString& folderPath)
     // often the same, and the ways share most of their folders.
     FolderChains chains;
     QSet<QString> walked;
-    for (const Candidate& c : programCandidates()) {
+    for (const Candidate& c : programCandidates(state)) {
         if (c.Folder.Kind == ProgramFolderKind::Temporaries || walked.contains(c.Folder.Path))
             continue;
         walked.insert(c.Folder.Path);

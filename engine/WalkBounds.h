@@ -43,6 +43,10 @@
 #include <set>
 #include <utility>
 
+struct ProfileRecord;
+struct RunContext;
+struct WalkState;
+
 class PassBounds {
 public:
     // A pass starts: its walked root, the other root and the pair's own
@@ -130,12 +134,15 @@ private:
 // The bounds of the pass in hand (one pass runs at a time).
 PassBounds& CurrentPassBounds();
 
+// What follows is asked of the pair in hand of the state's run: its profile,
+// its roots (Run) and its index (Statistics).
+
 // The pair's own folders besides the other root for a pass whose other root
 // is the profile's target (none in the reverse pass of a two-way pair): the
 // target folder as the pair names it.
-QStringList PairOwnFolders(bool otherIsTarget);
+QStringList PairOwnFolders(const WalkState& state, bool otherIsTarget);
 
-// The program's own folders that a run of the current profile may meet.
+// The program's own folders that a run of the profile may meet.
 enum class ProgramFolderKind {
     ProtectionBase, // the data-protection folder up to its first placeholder
     RunProtection,  // the protection folder this run moves into
@@ -151,32 +158,32 @@ struct ProgramFolder {
 // ("~/V4Backup" for "%HOME%/V4Backup/%P%"), whatever the Mode: it keeps
 // the protection folders of earlier runs. Empty where the folder begins
 // with a placeholder that is no environment variable.
-QString ProtectionBase();
+QString ProtectionBase(const ProfileRecord& profile);
 // The program's folders that the passes of the pair with the current roots
 // leave out, by the rule above: the folders that exist and lie inside one of
 // the roots (a written side's folders only inside a written root).
-QVector<ProgramFolder> ProgramFoldersOfPair();
+QVector<ProgramFolder> ProgramFoldersOfPair(const WalkState& state);
 QStringList ProgramFolderPaths(const QVector<ProgramFolder>& folders);
 // The program's folders that a walk of the side leaves out where a link
 // leads it to them, wherever they lie: on a side the run writes all of them,
 // on a side it only reads this run's protection folder and the temporary
 // folder.
-QVector<FolderId> FolderIdsLeftOutThroughLinks(bool writtenSide);
-// Whether the run writes its source (the two-way modes, a move).
-bool RunWritesSource();
+QVector<FolderId> FolderIdsLeftOutThroughLinks(const WalkState& state, bool writtenSide);
+// Whether the run of the profile writes its source (the two-way modes, a move).
+bool RunWritesSource(const ProfileRecord& profile);
 // What a pass that has begun leaves out on its walked side besides its own
 // and the program's folders inside the roots: with "FilterNTFSjunctionPoints"
 // 0 the program's folders wherever a link leads the walk
 // (FolderIdsLeftOutThroughLinks), and on a side the run only reads the
 // temporary logs beside the profiles. The run's walk and the preview's scan
-// both begin their passes with it.
-void LeaveOutOnWalkedSide(PassBounds& bounds, bool writtenSide);
+// both begin their passes with it, on the bounds of their state.
+void LeaveOutOnWalkedSide(WalkState& state, bool writtenSide);
 
 // The folder this profile protects into: "Folder" with the profile's name,
 // the environment and every placeholder that names the same folder at each
 // run expanded, cut before the first placeholder of the moment (which names
 // another folder at the next run). Empty where that is no absolute path.
-QString ProtectionFolderOfProfile();
+QString ProtectionFolderOfProfile(const ProfileRecord& profile);
 // The error line that refuses the pair with the current roots, where the run
 // keeps what it replaces in a protection folder and a root it writes (the
 // target; the source too in the two-way modes and when the run moves its
@@ -185,15 +192,16 @@ QString ProtectionFolderOfProfile();
 // works on. A root the run only reads is never refused (the run's own
 // protection folder is left out of it), nor one that lies beside the
 // protection folder in the base. Empty otherwise.
-QString ProtectionBaseRefusesPair();
+QString ProtectionBaseRefusesPair(const WalkState& state);
 // The line that names the program's folders the pair leaves out and why
-// (never a root of the pair); empty when none of them is there.
-QString ProgramFoldersLine(const QVector<ProgramFolder>& folders);
+// (never a root of the pair, as the run context names them); empty when none
+// of them is there.
+QString ProgramFoldersLine(const RunContext& run, const QVector<ProgramFolder>& folders);
 
 // Whether the folder under the path is, or holds, one of the program's
 // folders that no run deletes or moves away (the protection base and this
 // run's protection folder, the data folder, the trash); a link is neither.
-bool HoldsProgramFolderOfRun(const QString& folderPath);
+bool HoldsProgramFolderOfRun(const WalkState& state, const QString& folderPath);
 
 // The id of the folder under the path, links followed; false when there is
 // none.

@@ -6,11 +6,13 @@
 #include "engine/WalkBounds.h"
 #include "profiles/CurrentProfile.h"
 
-frmKV::frmKV()
-    : Walk{Records.Run, Records.Copy, Records.Statistics, CurrentProfile(),
-           RunState(),  Mode(),       RunReport(),        CurrentPassBounds()},
-      m_inEffect(Records)
-{}
+WalkState WalkStateOf(RunRecords& records)
+{
+    return WalkState{records.Run, records.Copy, records.Statistics, CurrentProfile(),
+                     RunState(),  Mode(),       RunReport(),        CurrentPassBounds()};
+}
+
+frmKV::frmKV() : Walk(WalkStateOf(Records)), m_inEffect(Records) {}
 
 frmKV::~frmKV()
 {
@@ -25,7 +27,7 @@ void frmKV::Form_QueryUnload()
     try {
         References.reset();
         ReferenceList.reset();
-        if (Mode().Start == StartMode::Scheduler && Records.Copy.ShutdownQueried && ShutdownBlockReasonDestroy)
+        if (Walk.Mode.Start == StartMode::Scheduler && Records.Copy.ShutdownQueried && ShutdownBlockReasonDestroy)
             ShutdownBlockReasonDestroy();
         ShutdownBlockReasonDestroy = nullptr;
     } catch (const std::exception& e) {

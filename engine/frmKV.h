@@ -13,6 +13,11 @@
 #include <functional>
 #include <memory>
 
+// The walk's state over the run records given, beside the records of the
+// process that a run reads and sets (the profile, the run state, the start
+// mode, the report and the pass bounds).
+WalkState WalkStateOf(RunRecords& records);
+
 class frmKV {
 public:
     frmKV();

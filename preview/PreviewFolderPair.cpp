@@ -226,7 +226,7 @@ void PreviewFolderPair(WalkState& w, int pairIndex, PreviewPairState& state)
     ActivateDriveLetter(source);
     if (!xExistFolder_W(source))
         return pairFails(w, RootNotFoundText(true, source, lastErrorText()));
-    if (const QString notReady = PairRootNotReady(true, source); !notReady.isEmpty())
+    if (const QString notReady = PairRootNotReady(w.Profile, true, source); !notReady.isEmpty())
         return pairFails(w, notReady);
     // Both roots stay held while the pair is scanned (engine/PairRoots.h).
     PairRootsHeld held;
@@ -241,7 +241,7 @@ void PreviewFolderPair(WalkState& w, int pairIndex, PreviewPairState& state)
     showStep(TL(243, QStringLiteral("Zielordner '%1' wird überprüft..."), target));
     if (const QString error = HasFolderPassword(w.Profile, pair.TargetFolder, false, true); !error.isEmpty())
         return pairFails(w, error);
-    if (const QString notReady = PairRootNotReady(false, pair.TargetFolder); !notReady.isEmpty())
+    if (const QString notReady = PairRootNotReady(w.Profile, false, pair.TargetFolder); !notReady.isEmpty())
         return pairFails(w, notReady);
     QString createError;
     if (!xExistFolder_W(target)) {
@@ -253,13 +253,13 @@ void PreviewFolderPair(WalkState& w, int pairIndex, PreviewPairState& state)
         return pairFails(w, RootNotFoundText(false, target, createError.isEmpty() ? lastErrorText() : createError));
     held.Hold(false, pair.TargetFolder);
     c.CurrentTargetRoot = effectiveTarget(w, target, state);
-    if (const QString refused = ProtectionBaseRefusesPair(); !refused.isEmpty())
+    if (const QString refused = ProtectionBaseRefusesPair(w); !refused.isEmpty())
         return pairFails(w, refused);
 
     // The content comparison the run chooses for the pair's drives when the
     // profile leaves it open, with the checksum provider it needs: the
     // decisions compare contents as the run will.
-    AutoVergleichsmethode();
+    AutoVergleichsmethode(w);
     if (UseCryptProvider(p) && !CryptHashSettings().Ready) {
         QString error;
         if (!AcquireCryptContext(error)) {
@@ -283,7 +283,7 @@ void PreviewFolderPair(WalkState& w, int pairIndex, PreviewPairState& state)
                              .arg(pairs.Count()));
     });
     LogEngineLine(TL(1885, QStringLiteral("ZIEL:")) + u' ' + c.CurrentTargetRoot);
-    if (const QString leftOut = ProgramFoldersLine(ProgramFoldersOfPair()); !leftOut.isEmpty())
+    if (const QString leftOut = ProgramFoldersLine(w.Run, ProgramFoldersOfPair(w)); !leftOut.isEmpty())
         LogEngineLine(leftOut);
 
     // A backup folder that takes over an old generation's data is planned

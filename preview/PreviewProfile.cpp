@@ -82,7 +82,7 @@ QString displayName(WalkState& w, const QString& path, const QString& profileLis
 void showProgress(WalkState& w, const QString& name)
 {
     const ProfileRecord& p = w.Profile;
-    ShowProfileStarted();
+    ShowProfileStarted(w);
     WithRunHost([&](RunHost& h) {
         h.Systray_Change_ToolTipText(
             TL(1737, QStringLiteral("Kopiervorschau - Profil '%1' läuft"), p.DisplayPath + p.ProfileName));
@@ -273,7 +273,7 @@ PreviewProfileResult PreviewProfile(WalkState& w, const QString& path, bool Ohne
     s.ProfileStart = NowDateValue();
     if (p.CheckSourceDestFolderNotAtCopyPreview)
         p.CheckSourceDestFolder = false;
-    if (!TrimProfileLogOnceADay(path, false))
+    if (!TrimProfileLogOnceADay(p, path, false))
         ++errors;
     Profil_Create_Temp_LogFile(false);
     LogProfil(ProfileLogPlain, TL(225, QStringLiteral("Kopiervorschau gestartet")));

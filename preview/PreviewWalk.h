@@ -15,15 +15,12 @@
 #include "core/RunMode.h"
 #include "core/RunState.h"
 #include "engine/WalkBounds.h"
+#include "engine/frmKV.h"
 #include "copyrun/WalkState.h"
 #include "profiles/CurrentProfile.h"
 
-// The state of the given run records.
-inline WalkState PreviewWalkState(RunRecords& records)
-{
-    return WalkState{records.Run, records.Copy, records.Statistics, CurrentProfile(),
-                     RunState(),  Mode(),       RunReport(),        CurrentPassBounds()};
-}
+// The state of the given run records, made as the run makes its own.
+inline WalkState PreviewWalkState(RunRecords& records) { return WalkStateOf(records); }
 
 // The state of the records in effect.
 inline WalkState PreviewWalkState() { return PreviewWalkState(RunRecordsNow()); }

@@ -83,7 +83,7 @@ public:
         m_done = true;
         RunInProgress() = false;
         ProcessingInProgress() = false;
-        EndShadowCopy();
+        EndShadowCopy(m_w);
         Processing().ResetProfile();
         m_w.Copy.MovedSourceFolders.Clear();
         SetAppThreadPriority(0);
@@ -217,7 +217,7 @@ void processNode(WalkState& w, RunValues& run, int node)
     run.Errors = qMax(run.Errors, errorsBefore + (ErrorCount() - reportsBefore));
     qint32 errors = qint32(qMin<qint64>(run.Errors, std::numeric_limits<qint32>::max()));
     qint32 kind = RunKindPreviewProcessing;
-    KVEmailVersenden(errors, kind);
+    KVEmailVersenden(w, errors, kind);
 }
 
 void profileWalk(WalkState& w, RunValues& run)
@@ -240,7 +240,7 @@ void profileWalk(WalkState& w, RunValues& run)
 void endOfRun(WalkState& w, RunValues& run)
 {
     ReportModel& report = w.Report;
-    EndShadowCopy();
+    EndShadowCopy(w);
     if (w.State > RunStateRunning) {
         const QVector<int> profiles = report.Children(0);
         const int last = int(profiles.indexOf(run.LastNode));
@@ -249,7 +249,7 @@ void endOfRun(WalkState& w, RunValues& run)
     }
     Preview().ClearReferenceLists();
     w.Copy.MovedSourceFolders.Clear();
-    DeleteCollections();
+    DeleteCollections(w.Copy);
     if (run.Processed > 1) {
         LogProtokoll(TL(3776, QStringLiteral("GESAMTSTATISTIK:")));
         LogProtokoll(TL(3779, QStringLiteral("Profile: %1"), run.Processed));

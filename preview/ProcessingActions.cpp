@@ -568,7 +568,7 @@ bool Abarbeiten_Aktionen(WalkState& w, int& node)
         if (!model.IsValid(node) || model.Children(node).isEmpty())
             return false;
         // A disk that went away since the pair began stops the pair.
-        if (!PairRootsInPlace())
+        if (!PairRootsInPlace(w))
             return false;
         const ProfileRecord& p = w.Profile;
         ProcessingState& ps = Processing();
@@ -595,7 +595,7 @@ bool Abarbeiten_Aktionen(WalkState& w, int& node)
             // limit, a pause and a stop (one that came during the pause too).
             const QStringView name =
                 grid(w, 0).NameView(child).isEmpty() ? grid(w, 1).NameView(child) : grid(w, 0).NameView(child);
-            if (!WalkLevelUpkeep(folderPath, name, true, refreshProgress))
+            if (!WalkLevelUpkeep(w, folderPath, name, true, refreshProgress))
                 return movedHere;
             line = 30;
             const bool isFile = grid(w, 0).Fo(child) == 2;

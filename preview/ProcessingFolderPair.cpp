@@ -224,7 +224,8 @@ bool setUpPair(WalkState& w, int node, int k, int count, qint64& runErrors, QStr
     AddLaufwerksbuchstabe(RunDriveList(), c.CurrentTargetRoot);
 
     for (const bool sourceSide : {true, false}) {
-        if (const QString notReady = PairRootNotReady(sourceSide, sourceSide ? source : target); !notReady.isEmpty()) {
+        if (const QString notReady = PairRootNotReady(w.Profile, sourceSide, sourceSide ? source : target);
+            !notReady.isEmpty()) {
             stopWith(w, notReady, runErrors);
             return false;
         }
@@ -250,7 +251,7 @@ bool setUpPair(WalkState& w, int node, int k, int count, qint64& runErrors, QStr
     }
     if (!heldBefore)
         held.Hold(false, targetHeld);
-    AutoVergleichsmethode();
+    AutoVergleichsmethode(w);
     if (UseCryptProvider(p) && !CryptHashSettings().Ready) {
         QString error;
         if (!AcquireCryptContext(error)) {
@@ -293,9 +294,9 @@ bool setUpPair(WalkState& w, int node, int k, int count, qint64& runErrors, QStr
     Globals().NextRefreshTime = next;
     c.NextReachabilityCheck = next;
     SharedProgressTimes().NextProgressTime = ProgressClockMs() + 1000;
-    InitReportXFilesizeFormat();
-    AutoKopiermethode();
-    StartPairShadowCopy(c.CurrentSourceRoot);
+    InitReportXFilesizeFormat(s);
+    AutoKopiermethode(w);
+    StartPairShadowCopy(w, c.CurrentSourceRoot);
     return true;
 }
 
@@ -309,7 +310,7 @@ bool endPair(WalkState& w, int node, qint64& runErrors, qint64 errorsBefore)
     const QString target = xWithoutBackslash(c.CurrentTargetRoot);
     // Everything copied is in place and on the disk before the root's date
     // is set (a later rename into it would move that on).
-    SyncPairCopies();
+    SyncPairCopies(w.Statistics);
     if (p.CopyFolderDateAlways && !IsDriveRoot(source) && !IsDriveRoot(target)) {
         const QString error = xCopyFileDate_W(source, target);
         if (!error.isEmpty()) {
@@ -350,9 +351,9 @@ bool endPair(WalkState& w, int node, qint64& runErrors, qint64 errorsBefore)
             ++runErrors;
     }
     if (p.MoveDataDelFolder && p.DeleteSourceData)
-        DeleteEmptyFoldersAfterMovingQuelle(nullptr);
+        DeleteEmptyFoldersAfterMovingQuelle(w, nullptr);
     const qint32 nodes[2] = {node, node};
-    PairFolderSizes(nodes);
+    PairFolderSizes(w, nodes);
     return true;
 }
 

@@ -98,7 +98,7 @@ bool oldEntryGivesWay(WalkState& w, const QString& path, bool folderComes, int s
         return true;
     const bool folderThere =
         (there.Attributes & Win32Attr::Directory) && !(there.Attributes & Win32Attr::ReparsePoint);
-    if (!OldEntryGivesWay(CurrentSyncPass(), true, folderComes, folderThere))
+    if (!OldEntryGivesWay(SyncPassOf(w.Statistics, w.Run), true, folderComes, folderThere))
         return true;
     int s = side;
     QString error;
@@ -468,7 +468,7 @@ void Abarbeiten_Datei_kopieren(WalkState& w, int node, int direction)
         std::optional<BatchedReplacement> batch;
         if (existed || targetCode == AktionFileOverwritten)
             if (targetName == sourceName && !p.CopyFileWithoutFolderStructure && !ReferencesRecordFiles(p)
-                && ReplacementMayWait(keepSource))
+                && ReplacementMayWait(w.Profile, keepSource))
                 batch.emplace();
         // The copy puts its file in place only while the target is the file
         // the preview saw there, or none where it saw none; the flat copy
@@ -484,7 +484,7 @@ void Abarbeiten_Datei_kopieren(WalkState& w, int node, int direction)
         sourceSeen.Device = source.Device(node);
         sourceSeen.Inode = source.Inode(node);
         if (sourceListed && !stillAsInReport(source, node, sourcePath)) {
-            LogChangedSinceListed(sourcePath);
+            LogChangedSinceListed(w, sourcePath);
             leftAsChanged(w, target, node);
             return;
         }
@@ -501,7 +501,7 @@ void Abarbeiten_Datei_kopieren(WalkState& w, int node, int direction)
         entry.SetSeen(&seen);
         entry.SetReplaced(keptOld ? &*keptOld : nullptr);
         entry.SetBatch(batch ? &*batch : nullptr);
-        const qint32 errors = Datei_Kopieren(entry, size, sourceName, CopyTagPreviewCopy, keepSource);
+        const qint32 errors = Datei_Kopieren(w, entry, size, sourceName, CopyTagPreviewCopy, keepSource);
         if (batch && batch->Taken() && errors < 1)
             batch->OnFailed([to, node, size](long failed, const char*) {
                 if (failed != kTargetChangedSinceListed) {
@@ -520,7 +520,7 @@ void Abarbeiten_Datei_kopieren(WalkState& w, int node, int direction)
                 if (CStringCollection* refs = ProcessingReferences(w, true))
                     RemoveReference(*refs, sourcePath, false);
             if (seen.SourceLeft())
-                LogChangedSinceListed(sourcePath);
+                LogChangedSinceListed(w, sourcePath);
             if (seen.TargetLeft() || seen.SourceLeft()) {
                 leftAsChanged(w, target, node);
                 return;
@@ -621,7 +621,7 @@ void Abarbeiten_Datei_Kopie_Erstellen(WalkState& w, int node, int direction)
         SeenCopyFiles seen(QString(), FindData{}, newPath, nullptr, false);
         CopyEntry entry(ownPath, newPath);
         entry.SetSeen(&seen);
-        const qint32 errors = Datei_Kopieren(entry, mine.Size(node), name, CopyTagPreviewCreateCopy,
+        const qint32 errors = Datei_Kopieren(w, entry, mine.Size(node), name, CopyTagPreviewCreateCopy,
                                              here == 0 && LinkEntered::ThroughLink());
         if (seen.TargetLeft())
             return;
@@ -683,7 +683,7 @@ void Abarbeiten_Datei_löschen(WalkState& w, int node, int side)
         const QString error =
             DateiLöschen(path, s, true, reason, seenInReport(grid(w, side), node, found) ? &seen : nullptr);
         if (seen.Changed) {
-            LogChangedSinceListed(path);
+            LogChangedSinceListed(w, path);
             leftAsChanged(w, grid(w, side), node);
             return;
         }

@@ -132,7 +132,7 @@ void setUp(WalkState& w, ProcessingProfileRun& run)
         nameTemplate = ReplaceSystemvariablen(nameTemplate, true);
     if ((p.ShowDialogAt & kDialogWhileProcessing) == 0)
         p.ShowDialog = false;
-    ShowProfileStarted();
+    ShowProfileStarted(w);
     WithRunHost([](RunHost& h) {
         h.SetFortschrittRange(3, 1, false);
         h.SetFortschritt(3, 0, QString());
@@ -171,13 +171,13 @@ void statisticsAndLogCopies(WalkState& w, ProcessingProfileRun& run)
         int z = 0;
         Report_InitInfos(q, z, false);
     }
-    LogProfileStatistics();
+    LogProfileStatistics(w);
     // The backup mode's copy goes to the target of the last pair processed.
     QStringList targets;
     for (const QString& root : std::as_const(Processing().PairTargetRoots))
         if (!root.isEmpty())
             targets << root;
-    CopyProfileLogs(w.Run.CurrentTargetRoot, targets, run.RunErrors);
+    CopyProfileLogs(w.Profile, w.Run.CurrentTargetRoot, targets, run.RunErrors);
 }
 
 } // namespace
@@ -198,7 +198,7 @@ void ProcessProfile(WalkState& w, ProcessingProfileRun& run)
     }
     bool loadedEntries = false;
     const int listIndex = findKeptReferenceList(w, loadedEntries);
-    if (!ProfileLogUpkeep(run.ProfilePath, false))
+    if (!ProfileLogUpkeep(w.Profile, run.ProfilePath, false))
         ++run.RunErrors;
     DisableWOW64Redirection(true);
     Profil_Create_Temp_LogFile(true);
@@ -211,14 +211,14 @@ void ProcessProfile(WalkState& w, ProcessingProfileRun& run)
     if (ok) {
         if (BackupGenerationenCheckOrdner() == 0)
             ++run.RunErrors;
-        DeleteCollections();
+        DeleteCollections(w.Copy);
         Abarbeiten_Ordnerpaare(w, run.ProfileNode, run.RunErrors, run.UsedDrives, ok);
         run.RunErrors += s.ProfileErrorCount;
 
         WithRunHost([](RunHost& h) { h.RestoreCaption(); });
         saveKeptReferenceList(w, listIndex, loadedEntries);
         qint64 backupErrors = 0;
-        AfterPairsBackupFolders(backupErrors);
+        AfterPairsBackupFolders(w, backupErrors);
         run.RunErrors += backupErrors;
         if (p.CopyMode == CopyModeBackup)
             DeleteEmptyBackupFolder(w.Run, p, QString());
@@ -226,7 +226,7 @@ void ProcessProfile(WalkState& w, ProcessingProfileRun& run)
     }
 
     RunExternalActions(kPhaseProfileEnd, RunKindPreviewProcessing, ok, run.RunErrors);
-    FolderLogOffs(run.RunErrors);
+    FolderLogOffs(w.Profile, run.RunErrors);
     if (!CommandLine().RemoveDevicesAfterRun && p.ProfilEndRemoveHardware) {
         QStringList drives;
         HardwareSicherEntfernen(drives);

@@ -503,7 +503,7 @@ bool ReportLevel::levelCanBeWalked()
                                    m_refs.HasEntriesBelow(root))) {
                 const bool sourceSide = side == 0;
                 StopFolderPairUnreachable(
-                    sourceSide,
+                    m_w, sourceSide,
                     sourceSide ? TL(5005, QStringLiteral("Der Quellordner '%1' konnte nicht gefunden werden!"), root)
                                : TL(5006, QStringLiteral("Der Zielordner '%1' konnte nicht gefunden werden!"), root));
                 pairStopped() = true;

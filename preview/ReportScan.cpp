@@ -108,9 +108,9 @@ void keepAlive()
 // Before each entry: the walk's upkeep, with the display and the window's
 // events kept alive in place of the run's refresh. False when the level is
 // to end.
-bool upkeep(bool isSource, const QString& folder, QStringView name)
+bool upkeep(WalkState& w, bool isSource, const QString& folder, QStringView name)
 {
-    return WalkLevelUpkeep(folder, name, isSource, keepAlive);
+    return WalkLevelUpkeep(w, folder, name, isSource, keepAlive);
 }
 
 // ---- links and loops ---------------------------------------------------------
@@ -225,7 +225,7 @@ qint64 ScanLevel::Run()
         host->SetVorgangInfo(10, m_folder + u'/');
     FolderListing listing;
     const int node = m_side == 0 ? m_sourceParent : m_targetParent;
-    if (!listing.Open(m_folder)) {
+    if (!listing.Open(m_w.Statistics, m_folder)) {
         // Gone meanwhile is nothing to tell; a folder that cannot be read is
         // not empty, and what its twin holds must not look surplus.
         if (UnlistedLevelIsError(listing.Error()))
@@ -245,7 +245,7 @@ qint64 ScanLevel::Run()
         if (temporaryLog(e))
             continue;
         m_name = e.Name;
-        if (!upkeep(m_isSource, m_folder + u'/', e.Name))
+        if (!upkeep(m_w, m_isSource, m_folder + u'/', e.Name))
             break;
         const QString fullPath = m_folder + u'/' + e.Name;
         if (scannedAsFolder(m_w, e, fullPath, m_isSource))
@@ -517,9 +517,9 @@ qint64 TreeviewFüllen(WalkState& w, bool isSource, const QString& folder, int s
         Preview().TargetFileSuffix = w.Profile.ZipDestFile ? QStringLiteral(".zip") : QString();
         AncestorFolders::Clear();
         const RunContext& run = w.Run;
-        w.Bounds.Begin(folder, isSource ? run.CurrentTargetRoot : run.CurrentSourceRoot, PairOwnFolders(isSource),
-                       ProgramFolderPaths(ProgramFoldersOfPair()));
-        LeaveOutOnWalkedSide(w.Bounds, !isSource || RunWritesSource());
+        w.Bounds.Begin(folder, isSource ? run.CurrentTargetRoot : run.CurrentSourceRoot, PairOwnFolders(w, isSource),
+                       ProgramFolderPaths(ProgramFoldersOfPair(w)));
+        LeaveOutOnWalkedSide(w, !isSource || RunWritesSource(w.Profile));
         root.emplace(folder);
         scanClock() = ScanClock{};
     }

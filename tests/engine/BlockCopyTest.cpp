@@ -6,6 +6,7 @@
 #include "engine/BlockCopy.h"
 #include "engine/CopyEntry.h"
 #include "engine/CopyTarget.h"
+#include "engine/frmKV.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -25,7 +26,7 @@ FileTime utc(int y, int mo, int d, int h, int mi, int s = 0, qint32 ns = 0)
 int copyWrite(const QString& source, const QString& target, QString& error)
 {
     CopyEntry entry(source, target);
-    return CopyFileWrite(entry, error);
+    return CopyFileWrite(WalkStateOf(RunRecordsNow()), entry, error);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "copyrun/CopyState.h"
 #include "copyrun/Permissions.h"
 #include "engine/FolderStats.h"
+#include "engine/frmKV.h"
 #include "filesystem/FileTimes.h"
 #include "filesystem/Folders.h"
 #include "filesystem/ShellOps.h"
@@ -139,7 +140,7 @@ TEST_F(ChangesThroughLinks, TheCountReadsNothingThroughAFolderSwappedForALink)
         }
         return false;
     };
-    const FolderCounts counted = GetOrdnerStats(true, root);
+    const FolderCounts counted = GetOrdnerStats(WalkStateOf(RunRecordsNow()), true, root);
     CopyHooks().FolderExcluded = nullptr;
     ASSERT_TRUE(swapped);
     // The file beside the folder, and the folder itself; nothing of outside.

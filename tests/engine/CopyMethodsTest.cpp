@@ -9,6 +9,7 @@
 #include "engine/CopyMethods.h"
 #include "engine/CopyEntry.h"
 #include "engine/CopyTarget.h"
+#include "engine/frmKV.h"
 #include "copyrun/RunContext.h"
 #include "settings/NumberFormat.h"
 #include "filesystem/FileNames.h"
@@ -64,7 +65,8 @@ protected:
         CurrentProfile().CopyMethod = quint8(method);
         QString text;
         qint32 flags = 0;
-        return CopyFileNeu(entry, text, QFileInfo(entry.SourcePath()).size(), flags);
+        WalkState state = WalkStateOf(RunRecordsNow());
+        return CopyFileNeu(state, entry, text, QFileInfo(entry.SourcePath()).size(), flags);
     }
 };
 
@@ -544,8 +546,9 @@ TEST_F(CopyMethodsTest, TheAutomaticChoicesBecomeConcreteOnlyWhenUnset)
     for (const Case& c : {Case{0, 0, 2, 4}, Case{3, 5, 3, 5}, Case{4, 1, 4, 1}}) {
         CurrentProfile().CopyMethod = c.method;
         CurrentProfile().FileContentCompareMethod = c.compare;
-        AutoKopiermethode();
-        AutoVergleichsmethode();
+        WalkState state = WalkStateOf(RunRecordsNow());
+        AutoKopiermethode(state);
+        AutoVergleichsmethode(state);
         EXPECT_EQ(CurrentProfile().CopyMethod, c.expectedMethod);
         EXPECT_EQ(CurrentProfile().FileContentCompareMethod, c.expectedCompare);
     }

@@ -61,7 +61,7 @@ TEST_F(FolderStatsTest, CountsWhatThePairAndTheRulesLetItEnter)
                 return name == QStringLiteral("excluded") && level == 1;
             };
         for (const QString& folder : {root, root + u'/'}) {
-            const FolderCounts s = GetOrdnerStats(true, folder);
+            const FolderCounts s = GetOrdnerStats(WalkStateOf(RunRecordsNow()), true, folder);
             EXPECT_EQ(s.Files, c.files);
             EXPECT_EQ(s.Folders, c.folders);
             EXPECT_EQ(s.Bytes, c.bytes);
@@ -72,7 +72,7 @@ TEST_F(FolderStatsTest, CountsWhatThePairAndTheRulesLetItEnter)
 TEST_F(FolderStatsTest, AStoppedRunCountsNothingMore)
 {
     RunState() = RunStateStopProfile;
-    const FolderCounts s = GetOrdnerStats(true, root);
+    const FolderCounts s = GetOrdnerStats(WalkStateOf(RunRecordsNow()), true, root);
     EXPECT_EQ(s.Files, 0);
     EXPECT_EQ(s.Folders, 0);
 }
@@ -94,7 +94,7 @@ TEST_F(FolderStatsTest, AMinimisedHostShowsTheCountInItsCaption)
         s.PairCount = c.pairs;
         Globals().NextRefreshTime = 0;
         host.Caption.clear();
-        GetOrdnerStats(true, root);
+        GetOrdnerStats(WalkStateOf(RunRecordsNow()), true, root);
         EXPECT_TRUE(host.Caption.startsWith(c.prefix)) << host.Caption.toStdString();
         EXPECT_TRUE(host.Caption.endsWith(QStringLiteral("...")));
         EXPECT_EQ(host.Caption.size(), c.prefix.size() + 4) << "one digit and \"...\"";

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "engine/DeleteItems.h"
+#include "engine/frmKV.h"
 #include "copyrun/RunContext.h"
 #include "platform/Trash.h"
 
@@ -277,7 +278,8 @@ TEST_F(DeleteItemsTest, FoldersAMoveEmptiedAreRemovedDeepestFirstButNeverTheRoot
             s.MovedSourceFolders.Add(root + QLatin1String(f), root + QLatin1String(f), 0, std::nullopt,
                                      std::nullopt, false, true);
         RecordingReport report;
-        DeleteEmptyFoldersAfterMovingQuelle(&report);
+        WalkState state = WalkStateOf(RunRecordsNow());
+        DeleteEmptyFoldersAfterMovingQuelle(state, &report);
         EXPECT_EQ(report.Marked, QStringList({root + QStringLiteral("/a/c/|c"), root + QStringLiteral("/a/b/|b"),
                                               root + QStringLiteral("/a/|a")}));
         EXPECT_EQ(counted, 3);

@@ -13,6 +13,7 @@
 #include "engine/FolderStats.h"
 #include "copyrun/RunContext.h"
 #include "engine/RunEnd.h"
+#include "engine/frmKV.h"
 #include "copyrun/RunHooks.h"
 #include "copyrun/RunRefresh.h"
 #include "core/RunState.h"
@@ -92,15 +93,16 @@ TEST(ReportMail, TheChangesMarkIsClearedOnlyWhereTheRuleWasReached)
     qint32 kind = 0;
 
     CurrentRun().ChangesMade = true;
-    KVEmailVersenden(errors, kind); // no mail asked for
+    WalkState state = WalkStateOf(RunRecordsNow());
+    KVEmailVersenden(state, errors, kind); // no mail asked for
     EXPECT_TRUE(CurrentRun().ChangesMade);
     p.SendMail = true;
     p.SendEmailWhen = 1; // not for the command line
-    KVEmailVersenden(errors, kind);
+    KVEmailVersenden(state, errors, kind);
     EXPECT_TRUE(CurrentRun().ChangesMade);
     p.SendEmailWhen = 16;
     p.SendRule = 1; // only with errors: nothing is sent
-    KVEmailVersenden(errors, kind);
+    KVEmailVersenden(state, errors, kind);
     EXPECT_FALSE(CurrentRun().ChangesMade);
     p = ProfileRecord{};
 }
@@ -115,13 +117,13 @@ TEST(FolderPairProgress, TheUnitChangesAtOneMebibyte)
     const Case cases[] = {{1, 1024, " KB"}, {1048575, 1024, " KB"}, {1048576, 1048576, " MB"}};
     for (const Case& c : cases) {
         CurrentRunStatistics().FolderPairBytesTotal = c.total;
-        InitReportXFilesizeFormat();
+        InitReportXFilesizeFormat(CurrentRunStatistics());
         EXPECT_EQ(CurrentRunStatistics().PairSizeDivisor, c.divisor);
         EXPECT_TRUE(CurrentRunStatistics().PairTotalText.endsWith(QString::fromUtf8(c.unit)))
             << CurrentRunStatistics().PairTotalText.toStdString();
     }
     CurrentRunStatistics().FolderPairBytesTotal = 1048576;
-    InitReportXFilesizeFormat();
+    InitReportXFilesizeFormat(CurrentRunStatistics());
     EXPECT_EQ(CurrentRunStatistics().PairTotalText, QLocale().toString(1.0, 'f', 2) + " MB");
 }
 

@@ -221,7 +221,7 @@ protected:
         ASSERT_TRUE(Init_All_Filters());
         ASSERT_EQ(GetAllFoldersFromProfil(CurrentProfile(), CurrentFolderPairs()), QString());
         CurrentRunStatistics().CopyModeClass = CopyModeClassOf(CurrentProfile().CopyMode);
-        AutoKopiermethode();
+        AutoKopiermethode(form.Walk);
         const ProfileRecord& p = CurrentProfile();
         if (p.ZipDestFile || p.ZipData)
             Init_ZipControl();
@@ -248,7 +248,7 @@ protected:
                 prefetch.emplace(*readAheadBound);
                 StartPairReadAhead(form.Walk, *prefetch);
                 ForgetCountEstimates();
-                countedAhead = GetOrdnerStats(true, r.CurrentSourceRoot);
+                countedAhead = GetOrdnerStats(form.Walk, true, r.CurrentSourceRoot);
                 stats.FolderPairBytesTotal = qMax<qint64>(1, countedAhead.Bytes);
                 if (afterReadAhead)
                     afterReadAhead();
@@ -415,7 +415,7 @@ TEST_P(ReadAheadTest, TheRunAndTheCountComeOutAsWithout)
         const QString leftover = QString::fromLatin1(DerivedTemporaryName("d.txt"));
         put(src, leftover, QStringLiteral("cut"));
         const QString path = profile(c.mode, QString::fromUtf8(c.options));
-        counted[pass] = GetOrdnerStats(true, src);
+        counted[pass] = GetOrdnerStats(form.Walk, true, src);
         if (pass == 1)
             readAheadBound = bound;
         run(path);

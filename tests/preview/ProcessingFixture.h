@@ -222,9 +222,9 @@ public:
                 NTFS_Check_Init(CurrentProfile(), c.CurrentSourceRoot, c.CurrentTargetRoot);
                 if (p.ZipDestFile || (p.ZipData && p.CopyMode == 5))
                     Init_ZipControl();
-                AutoKopiermethode();
-                Processing().ResetPair();
                 WalkState w = PreviewWalkState();
+                AutoKopiermethode(w);
+                Processing().ResetPair();
                 Abarbeiten_GetTotals(w, pair);
                 if (Processing().BytesTotal == 0)
                     Processing().BytesTotal = 1;
@@ -232,7 +232,7 @@ public:
                     beforeWalk();
                 Abarbeiten_Aktionen(w, pair);
                 // The pair's end puts every copy in place, as the frame's does.
-                SyncPairCopies();
+                SyncPairCopies(w.Statistics);
                 if (p.ZipData && p.CopyMode == 5)
                     ZipSicherung();
                 if (RunState() > RunStatePaused)

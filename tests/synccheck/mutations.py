@@ -137,8 +137,8 @@ MUTATIONS = [
              "an incomplete backup counts as a generation"),
     # The program's own folders inside a pair.
     Mutation("protection-base-walked", "engine/WalkBounds.cpp", "programCandidates",
-             r"if \(const QString base = ProtectionBase\(\); !base\.isEmpty\(\)\)",
-             "if (const QString base = ProtectionBase(); false)",
+             r"if \(const QString base = ProtectionBase\(p\); !base\.isEmpty\(\)\)",
+             "if (const QString base = ProtectionBase(p); false)",
              "the walk enters the protection base in the target"),
     Mutation("data-folder-walked", "engine/WalkBounds.cpp", "programCandidates",
              r"if \(!data\.isEmpty\(\)\)\n", "if (false)\n",
@@ -147,15 +147,15 @@ MUTATIONS = [
              r"if \(place == ProgramFolderPlace::HoldsOne\) \{",
              "if (false) {",
              "a surplus folder that holds the data folder is deleted as a whole",
-             also=[("engine/DeleteItems.cpp", "OrdnerLöschen", r"if \(HoldsProgramFolderOfRun\(path\)\)", "if (false)")]),
+             also=[("engine/DeleteItems.cpp", "OrdnerLöschen", r"if \(HoldsProgramFolderOfRun\(inEffect, path\)\)", "if (false)")]),
     Mutation("pair-in-protection-base-runs", "engine/WalkBounds.cpp", "ProtectionBaseRefusesPair",
              r"\{", "{\n    return {};",
              "a pair whose target is the protection folder runs"),
     Mutation("read-root-refused", "engine/WalkBounds.cpp", "ProtectionBaseRefusesPair",
-             r"if \(sourceWritten\(\)\)", "if (true)",
+             r"if \(sourceWritten\(p\)\)", "if (true)",
              "a pair whose source (only read) is the protection folder is refused"),
     Mutation("written-source-in-protection-runs", "engine/WalkBounds.cpp", "ProtectionBaseRefusesPair",
-             r"if \(sourceWritten\(\)\)", "if (false)",
+             r"if \(sourceWritten\(p\)\)", "if (false)",
              "a pair that writes its source (two-way, a move) runs with the source in the protection folder"),
     Mutation("target-beside-protection-refused", "engine/WalkBounds.cpp", "ProtectionBaseRefusesPair",
              r"isFolder\(root, base\)", "isOrLiesInside(root, base)",
@@ -167,8 +167,8 @@ MUTATIONS = [
     Mutation("carry-over-after-read-ahead", "engine/FolderPairPass.cpp", "processFolderPair",
              r"\n\s*&& SicherungGenerationenCarryOver\(c\.CurrentTargetRoot, c\.CurrentTargetRoot\) == 0\)", " && false)",
              "the old data a backup takes over moves in after the target was read ahead, and the walk misses it",
-             also=[("engine/FolderPairPass.cpp", "pairWork", r"AutoKopiermethode\(\);",
-                    "AutoKopiermethode();\n    if (p.CopyMode == CopyModeBackup\n"
+             also=[("engine/FolderPairPass.cpp", "pairWork", r"AutoKopiermethode\(form\.Walk\);",
+                    "AutoKopiermethode(form.Walk);\n    if (p.CopyMode == CopyModeBackup\n"
                     "        && SicherungGenerationenCarryOver(c.CurrentTargetRoot, c.CurrentTargetRoot) == 0)\n"
                     "        ++s.ProfileErrorCount;")]),
     # The old-backup rules, which the walk, the preview's plan and its
@@ -389,7 +389,7 @@ MUTATIONS += [
 # The processing of a preview at the run's stop and pause points.
 MUTATIONS += [
     Mutation("processing-without-upkeep", "preview/ProcessingActions.cpp", "Abarbeiten_Aktionen",
-             r"if \(!WalkLevelUpkeep\(folderPath, name, true, refreshProgress\)\)", "if (false)",
+             r"if \(!WalkLevelUpkeep\(w, folderPath, name, true, refreshProgress\)\)", "if (false)",
              "the processing of a preview keeps no upkeep before its entries: no disk pause, no check of the "
              "folders, no stop or pause",
              check=("gtest", "test_preview_ProcessingActionsTest", "ProcessingActions.EachEntryHasTheRunsUpkeep")),

@@ -43,7 +43,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -60,6 +62,14 @@ std::unique_ptr<HeldRoot>& heldBackupordner()
 {
     static std::unique_ptr<HeldRoot> held;
     return held;
+}
+
+// Whether the folder is the held data-protection folder or lies below it.
+bool inHeldBackupordner(const QString& folder)
+{
+    const HeldRoot* held = heldBackupordner().get();
+    const QString path = MakeLongPath(WithoutTrailingSlash(folder));
+    return held && held->IsHeld() && xWithBackslash(path).startsWith(xWithBackslash(MakeLongPath(held->Path())));
 }
 
 // Removes the folder when it is empty, reached as a path below the held
@@ -188,9 +198,119 @@ QString backupFolderOf(const QString& path, int side)
     return xWithBackslash(runFolder() + backupSubPath(xGetParentFolder(path), side));
 }
 
+// A copy kept through a listed folder: that folder and the copy's name in
+// it, for the copy to go again from there (BackupVersionDropped).
+struct KeptThroughLevel {
+    std::shared_ptr<FdCloser> Fd;
+    QByteArray Name;
+};
+
+// The folders of the data-protection folder that the run lists for numbered
+// copies, from BackupordnerExist to the profile's end.
+struct ListedLevels {
+    std::mutex Lock;
+    // Each folder (by path, ending in "/") as its first listing found it.
+    std::map<QString, FolderId> First;
+    // The copies kept through them, by path, until kept or dropped.
+    std::map<QString, KeptThroughLevel> Kept;
+};
+ListedLevels& listedLevels()
+{
+    static ListedLevels levels;
+    return levels;
+}
+void forgetListedLevels()
+{
+    ListedLevels& levels = listedLevels();
+    const std::lock_guard lock(levels.Lock);
+    levels.First.clear();
+    levels.Kept.clear();
+}
+
+// A folder of the data-protection folder as the run opened it to list the
+// numbered copies in it: while the run holds the data-protection folder, the
+// copies move down and the new one is made from this descriptor, however the
+// folder's path leads by then. Not held: the folder is reached by path.
+struct ProtectionLevel {
+    explicit ProtectionLevel(const QString& folder)
+    {
+        Held = inHeldBackupordner(folder);
+        if (!Held)
+            return;
+        // Looked at before it is opened: a folder in the place of the one
+        // first listed is not opened at all.
+        const PathAt at(MakeLongPath(WithoutTrailingSlash(folder)) + QStringLiteral("/."));
+        if (!lookAt(at, Listed)) {
+            OpenError = errno;
+            return;
+        }
+        {
+            const std::lock_guard lock(listedLevels().Lock);
+            const auto [first, isNew] = listedLevels().First.try_emplace(xWithBackslash(folder), Listed);
+            if (!isNew && first->second != Listed) {
+                OpenError = ENOTDIR;
+                return;
+            }
+        }
+        // Opened from the descriptor it was looked at through: the same folder.
+        Fd = std::make_shared<FdCloser>(::openat(at.Dir(), at.Name(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (Fd->get() < 0)
+            OpenError = errno;
+    }
+    // Whether the folder's path, reached from the held data-protection folder
+    // as the listing's open reached it, still leads to the folder listed
+    // (and first listed); false (the last system error set) where another
+    // folder has come in its place, or none.
+    bool StillListed(const QString& folder) const
+    {
+        if (!Held)
+            return true;
+        FolderId now;
+        if (OpenError == 0 && !lookAt(PathAt(MakeLongPath(WithoutTrailingSlash(folder)) + QStringLiteral("/.")), now))
+            SetLastSystemErrorFromErrno(errno);
+        else if (OpenError != 0)
+            SetLastSystemErrorFromErrno(OpenError);
+        else if (now != Listed)
+            SetLastSystemErrorFromErrno(ENOTDIR);
+        else
+            return true;
+        return false;
+    }
+
+    bool Held = false;
+    std::shared_ptr<FdCloser> Fd = std::make_shared<FdCloser>(-1);
+    FolderId Listed;
+    int OpenError = 0;
+
+private:
+    // The folder as the entry "." inside it, looked at without opening it.
+    static bool lookAt(const PathAt& at, FolderId& id)
+    {
+        struct stat st {};
+        if (!at.IsValid()) {
+            errno = at.Error();
+            return false;
+        }
+        if (::fstatat(at.Dir(), at.Name(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        id = FolderId{st.st_dev, st.st_ino};
+        return true;
+    }
+};
+
+// The suffix of the next numbered copy of fileName in the folder (ending in
+// "/"), the copies at their limit moved down in the level as it was listed;
+// nothing, with the last system error set, where the folder's path leads to
+// another folder than the one listed: nothing in either is touched then.
+std::optional<QString> numberedSuffix(const QString& folder, const QString& fileName, const ProtectionLevel& level);
+
 // Where a file goes in the backup folder (made when missing); empty with
-// errorText set when the folder could not be made.
-QString backupFileDest(const QString& path, int side, QString& errorText)
+// errorText set when the folder could not be made, or, logged as the copy
+// `what` that failed, when the folder's path no longer leads to the folder
+// listed for its numbered copies. level (where given) gets the folder the
+// copy goes into as the run listed it.
+QString backupFileDest(const QString& path, int side, QString& errorText, const QString& what,
+                       std::optional<ProtectionLevel>* level = nullptr)
 {
     const QString folder = backupFolderOf(path, side);
     if (!xExistFolder_W(folder)) {
@@ -199,9 +319,19 @@ QString backupFileDest(const QString& path, int side, QString& errorText)
             return {};
     }
     const QString name = xGetFileName(path);
-    if (CurrentProfile().DataProtectionFileVersions)
-        return folder + NumberedCopyStem(name) + GetBackupDateiname(folder, name);
-    return folder + name;
+    if (!CurrentProfile().DataProtectionFileVersions)
+        return folder + name;
+    std::optional<ProtectionLevel> listed;
+    listed.emplace(folder);
+    const std::optional<QString> suffix = numberedSuffix(folder, name, *listed);
+    if (!suffix) {
+        errorText = GetWin32ErrorText(GetLastSystemError());
+        logBackupFailure(TL(1443, QStringLiteral("Datensicherung - %1: %2"), what, errorText));
+        return {};
+    }
+    if (level)
+        *level = std::move(listed);
+    return folder + NumberedCopyStem(name) + *suffix;
 }
 
 } // namespace
@@ -224,10 +354,8 @@ QVector<BackupListEntry> ListProtectionFolder(const QString& folder)
 
 std::optional<int> OpenHeldProtectionFolder(const QString& folder)
 {
-    const HeldRoot* held = heldBackupordner().get();
-    const QString path = MakeLongPath(WithoutTrailingSlash(folder));
-    if (held && held->IsHeld() && xWithBackslash(path).startsWith(xWithBackslash(MakeLongPath(held->Path()))))
-        return OpenFolderAsHeld(path);
+    if (inHeldBackupordner(folder))
+        return OpenFolderAsHeld(MakeLongPath(WithoutTrailingSlash(folder)));
     return std::nullopt;
 }
 
@@ -283,6 +411,7 @@ void BackupordnerExist(qint32& errorCount, bool& ok)
         const QString folder = p.DataProtectionRunFolder;
         madeBackupFolder().clear();
         madeSubfolders().clear();
+        forgetListedLevels();
         const QString missing = outermostMissing(folder);
         // The profile's folder is taken as its path leads now, and held: the
         // run's folder and all that goes into it are made from it.
@@ -335,7 +464,11 @@ void RemoveUnusedBackupSubfolders()
 }
 QString BackupFolderMadeByRun() { return madeBackupFolder(); }
 
-void ReleaseBackupordner() { heldBackupordner().reset(); }
+void ReleaseBackupordner()
+{
+    heldBackupordner().reset();
+    forgetListedLevels();
+}
 
 void RemoveEmptyBackupordner()
 {
@@ -404,7 +537,9 @@ qint32 BackupDaten(const QString& path, qint32 reason, int side, QString& errorT
 
         step = 5;
         const QString name = xGetFileName(path);
-        const QString dest = backupFileDest(path, side, errorText);
+        const QString what = reason == BackupReasonMove ? TL(2729, QStringLiteral("Datei kopieren"))
+                                                        : TL(2387, QStringLiteral("Datei verschieben"));
+        const QString dest = backupFileDest(path, side, errorText, what);
         if (dest.isEmpty())
             return 0;
         showFileBackup(name, path, dest);
@@ -424,8 +559,6 @@ qint32 BackupDaten(const QString& path, qint32 reason, int side, QString& errorT
             Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), side, 27, 1, 0);
             return 1;
         }
-        const QString what = reason == BackupReasonMove ? TL(2729, QStringLiteral("Datei kopieren"))
-                                                        : TL(2387, QStringLiteral("Datei verschieben"));
         logBackupFailure(TL(1443, QStringLiteral("Datensicherung - %1: %2"), what, errorText));
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("BackupDaten"), kForm, step,
@@ -444,19 +577,38 @@ qint32 BackupKeepVersion(int folder, const QByteArray& name, const QString& path
 {
     dest.clear();
     try {
-        const QString kept = backupFileDest(path, side, errorText);
+        const QString what = TL(2729, QStringLiteral("Datei kopieren"));
+        std::optional<ProtectionLevel> level;
+        const QString kept = backupFileDest(path, side, errorText, what, &level);
         if (kept.isEmpty())
             return 0;
         showFileBackup(xGetFileName(path), path, kept);
         const bool copyOnly = CurrentProfile().CopyNTFS;
-        errorText = folder >= 0 ? xLinkOrCopyFileAt_W(folder, name.constData(), kept, copyOnly)
-                                : xLinkOrCopyFile_W(path, kept, copyOnly);
+        // The copy goes into the folder as it was listed for its number.
+        const bool held = level && level->Held;
+        const QByteArray keptName = NativeNameBytes(xGetFileName(kept));
+        if (held && folder < 0) {
+            const PathAt from(MakeLongPath(path));
+            if (!from.IsValid())
+                SetLastSystemErrorFromErrno(from.Error());
+            errorText = from.IsValid()
+                ? xLinkOrCopyFileAt_W(from.Dir(), from.Name(), level->Fd->get(), keptName.constData(), copyOnly)
+                : GetWin32ErrorText(GetLastSystemError());
+        } else if (held) {
+            errorText = xLinkOrCopyFileAt_W(folder, name.constData(), level->Fd->get(), keptName.constData(), copyOnly);
+        } else {
+            errorText = folder >= 0 ? xLinkOrCopyFileAt_W(folder, name.constData(), kept, copyOnly)
+                                    : xLinkOrCopyFile_W(path, kept, copyOnly);
+        }
         if (errorText.isEmpty()) {
+            if (held) {
+                const std::lock_guard lock(listedLevels().Lock);
+                listedLevels().Kept[kept] = KeptThroughLevel{level->Fd, keptName};
+            }
             dest = kept;
             return 1;
         }
-        logBackupFailure(TL(1443, QStringLiteral("Datensicherung - %1: %2"), TL(2729, QStringLiteral("Datei kopieren")),
-                            errorText));
+        logBackupFailure(TL(1443, QStringLiteral("Datensicherung - %1: %2"), what, errorText));
     } catch (const std::exception& e) {
         Fehlerbehandlung(QStringLiteral("BackupKeepVersion"), kForm, 0,
                          AppErrorFromException(e, QStringLiteral("BackupKeepVersion")), {path, side});
@@ -466,6 +618,10 @@ qint32 BackupKeepVersion(int folder, const QByteArray& name, const QString& path
 
 void BackupVersionKept(const QString& dest, int side)
 {
+    {
+        const std::lock_guard lock(listedLevels().Lock);
+        listedLevels().Kept.erase(dest);
+    }
     showFileDone();
     LogProfil(ProfileLogBackup, dest);
     Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), side, 27, 1, 0);
@@ -473,6 +629,20 @@ void BackupVersionKept(const QString& dest, int side)
 
 void BackupVersionDropped(const QString& dest)
 {
+    std::optional<KeptThroughLevel> level;
+    {
+        ListedLevels& levels = listedLevels();
+        const std::lock_guard lock(levels.Lock);
+        if (const auto it = levels.Kept.find(dest); it != levels.Kept.end()) {
+            level = std::move(it->second);
+            levels.Kept.erase(it);
+        }
+    }
+    // A copy made through the folder as listed goes again from there.
+    if (level) {
+        ::unlinkat(level->Fd->get(), level->Name.constData(), 0);
+        return;
+    }
     QString ignored;
     xDeleteFile_W(MakeLongPath(dest), true, ignored);
 }
@@ -515,9 +685,17 @@ qint32 BackupDatenR(const QString& sourceFolder, const QString& targetFolder, qi
                 continue;
             }
             QString dest = xWithBackslash(targetFolder) + entry.Name;
-            if (versions)
-                dest = xWithBackslash(targetFolder) + NumberedCopyStem(entry.Name)
-                    + GetBackupDateiname(xWithBackslash(targetFolder), entry.Name);
+            if (versions) {
+                const ProtectionLevel level(xWithBackslash(targetFolder));
+                const std::optional<QString> suffix = numberedSuffix(xWithBackslash(targetFolder), entry.Name, level);
+                if (!suffix) {
+                    logBackupFailure(TL(2388, QStringLiteral("Datensicherung – Datei wird verschoben: %1 (%2 -> %3)"),
+                                        GetWin32ErrorText(GetLastSystemError()), current, dest));
+                    result = 0;
+                    break;
+                }
+                dest = xWithBackslash(targetFolder) + NumberedCopyStem(entry.Name) + *suffix;
+            }
             showFileBackup(entry.Name, current, dest);
             const QString error = placeFile(current, dest, entry.Size);
             if (!error.isEmpty()) {
@@ -553,6 +731,13 @@ QString NumberedCopyStem(const QString& name)
 
 QString GetBackupDateiname(const QString& folder, const QString& fileName)
 {
+    return numberedSuffix(folder, fileName, ProtectionLevel(folder)).value_or(QString());
+}
+
+namespace {
+
+std::optional<QString> numberedSuffix(const QString& folder, const QString& fileName, const ProtectionLevel& level)
+{
     QString suffix;
     try {
         const int limit = CurrentProfile().DataProtectionGenerationsCount;
@@ -560,7 +745,17 @@ QString GetBackupDateiname(const QString& folder, const QString& fileName)
         auto numbered = [&](int n) { return folder + name + u'.' + QString::asprintf("%04d", n); };
         int highest = 0;
         bool any = false;
-        for (const BackupListEntry& e : ListProtectionFolder(folder)) {
+        if (level.Held && level.OpenError != 0) {
+            SetLastSystemErrorFromErrno(level.OpenError);
+            return std::nullopt;
+        }
+        // A held folder is listed through the descriptor its copies are
+        // reached by after; one the run does not hold is listed by path.
+        const QVector<BackupListEntry> entries =
+            level.Held ? ListBackupFolderAt(::fcntl(level.Fd->get(), F_DUPFD_CLOEXEC, 0)) : ListBackupFolder(folder);
+        if (!level.StillListed(folder))
+            return std::nullopt;
+        for (const BackupListEntry& e : entries) {
             if (e.Name.size() != name.size() + 5 || !e.Name.startsWith(name) || e.Name[name.size()] != u'.')
                 continue;
             any = true;
@@ -576,12 +771,12 @@ QString GetBackupDateiname(const QString& folder, const QString& fileName)
             return suffix = u'.' + QString::asprintf("%04d", highest + 1);
         // The numbered copies move down by name in the held folder, as it
         // was listed; a folder the run does not hold is reached by path.
-        const std::optional<int> held = OpenHeldProtectionFolder(folder);
-        const FdCloser at(held.value_or(-1)); // -1 where the held open failed: each step then fails
+        const bool held = level.Held;
+        const int at = level.Fd->get();
         auto stem = [&](int n) { return NativeNameBytes(name + u'.' + QString::asprintf("%04d", n)); };
         QString error;
         if (held) {
-            ::unlinkat(at.get(), stem(1).constData(), 0);
+            ::unlinkat(at, stem(1).constData(), 0);
         } else {
             xDeleteFile_W(MakeLongPath(numbered(1)), true, error);
         }
@@ -589,9 +784,9 @@ QString GetBackupDateiname(const QString& folder, const QString& fileName)
             bool stays = false;
             if (held) {
                 struct stat st {};
-                error = ::renameat(at.get(), stem(n).constData(), at.get(), stem(n - 1).constData()) == 0 ? QString()
-                                                                                                        : LastErrorText();
-                stays = !error.isEmpty() && ::fstatat(at.get(), stem(n).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+                error =
+                    ::renameat(at, stem(n).constData(), at, stem(n - 1).constData()) == 0 ? QString() : LastErrorText();
+                stays = !error.isEmpty() && ::fstatat(at, stem(n).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
             } else {
                 error = xMoveFile_W(MakeLongPath(numbered(n)), MakeLongPath(numbered(n - 1)));
                 stays = !error.isEmpty() && xExistFile_W(numbered(n));
@@ -613,3 +808,5 @@ QString GetBackupDateiname(const QString& folder, const QString& fileName)
     }
     return suffix;
 }
+
+} // namespace

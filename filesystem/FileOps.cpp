@@ -44,9 +44,20 @@ bool valid(const PathAt& at)
 // folder, whatever the length of the target's own name.
 QByteArray temporaryName() { return NewTemporaryName(); }
 
+// Where an entry goes: a name relative to a folder descriptor, as a resolved
+// path gives it or as a caller that holds the folder names it.
+struct TargetAt {
+    TargetAt(const PathAt& at) : dir(at.Dir()), name(at.Name()) {}
+    TargetAt(int folder, const char* entry) : dir(folder), name(entry) {}
+    int Dir() const { return dir; }
+    const char* Name() const { return name; }
+    int dir;
+    const char* name;
+};
+
 // Puts the temporary entry in place under the target's name: replacing, or
 // for the moves that must not overwrite, only when the target is missing.
-bool placeEntry(int dir, const char* temp, const PathAt& to, bool replace)
+bool placeEntry(int dir, const char* temp, const TargetAt& to, bool replace)
 {
     if (replace)
         return ::renameat(dir, temp, to.Dir(), to.Name()) == 0 || FailFromErrno();
@@ -131,7 +142,7 @@ bool copyContent(int from, const struct stat& fromStat, int to)
 // The folder that holds the target, open for the *at calls and the
 // caller's to close (AT_FDCWD for a bare name relative to the working
 // folder); -1 with errno set when it cannot be opened.
-int openTargetFolder(const PathAt& to)
+int openTargetFolder(const TargetAt& to)
 {
     const QByteArray name(to.Name());
     const qsizetype slash = name.lastIndexOf('/');
@@ -165,7 +176,7 @@ bool dropTemporary(int dir, const QByteArray& temp)
 
 // Copies a regular file to a temporary name beside the target, flushes and
 // checks it and puts it in place. The source is left alone.
-bool copyRegularAcross(int fromDir, const char* fromName, const struct stat& st, const PathAt& to, bool replace)
+bool copyRegularAcross(int fromDir, const char* fromName, const struct stat& st, const TargetAt& to, bool replace)
 {
     const int in = OpenForReadingAt(fromDir, fromName, O_RDONLY | O_NOFOLLOW);
     if (in < 0)
@@ -210,7 +221,7 @@ bool copyRegularAcross(int fromDir, const char* fromName, const struct stat& st,
     return ok || dropTemporary(folder, temp);
 }
 
-bool copyLinkAcross(int fromDir, const char* fromName, const PathAt& to, bool replace)
+bool copyLinkAcross(int fromDir, const char* fromName, const TargetAt& to, bool replace)
 {
     const int folder = openTargetFolder(to);
     if (folder == -1)
@@ -400,24 +411,27 @@ QString xLinkOrCopyFile_W(const QString& source, const QString& target, bool cop
     return xLinkOrCopyFileAt_W(from.Dir(), from.Name(), target, copyOnly);
 }
 
-QString xLinkOrCopyFileAt_W(int folder, const char* name, const QString& target, bool copyOnly)
+namespace {
+
+// The second name (or the copy) of the entry, made beside the target under
+// a temporary name and put in place.
+QString linkOrCopyTo(int folder, const char* name, const TargetAt& to, bool copyOnly)
 {
-    const PathAt to(MakeLongPath(target));
-    if (!valid(to))
-        return LastErrorText();
     if (!copyOnly) {
-        const qsizetype slash = target.lastIndexOf(u'/');
-        const QString targetFolder = slash < 0 ? QString() : target.left(slash + 1);
+        const int dir = openTargetFolder(to);
+        if (dir == -1) {
+            FailFromErrno();
+            return LastErrorText();
+        }
+        const FdCloser dirGuard(dir);
         for (int attempt = 0; attempt < 10; ++attempt) {
-            const PathAt temp(MakeLongPath(targetFolder + NativeNameText(temporaryName())));
-            if (!valid(temp))
-                return LastErrorText();
-            if (::linkat(folder, name, temp.Dir(), temp.Name(), 0) == 0) {
-                if (::renameat(temp.Dir(), temp.Name(), to.Dir(), to.Name()) == 0)
+            const QByteArray temp = temporaryName();
+            if (::linkat(folder, name, dir, temp.constData(), 0) == 0) {
+                if (::renameat(dir, temp.constData(), to.Dir(), to.Name()) == 0)
                     return {};
                 FailFromErrno();
                 const QString error = LastErrorText();
-                ::unlinkat(temp.Dir(), temp.Name(), 0);
+                ::unlinkat(dir, temp.constData(), 0);
                 return error;
             }
             if (errno == EEXIST)
@@ -442,6 +456,21 @@ QString xLinkOrCopyFileAt_W(int folder, const char* name, const QString& target,
     else
         SetLastSystemError(kErrNotSameDevice);
     return ok ? QString() : LastErrorText();
+}
+
+} // namespace
+
+QString xLinkOrCopyFileAt_W(int folder, const char* name, const QString& target, bool copyOnly)
+{
+    const PathAt to(MakeLongPath(target));
+    if (!valid(to))
+        return LastErrorText();
+    return linkOrCopyTo(folder, name, to, copyOnly);
+}
+
+QString xLinkOrCopyFileAt_W(int folder, const char* name, int targetFolder, const char* targetName, bool copyOnly)
+{
+    return linkOrCopyTo(folder, name, TargetAt(targetFolder, targetName), copyOnly);
 }
 
 QString xMoveFileWithDate_W(const QString& source, const QString& target, long& errorCode)

@@ -59,6 +59,10 @@ QString xLinkOrCopyFile_W(const QString& source, const QString& target, bool cop
 // itself is taken (a link as the link), reached from that descriptor
 // however the folder's path leads now.
 QString xLinkOrCopyFileAt_W(int folder, const char* name, const QString& target, bool copyOnly = false);
+// The same into the folder open as `targetFolder` (as a caller holds it),
+// under `targetName`.
+QString xLinkOrCopyFileAt_W(int folder, const char* name, int targetFolder, const char* targetName,
+                            bool copyOnly = false);
 
 // Moves as xMoveFile_W and gives the target the source's last-access and
 // last-write times (to the nanosecond) and its attributes. On failure the

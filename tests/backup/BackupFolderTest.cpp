@@ -179,6 +179,47 @@ TEST_F(BackupFolderTest, ASecondBackupOfAFileReplacesTheFirstUnlessCopiesAreNumb
     EXPECT_EQ(Read(runFolder() + QStringLiteral("/Ziel ö/x.txt.0002")), QByteArray("vier"));
 }
 
+// A folder of the backup folder that another folder has taken the place of
+// since the run listed it (moved in from outside) is not the one listed:
+// the version is not kept, and neither folder's numbered copies move.
+TEST_F(BackupFolderTest, AFolderMovedInWhereTheListedOneWasIsLeftAlone)
+{
+    ProfileRecord& p = CurrentProfile();
+    p.BackupFolderStructure = 1;
+    p.DataProtectionFileVersions = 1;
+    p.DataProtectionGenerationsCount = 2;
+    qint32 errors = 0;
+    bool ok = true;
+    BackupordnerExist(errors, ok);
+    const QString item = target + QStringLiteral("/x.txt");
+    const QString level = runFolder() + QStringLiteral("/Ziel ö");
+    const QString outside = dir.path() + QStringLiteral("/draußen");
+    Write(level + QStringLiteral("/x.txt.0001"), "eins");
+    Write(level + QStringLiteral("/x.txt.0002"), "zwei");
+    Write(outside + QStringLiteral("/x.txt.0001"), "fremd eins");
+    Write(outside + QStringLiteral("/x.txt.0002"), "fremd zwei");
+    Write(item, "drei");
+    QString dest;
+    QString error;
+    ASSERT_EQ(BackupKeepVersion(item, 1, dest, error), 1) << error.toStdString();
+    BackupVersionKept(dest, 1);
+    EXPECT_EQ(Read(level + QStringLiteral("/x.txt.0001")), QByteArray("zwei"));
+    EXPECT_EQ(Read(level + QStringLiteral("/x.txt.0002")), QByteArray("drei"));
+
+    const QString away = dir.path() + QStringLiteral("/weg");
+    ASSERT_TRUE(QDir().rename(level, away));
+    ASSERT_TRUE(QDir().rename(outside, level));
+    ASSERT_TRUE(QFile::remove(item)); // the kept copy is a second name of it
+    Write(item, "vier");
+    EXPECT_EQ(BackupKeepVersion(item, 1, dest, error), 0);
+    EXPECT_TRUE(logged(QStringLiteral("Datensicherung - Datei kopieren: ")));
+    EXPECT_EQ(QDir(level).entryList(QDir::Files), QStringList({"x.txt.0001", "x.txt.0002"}));
+    EXPECT_EQ(Read(level + QStringLiteral("/x.txt.0001")), QByteArray("fremd eins"));
+    EXPECT_EQ(Read(level + QStringLiteral("/x.txt.0002")), QByteArray("fremd zwei"));
+    EXPECT_EQ(Read(away + QStringLiteral("/x.txt.0001")), QByteArray("zwei"));
+    EXPECT_EQ(Read(away + QStringLiteral("/x.txt.0002")), QByteArray("drei"));
+}
+
 TEST_F(BackupFolderTest, AStopDuringAFolderBackupLeavesTheRestAndIsAFailure)
 {
     qint32 errors = 0;

@@ -55,11 +55,9 @@ Any of these fails the trial. How the second process swaps:
   numbered-in
          as numbered, but at that open the folder trades places with the
          decoy itself (a real folder from outside, on the same file system,
-         moved in; traded back once the run has ended), as root only. The
-         protection folder's copies are reached by path from the held
-         protection folder, which leads into a real folder moved in: this
-         row finds that the run moves the decoy's numbered copies down and
-         writes into it, and stays out of the CI set until that is mended.
+         moved in; traded back once the run has ended), as root only: a
+         folder that is no longer the one the run listed under its name is
+         left alone, and neither it nor the folder listed is touched.
   archive
          a ZIP backup ("5z", "pz") into a folder of its own below the target,
          made into parts: at the run's first open of a file in that folder

@@ -496,7 +496,7 @@ void CopyProfileLogs(const ProfileRecord& p, const QString& backupTarget, const 
     }
 }
 
-void FolderLogOffs(const ProfileRecord& p, qint64& errorTally)
+void FolderLogOffs(ProfileRecord& p, qint64& errorTally)
 {
     for (int side = 0; side < 2; ++side) {
         const bool source = side == 0;
@@ -504,7 +504,7 @@ void FolderLogOffs(const ProfileRecord& p, qint64& errorTally)
             const FolderListEntry& e = p.FolderAt(source, i);
             if (!e.Check || e.Folder.isEmpty())
                 continue;
-            const QString error = HasFolderPassword(CurrentProfile(), e.Folder, source, false);
+            const QString error = HasFolderPassword(p, e.Folder, source, false);
             if (!error.isEmpty()) {
                 LogEngineError(error);
                 ++errorTally;

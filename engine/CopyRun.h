@@ -75,7 +75,7 @@ void AfterPairsBackupFolders(const WalkState& state, qint64& errorTally);
 
 // The log-offs of the profile's active folders with a stored login, at the
 // profile's end; each failure is logged and counted in errorTally.
-void FolderLogOffs(const ProfileRecord& profile, qint64& errorTally);
+void FolderLogOffs(ProfileRecord& profile, qint64& errorTally);
 
 // The profile log's upkeep before a profile runs: the profile's logs are
 // deleted when the program option asks for it, else trimmed once a day

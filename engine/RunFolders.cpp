@@ -47,18 +47,18 @@ void LogEngineError(const QString& text)
     LogProtokoll(text, true, nullptr, nullptr, true, ProfileLogError);
 }
 
-void LogFolderNotReplaced(const QString& sourcePath, const QString& targetPath)
+void LogFolderNotReplaced(const WalkState& state, const QString& sourcePath, const QString& targetPath)
 {
     LogEngineError(TL(8500, QStringLiteral("Die Datei '%1' ersetzt keinen Ordner: Im Ziel steht der Ordner '%2'."),
                       sourcePath, targetPath));
-    Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), 1, AktionError, 0, 1);
+    Report_AddInfoStatistik(state.Statistics, state.Run, 1, AktionError, 0, 1);
 }
 
-void LogFolderNotMade(const QString& targetPath, long error)
+void LogFolderNotMade(const WalkState& state, const QString& targetPath, long error)
 {
     LogEngineError(TL(153, QStringLiteral("Der Ordner '%1' konnte nicht erstellt werden: %2"), targetPath,
                       GetWin32ErrorText(error)));
-    Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), 0, AktionError, 0, 1);
+    Report_AddInfoStatistik(state.Statistics, state.Run, 0, AktionError, 0, 1);
 }
 
 void LogSpecialFileSkipped(const QString& path)
@@ -108,7 +108,7 @@ qint32 xOrdnerErstellen(WalkState& state, const QString& targetPath, const QStri
             return result;
         }
         line = 30;
-        LogFolderNotMade(targetPath, lastError);
+        LogFolderNotMade(state, targetPath, lastError);
         NodeHinzufuegen(state, 1, parentNode, false, targetPath, name, AktionFolderError);
     } catch (const std::exception& e) {
         trap("xOrdnerErstellen", line, e, {targetPath, sourcePath, name, parentNode});

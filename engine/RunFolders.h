@@ -40,8 +40,8 @@ void LogEngineError(const QString& text);
 // The clashes of kinds a one-way copy leaves as they are, each an error line
 // counted as an error: a file (or link) that would replace the target's
 // folder, and a folder that cannot be made where a file or link stands.
-void LogFolderNotReplaced(const QString& sourcePath, const QString& targetPath);
-void LogFolderNotMade(const QString& targetPath, long error);
+void LogFolderNotReplaced(const WalkState& state, const QString& sourcePath, const QString& targetPath);
+void LogFolderNotMade(const WalkState& state, const QString& targetPath, long error);
 // The line of a FIFO, socket or device that a run passes over.
 void LogSpecialFileSkipped(const QString& path);
 // A plain line of the program log that the profile log gets as well; color

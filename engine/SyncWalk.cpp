@@ -1531,7 +1531,7 @@ bool WalkLevel::replacesFolder(const SyncEntry& e, bool ruleCopies)
     if (kind != Win32Attr::Directory || m_state.Statistics.CopyModeClass == CopyModeClassTwoWay
         || !FileAgainstFolderFails(m_state.Profile, syncPass(), ruleCopies))
         return false;
-    LogFolderNotReplaced(e.SourcePath, e.TargetPath);
+    LogFolderNotReplaced(m_state, e.SourcePath, e.TargetPath);
     NodeHinzufuegen(m_state, 1, m_otherNode, true, e.TargetPath, e.TargetName, AktionFileError);
     m_result.TargetTouched = 1;
     return true;

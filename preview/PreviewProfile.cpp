@@ -199,12 +199,12 @@ bool stoppedByTheUser()
         && reason != StopReasonRetryRule;
 }
 
-void disconnectFolders(qint64& errors)
+void disconnectFolders(ProfileRecord& profile, qint64& errors)
 {
     for (const FolderPair& pair : std::as_const(CurrentFolderPairs().Pairs)) {
         for (const bool source : {true, false}) {
             const QString error =
-                HasFolderPassword(CurrentProfile(), source ? pair.SourceFolder : pair.TargetFolder, source, false);
+                HasFolderPassword(profile, source ? pair.SourceFolder : pair.TargetFolder, source, false);
             if (!error.isEmpty()) {
                 LogEngineError(error);
                 ++errors;
@@ -320,7 +320,7 @@ PreviewProfileResult PreviewProfile(WalkState& w, const QString& path, bool Ohne
             RunProgramLine(TL(254, QStringLiteral("Das Profil wurde vom Anwender gestoppt!")), kColorDarkGreen, true);
         else if (p.DetermineFreeSpace)
             Show_FreeDiskspaceInfo();
-        disconnectFolders(errors);
+        disconnectFolders(w.Profile, errors);
         int q = root;
         int z = root;
         if (w.Report.IsValid(root))

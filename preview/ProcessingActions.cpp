@@ -478,9 +478,9 @@ bool plannedClash(WalkState& w, int node)
     for (int side = 0; side < 2; ++side) {
         const qint32 code = grid(w, side).Aktion(node);
         if (code == AktionFileError)
-            LogFolderNotReplaced(Report_GetFullpathOfNode(1 - side, node), Report_GetFullpathOfNode(side, node));
+            LogFolderNotReplaced(w, Report_GetFullpathOfNode(1 - side, node), Report_GetFullpathOfNode(side, node));
         else if (code == AktionFolderError)
-            LogFolderNotMade(Report_GetFullpathOfNode(side, node), 183);
+            LogFolderNotMade(w, Report_GetFullpathOfNode(side, node), 183);
         else
             continue;
         clash = true;

@@ -158,7 +158,7 @@ void RemoveReference(CStringCollection& list, const QString& key, bool onlyWhenT
     list.Remove(key);
 }
 
-QString ConflictNameChecked(const QString& nameTemplate, const QString& fileName, int side)
+QString ConflictNameChecked(const WalkState& w, const QString& nameTemplate, const QString& fileName, int side)
 {
     const QString name = ConflictFileName(nameTemplate, fileName);
     if (!name.isEmpty() && !name.contains(u'/') && name != u"." && name != u".." && !name.contains(QChar(0)))
@@ -166,7 +166,7 @@ QString ConflictNameChecked(const QString& nameTemplate, const QString& fileName
     LogEngineError(TL(8013, QStringLiteral("Der Name '%1' aus der Vorlage '%2' für die Datei '%3' ist kein Dateiname "
                                         "und wird nicht verwendet."),
                       name, nameTemplate, fileName));
-    Report_AddInfoStatistik(CurrentRunStatistics(), CurrentRun(), side, AktionError, 0, 1);
+    Report_AddInfoStatistik(w.Statistics, w.Run, side, AktionError, 0, 1);
     return {};
 }
 
@@ -580,7 +580,7 @@ void Abarbeiten_Datei_Kopie_Erstellen(WalkState& w, int node, int direction)
         if (choice == ConflictAnswerRenameBoth) {
             // Each file gets its new name in its own folder; nothing is copied.
             const QString& t = p.FileNameTemplate[TemplateSourceDest];
-            if (ConflictNameChecked(t, name, here).isEmpty())
+            if (ConflictNameChecked(w, t, name, here).isEmpty())
                 return;
             const ReportNodeRef ref{&mine, node};
             if (here == 0)
@@ -607,7 +607,7 @@ void Abarbeiten_Datei_Kopie_Erstellen(WalkState& w, int node, int direction)
         const QString& nameTemplate = p.FileNameTemplate[choice == ConflictAnswerMakeCopies ? TemplateCopy
                                                           : here == 0 ? TemplateSource
                                                                       : TemplateDest];
-        const QString newName = ConflictNameChecked(nameTemplate, name, here);
+        const QString newName = ConflictNameChecked(w, nameTemplate, name, here);
         if (newName.isEmpty())
             return;
         const QString otherName = twin.NameView(node).toString();
@@ -644,9 +644,9 @@ void Abarbeiten_Datei_Kopie_Erstellen(WalkState& w, int node, int direction)
             const QString& td = p.FileNameTemplate[TemplateDest];
             const ReportNodeRef sourceRef{&grid(w, 0), node};
             const ReportNodeRef targetRef{&grid(w, 1), node};
-            if (grid(w, 0).Aktion(node) == AktionFileConflictAction && !ConflictNameChecked(ts, otherName, 0).isEmpty())
+            if (grid(w, 0).Aktion(node) == AktionFileConflictAction && !ConflictNameChecked(w, ts, otherName, 0).isEmpty())
                 QZ_umbenennen(w.Statistics, ts, ts, ownPath, otherPath, otherName, otherName, 0, sourceRef, {});
-            if (!ConflictNameChecked(td, name, 1).isEmpty())
+            if (!ConflictNameChecked(w, td, name, 1).isEmpty())
                 QZ_umbenennen(w.Statistics, td, td, ownPath, otherPath, name, name, 1, {}, targetRef);
             // Both folders now hold the source's version under the source's
             // template name: the pair is recorded as one in step.
@@ -661,7 +661,7 @@ void Abarbeiten_Datei_Kopie_Erstellen(WalkState& w, int node, int direction)
             // Only in a report edited by hand: the target's pass will not
             // come, so the target file takes its name here.
             const QString& td = p.FileNameTemplate[TemplateDest];
-            if (!ConflictNameChecked(td, otherName, 1).isEmpty())
+            if (!ConflictNameChecked(w, td, otherName, 1).isEmpty())
                 QZ_umbenennen(w.Statistics, td, td, otherPath, ownPath, otherName, otherName, 1, {}, {&twin, node});
         }
     } catch (const std::exception& e) {

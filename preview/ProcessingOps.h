@@ -79,7 +79,7 @@ void RemoveReference(CStringCollection& list, const QString& key, bool onlyWhenT
 // The name a conflict template gives the file; empty, with an error line
 // and one error counted on the side, when it is no name of an entry in the
 // file's own folder (empty, ".", "..", or holding "/").
-QString ConflictNameChecked(const QString& nameTemplate, const QString& fileName, int side);
+QString ConflictNameChecked(const WalkState& w, const QString& nameTemplate, const QString& fileName, int side);
 // Gives the entry oldName in the folder (with "/") the spelling newName by
 // a rename that never replaces another entry, when the two names differ in
 // letter case only; true when there was nothing to do or the rename worked,

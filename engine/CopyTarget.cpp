@@ -750,14 +750,16 @@ struct PlacedOutcome {
 // there is removed. After a stop (seen here or by another file of the
 // batch) no file takes its target's name.
 // The stop is asked for as a copy asks (which may serve the program's
-// events) on the batch's own thread only; a helper sees the signal to end.
+// events) on the batch's own thread only; a helper sees the signal to end,
+// or the run's state once the signal or a button has stopped the run.
 PlacedOutcome placeWaiting(WaitingReplacement& w, int flushError, std::atomic<bool>& stopped, bool ownThread,
                            bool finishDespiteStop)
 {
     const auto stopSeen = [ownThread, finishDespiteStop] {
         if (ownThread)
             return stoppedBeforePlacing(finishDespiteStop);
-        if (finishDespiteStop || !EndSignalPending().load(std::memory_order_relaxed))
+        if (finishDespiteStop
+            || (!EndSignalPending().load(std::memory_order_relaxed) && RunState() <= RunStatePaused))
             return false;
         SetLastSystemError(kRequestAborted);
         return true;

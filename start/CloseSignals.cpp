@@ -50,10 +50,12 @@ CloseSignals::CloseSignals(std::initializer_list<int> signals, std::function<voi
     m_notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [handler] {
         char buffer[16];
-        EndSignalPending().store(false, std::memory_order_relaxed);
         while (::read(g_pipe[0], buffer, sizeof buffer) > 0) {
         }
+        // The signal stays pending for the threads that look only at it
+        // until the handler has made it the run's stop.
         handler();
+        EndSignalPending().store(false, std::memory_order_relaxed);
     });
     installHandler(m_signals);
 }

@@ -2891,13 +2891,37 @@ def _folder_moved_in_run(self, root):
         self.fail("moved in", ["the run did not end"])
 
 
-def _signal_taken(pid):
-    """Whether no thread of the process has a signal pending any more."""
+def _blocked_signals(pid):
+    """Each thread's mask of blocked signals (task id: mask)."""
+    masks = {}
+    try:
+        for task in os.listdir("/proc/%d/task" % pid):
+            try:
+                with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+                    for line in f:
+                        if line.startswith("SigBlk:"):
+                            masks[task] = int(line.split()[1], 16)
+            except OSError:
+                pass
+    except OSError:
+        pass
+    return masks
+
+
+def _signal_taken(pid, signum, blocked_before):
+    """Whether a thread of the process has taken the signal and its handler
+    has run: no thread has a signal pending any more, and no thread blocks
+    the signal that did not before (a handler runs with its own signal
+    blocked, so a thread still in it, or about to enter it, shows it)."""
+    bit = 1 << (signum - 1)
     try:
         for task in os.listdir("/proc/%d/task" % pid):
             with open("/proc/%d/task/%s/status" % (pid, task)) as f:
                 for line in f:
                     if line.startswith(("SigPnd:", "ShdPnd:")) and int(line.split()[1], 16):
+                        return False
+                    if line.startswith("SigBlk:") and int(line.split()[1], 16) & bit \
+                            and not blocked_before.get(task, 0) & bit:
                         return False
     except OSError:
         pass
@@ -2935,9 +2959,10 @@ def _stopped_batch_run(self, root):
                     continue
                 if state["first"] is None:
                     state["first"] = (call.thread, os.path.relpath(renamed[1], B))
+                    blocked = _blocked_signals(process.pid)
                     process.send_signal(signal.SIGINT)
-                    while process.poll() is None and not _signal_taken(process.pid):
-                        time.sleep(0.001)  # until a thread has taken the signal
+                    while process.poll() is None and not _signal_taken(process.pid, signal.SIGINT, blocked):
+                        time.sleep(0.001)  # until a thread has taken the signal and its handler has run
                     continue
                 # (A call the signal met while it waited comes again: one name.)
                 names = state["after"].setdefault(call.thread, [])

@@ -567,11 +567,6 @@ qint32 BackupDaten(const QString& path, qint32 reason, int side, QString& errorT
     return 0;
 }
 
-qint32 BackupKeepVersion(const QString& path, int side, QString& dest, QString& errorText)
-{
-    return BackupKeepVersion(-1, {}, path, side, dest, errorText);
-}
-
 qint32 BackupKeepVersion(int folder, const QByteArray& name, const QString& path, int side, QString& dest,
                          QString& errorText)
 {
@@ -587,18 +582,10 @@ qint32 BackupKeepVersion(int folder, const QByteArray& name, const QString& path
         // The copy goes into the folder as it was listed for its number.
         const bool held = level && level->Held;
         const QByteArray keptName = NativeNameBytes(xGetFileName(kept));
-        if (held && folder < 0) {
-            const PathAt from(MakeLongPath(path));
-            if (!from.IsValid())
-                SetLastSystemErrorFromErrno(from.Error());
-            errorText = from.IsValid()
-                ? xLinkOrCopyFileAt_W(from.Dir(), from.Name(), level->Fd->get(), keptName.constData(), copyOnly)
-                : GetWin32ErrorText(GetLastSystemError());
-        } else if (held) {
+        if (held) {
             errorText = xLinkOrCopyFileAt_W(folder, name.constData(), level->Fd->get(), keptName.constData(), copyOnly);
         } else {
-            errorText = folder >= 0 ? xLinkOrCopyFileAt_W(folder, name.constData(), kept, copyOnly)
-                                    : xLinkOrCopyFile_W(path, kept, copyOnly);
+            errorText = xLinkOrCopyFileAt_W(folder, name.constData(), kept, copyOnly);
         }
         if (errorText.isEmpty()) {
             if (held) {

@@ -58,8 +58,7 @@ qint32 BackupDaten(const QString& path, qint32 reason, int side, QString& errorT
 // new file complete): a second name of it (a hard link; across file systems,
 // or with "CopyNTFS", a copy) where BackupDaten would move it, the file
 // itself left where it is. 1 with dest set, or 0 with errorText (logged).
-qint32 BackupKeepVersion(const QString& path, int side, QString& dest, QString& errorText);
-// The same of the entry `name` of the folder open as `folder` (the folder a
+// The file is the entry `name` of the folder open as `folder` (the folder a
 // walk holds), which `path` names: the second name is made from that
 // descriptor, no link followed, however the folder's path leads now; the
 // path only places it in the backup folder and names it in the log.

@@ -201,7 +201,14 @@ TEST_F(BackupFolderTest, AFolderMovedInWhereTheListedOneWasIsLeftAlone)
     Write(item, "drei");
     QString dest;
     QString error;
-    ASSERT_EQ(BackupKeepVersion(item, 1, dest, error), 1) << error.toStdString();
+    // The replaced file as the walk hands it over: its folder's descriptor and its name.
+    const auto keep = [&] {
+        const int at = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const qint32 kept = BackupKeepVersion(at, QByteArrayLiteral("x.txt"), item, 1, dest, error);
+        ::close(at);
+        return kept;
+    };
+    ASSERT_EQ(keep(), 1) << error.toStdString();
     BackupVersionKept(dest, 1);
     EXPECT_EQ(Read(level + QStringLiteral("/x.txt.0001")), QByteArray("zwei"));
     EXPECT_EQ(Read(level + QStringLiteral("/x.txt.0002")), QByteArray("drei"));
@@ -211,7 +218,7 @@ TEST_F(BackupFolderTest, AFolderMovedInWhereTheListedOneWasIsLeftAlone)
     ASSERT_TRUE(QDir().rename(outside, level));
     ASSERT_TRUE(QFile::remove(item)); // the kept copy is a second name of it
     Write(item, "vier");
-    EXPECT_EQ(BackupKeepVersion(item, 1, dest, error), 0);
+    EXPECT_EQ(keep(), 0);
     EXPECT_TRUE(logged(QStringLiteral("Datensicherung - Datei kopieren: ")));
     EXPECT_EQ(QDir(level).entryList(QDir::Files), QStringList({"x.txt.0001", "x.txt.0002"}));
     EXPECT_EQ(Read(level + QStringLiteral("/x.txt.0001")), QByteArray("fremd eins"));

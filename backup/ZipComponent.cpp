@@ -1186,14 +1186,12 @@ struct ZipRun {
     // Makes the archive written at workPath into the parts of ZipFilename:
     // base.zip (the first), base.z02, base.z03 ... The first part replaces
     // an archive of that name last, so a failure leaves that one in place.
-    int Split(const QString& workPath)
+    // archive: the archive's path as the caller reached it (HeldArchivePath).
+    int Split(const QString& workPath, const HeldArchivePath& archive)
     {
         const qint64 partSize = std::max(Z.SplitSize, kMinimumPartSize) / 1024;
         // The parts are made, and moved into place, in the archive's folder
         // as the run holds it, never through a link put in its place.
-        const HeldArchivePath archive(Z.ZipFilename);
-        if (!archive.Reachable())
-            return Fail(ZipResult::SplitFailed, archive.ErrorText());
         const QString name = fileNameOf(Z.ZipFilename);
         const QString base = archive.Folder() + u'/'
             + (name.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) ? name.chopped(4) : name);
@@ -1372,7 +1370,7 @@ struct ZipRun {
                 Ev.MovingTempFile(Z, 0, workPath, Z.ZipFilename);
                 Ev.MovingTempFileStatus(Z, 0);
             }
-            result = split ? Split(workPath) : MoveIntoPlace(workPath);
+            result = split ? Split(workPath, archive) : MoveIntoPlace(workPath);
             dropWork();
             if (result != ZipResult::Success)
                 return Completed(result);
@@ -1417,7 +1415,7 @@ int ZipComponent::SplitArchive()
         QFile::remove(workPath);
         if (!QFile::copy(archive.Path(), workPath))
             return run.Fail(ZipResult::TempFileFailed, workPath);
-        const int result = run.Split(workPath);
+        const int result = run.Split(workPath, archive);
         QFile::remove(workPath);
         return result;
     } catch (const std::exception& e) {
